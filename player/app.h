@@ -1,0 +1,92 @@
+// The program's run-wide state and the layers it runs on.
+//
+// The player's routines are free functions over App; each subsystem keeps
+// its own state struct here.  One App exists per process (per test in the
+// native tests).
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "docking/dock_state.h"
+#include "lyrics/lyrics_state.h"
+#include "toolkit/platform.h"
+#include "toolkit/toolkit.h"
+
+namespace player {
+
+using tk::ControlRef;
+
+// Window ids of the program's forms (each window exists at most once).
+enum WindowId : int {
+  kMainWindow = 1,
+  kLyricsWindow = 2,
+  kSettingsWindow = 3,
+  kSongSearchWindow = 4,
+  kAboutWindow = 5,
+  kLyricsDownloadWindow = 6,
+};
+
+struct PlayerState {
+  // Song list: two parallel 1-based arrays, stored 0-based here
+  // (songPaths[i - 1] is entry i).
+  std::vector<std::string> songPaths;
+  std::vector<std::string> lyricPaths;  // " " = no lyrics file bound
+  int32_t currentSongIndex = 0;         // 1-based, 0 = none
+
+  // Playback.
+  int volume = 0;
+  int skipDirection = 0;  // 0 after next, 1 after previous
+  bool progressUpdating = false;
+  std::string marqueeText;
+  int16_t marqueeTextLength = 0;
+  int16_t marqueeX = 0;
+  std::vector<std::string> titleParts;
+
+  // Colours (0x00BBGGRR).
+  int32_t playingRowTextColour = 255;
+  int32_t playingRowBackColour = 15527148;
+  int32_t selectedRowTextColour = 16777215;
+  int32_t selectedRowBackColour = 6316128;
+  int32_t fontColour = 6316128;
+  int32_t lyricColour = 0;
+  int32_t lyricHighlightColour = 0;
+
+  // Start-up.
+  int lyricsWindowWidth = 0;
+  std::string lyricsFolder;
+
+  // Adding songs.
+  int32_t folderScanFileCount = 0;
+
+  // Dropped files.
+  int32_t relayedMessageId = 0;
+  std::string dropPathBuffer;
+  int32_t droppedFileCount = 0;
+  int32_t droppedFileNumber = 0;
+};
+
+struct App {
+  App(tk::Toolkit& ui, tk::Platform& sys, tk::NativeWindows& win) : ui(ui), sys(sys), win(win) {}
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  tk::Toolkit& ui;
+  tk::Platform& sys;
+  tk::NativeWindows& win;
+
+  PlayerState player;
+  lyrics::LyricsState lyrics;
+  docking::DockState dock;
+
+  std::mt19937 random{std::random_device{}()};  // one generator for the run
+};
+
+// The process's App, for window procedures that the platform calls without
+// a context (docking, row colouring).  Set by the start routine.
+App* CurrentApp();
+void SetCurrentApp(App* app);
+
+}  // namespace player

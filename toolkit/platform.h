@@ -1,0 +1,99 @@
+// Runtime services and the raw window operations the logic needs beside the
+// toolkit: files, registry, single-instance marks, and the window-procedure
+// chain used by subclassing (docking, row colouring, the relay).
+//
+// Paths and names are GBK bytes.  The Win32 layer converts them with code
+// page 936; the headless layer keeps an in-memory file system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolkit/toolkit.h"
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define TK_STDCALL __stdcall
+#else
+#define TK_STDCALL
+#endif
+
+namespace tk {
+
+struct FoundEntry {
+  std::string name;      // entry name only, as the file system gives it
+  bool isDirectory = false;
+  bool isLink = false;   // a symbolic link or junction (reparse point)
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The program's directory, without a trailing "\".  Every file of the
+  // program is RunDirectory() + a literal starting with "\".
+  virtual std::string RunDirectory() = 0;
+
+  // --- files -------------------------------------------------------------
+  virtual bool FileExists(const std::string& path) = 0;  // files and folders
+  virtual bool ReadFile(const std::string& path, std::string* bytes) = 0;
+  // Replaces the file atomically: a failed write leaves the old one intact.
+  virtual bool WriteFile(const std::string& path, const std::string& bytes) = 0;
+  virtual bool CreateDirectories(const std::string& path) = 0;
+  // Entries matching `pattern` (a path whose last part may hold * and ?;
+  // case-insensitive), "." and ".." included as the platform gives them.
+  // directoriesOnly keeps folders alone.
+  virtual std::vector<FoundEntry> FindFiles(const std::string& pattern, bool directoriesOnly) = 0;
+  virtual bool MoveToRecycleBin(const std::string& path) = 0;
+  virtual bool RunProgram(const std::string& commandLine) = 0;  // does not wait
+  virtual bool ShellOpen(const std::string& path) = 0;
+
+  // --- registry values directly under HKEY_CURRENT_USER ----------------------
+  virtual bool ReadRegistryNumber(const std::string& name, int64_t* value) = 0;
+  virtual void WriteRegistryNumber(const std::string& name, int64_t value) = 0;
+  virtual void DeleteRegistryValue(const std::string& name) = 0;
+
+  // --- single instance ---------------------------------------------------------
+  // OpenEventA(EVENT_ALL_ACCESS, FALSE, name) succeeded: another instance runs.
+  virtual bool OpenNamedEvent(const std::string& name) = 0;
+  // CreateEventA(NULL, FALSE, FALSE, name); held until the process ends.
+  virtual bool CreateNamedEvent(const std::string& name) = 0;
+  // True when `window` is a live top-level window of this program (checked
+  // before a second instance touches it).
+  virtual bool IsProgramMainWindow(NativeHandle window) = 0;
+  virtual void OpenIcon(NativeHandle window) = 0;
+
+  // --- process -------------------------------------------------------------------
+  [[noreturn]] virtual void ExitProcess(int code) = 0;
+  virtual int64_t TickCountMs() = 0;
+};
+
+// The window-procedure chain and window rectangles, as the platform has them.
+using WindowProc = intptr_t(TK_STDCALL*)(NativeHandle, uint32_t, uintptr_t, intptr_t);
+
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class NativeWindows {
+ public:
+  virtual ~NativeWindows() = default;
+  // Installs `proc` as the window procedure; gives the one it replaced.
+  virtual WindowProc SetWindowProc(NativeHandle window, WindowProc proc) = 0;
+  virtual WindowProc GetWindowProc(NativeHandle window) = 0;
+  virtual intptr_t CallWindowProc(WindowProc proc, NativeHandle window, uint32_t message,
+                                  uintptr_t wParam, intptr_t lParam) = 0;
+  virtual intptr_t DefWindowProc(NativeHandle window, uint32_t message, uintptr_t wParam,
+                                 intptr_t lParam) = 0;
+  virtual intptr_t SendMessage(NativeHandle window, uint32_t message, uintptr_t wParam,
+                               intptr_t lParam) = 0;
+  virtual bool IsWindow(NativeHandle window) = 0;
+  virtual bool GetWindowRect(NativeHandle window, Rect* rect) = 0;
+  virtual bool MoveWindow(NativeHandle window, int x, int y, int width, int height,
+                          bool repaint) = 0;
+  // FindWindowA(className, NULL).
+  virtual NativeHandle FindWindow(const std::string& className) = 0;
+  virtual Rect ScreenRect() = 0;  // the primary screen
+};
+
+}  // namespace tk
