@@ -18,6 +18,7 @@
 namespace player {
 
 using tk::ControlRef;
+class DropServices;  // player/dropped_files.h
 
 // Window ids of the program's forms (each window exists at most once).
 enum WindowId : int {
@@ -80,6 +81,7 @@ struct App {
   PlayerState player;
   lyrics::LyricsState lyrics;
   docking::DockState dock;
+  DropServices* drop = nullptr;  // the relay library and shell drop calls
 
   std::mt19937 random{std::random_device{}()};  // one generator for the run
 };
