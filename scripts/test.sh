@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native tests on the headless
+# layer, then the Windows tests under wine64 on the real Win32 layer.
+# Ends with one line: "N passed, M failed".
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+log_dir="$root/build/test-logs"
+mkdir -p "$log_dir"
+
+passed=0
+failed=0
+problems=()
+
+count_gtest() {  # log name: adds the counts of a GoogleTest run
+  local log="$1" name="$2" p f
+  p=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -n1)
+  f=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | tail -n1)
+  p=${p:-0}; f=${f:-0}
+  if [ "$p" = 0 ] && [ "$f" = 0 ]; then
+    problems+=("$name: no test result (crash or hang?)"); failed=$((failed + 1))
+  fi
+  passed=$((passed + p)); failed=$((failed + f))
+  echo "$name: $p passed, $f failed"
+}
+
+echo "== build"
+if ! scripts/build.sh all; then
+  echo "build failed"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+
+echo "== native tests"
+build/native/tests/native_tests --gtest_brief=1 2>&1 | tee "$log_dir/native.log" | grep -E '^\[  (FAILED|PASSED) |Failure|error' | head -n 60
+count_gtest "$log_dir/native.log" native
+
+if [ -x winrelay/check_imports.sh ]; then
+  echo "== winrelay.dll imports and exports"
+  for t in win64:x86_64 win32:i686; do
+    dll="build/${t%%:*}/winrelay/winrelay.dll"
+    if winrelay/check_imports.sh "${t#*:}-w64-mingw32-objdump" "$dll"; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1)); problems+=("winrelay.dll (${t%%:*}) imports/exports")
+    fi
+  done
+fi
+
+echo "== Windows tests under wine64"
+# shellcheck source=scripts/wine-env.sh
+. scripts/wine-env.sh
+trap wine_cleanup EXIT
+media="$wine_tmp/media"
+mkdir -p "$media"
+if [ -x tests/win/make_media.sh ]; then tests/win/make_media.sh "$media" >/dev/null 2>&1; fi
+export ORVIK_TEST_MEDIA="$(wine_path "$media")"
+export ORVIK_PLAYER_EXE="$(wine_path "$root/build/win64/player.exe")"
+(cd build/win64/tests && timeout 900 "$wine_loader" ./win_tests.exe --gtest_brief=1) >"$log_dir/wine.log" 2>&1
+grep -E '^\[  (FAILED|PASSED) |Failure' "$log_dir/wine.log" | head -n 60
+count_gtest "$log_dir/wine.log" wine
+
+if [ -x tests/fuzz/run.sh ] && [ "${ORVIK_FUZZ_SECONDS:-60}" != 0 ]; then
+  echo "== LRC fuzz smoke run"
+  if tests/fuzz/run.sh "${ORVIK_FUZZ_SECONDS:-60}" >"$log_dir/fuzz.log" 2>&1; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); problems+=("fuzz run: see $log_dir/fuzz.log"); tail -n 30 "$log_dir/fuzz.log"
+  fi
+fi
+
+for p in "${problems[@]}"; do echo "problem: $p"; done
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]

@@ -1,0 +1,30 @@
+# Sourced by the scripts that run Windows programs: a fresh Wine prefix, a
+# private X display, Chinese locale (code page 936) and a null sound device.
+# Defines wine_run (the wine64 loader) and wine_cleanup.
+wine_loader=/usr/lib/wine/wine64
+wine_server=/usr/lib/wine/wineserver64
+wine_tmp="$(mktemp -d /tmp/orvik-wine.XXXXXX)"
+export WINEPREFIX="$wine_tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+export HOME="$wine_tmp/home"
+mkdir -p "$HOME"
+printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
+
+if [ -z "${ORVIK_DISPLAY:-}" ]; then
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { ORVIK_DISPLAY=":$n"; break; }
+  done
+fi
+export DISPLAY="$ORVIK_DISPLAY"
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
+
+wine_run() { "$wine_loader" "$@"; }
+# A Unix path as the Windows program sees it (Wine maps / to Z:).
+wine_path() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+wine_cleanup() {
+  "$wine_server" -k >/dev/null 2>&1 || true
+  kill "$xvfb_pid" >/dev/null 2>&1 || true
+  rm -rf "$wine_tmp"
+}
+"$wine_loader" wineboot -i >/dev/null 2>&1 || true
