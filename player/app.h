@@ -30,6 +30,21 @@ enum WindowId : int {
   kLyricsDownloadWindow = 6,
 };
 
+// Row colouring of list views: one registration per (parent, list), held
+// as parallel arrays with one index.  Rows and colours are decimal texts
+// joined by "|" ("4|7"), in the same order.
+struct RowColourState {
+  std::vector<ControlRef> rowColourLists;
+  std::vector<ControlRef> rowColourParents;
+  std::vector<std::string> rowColourRows;
+  std::vector<std::string> rowColourTextColours;
+  std::vector<std::string> rowColourBackColours;
+  // Every parent window subclassed so far, once each, and the procedure
+  // that its subclassing replaced.
+  std::vector<tk::NativeHandle> rowColourParentWindows;
+  std::vector<tk::WindowProc> rowColourOldProcs;
+};
+
 struct PlayerState {
   // Song list: two parallel 1-based arrays, stored 0-based here
   // (songPaths[i - 1] is entry i).
@@ -67,6 +82,9 @@ struct PlayerState {
   std::string dropPathBuffer;
   int32_t droppedFileCount = 0;
   int32_t droppedFileNumber = 0;
+  bool dropRelayInstalled = false;  // the relay library reports the list's messages
+
+  RowColourState rowColour;
 };
 
 struct App {

@@ -1,0 +1,48 @@
+// The file system itself, read from a lookup's worker thread.
+#include <windows.h>
+
+#include "lyrics/lyric_files.h"
+#include "toolkit/win32/gbk_text.h"
+
+namespace lyrics {
+namespace {
+
+// Larger files are no lyrics; they are not read into memory.
+const LONGLONG kMaxLyricsFileBytes = 64ll << 20;
+
+class Win32Files : public LyricFiles {
+ public:
+  bool IsFile(const std::string& path) override {
+    const DWORD attributes = GetFileAttributesW(tk::Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  bool Read(const std::string& path, std::string* bytes) override {
+    bytes->clear();
+    HANDLE file = CreateFileW(tk::Wide(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size;
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart <= kMaxLyricsFileBytes;
+    if (ok) {
+      bytes->resize(size_t(size.QuadPart));
+      size_t done = 0;
+      while (ok && done < bytes->size()) {
+        DWORD got = 0;
+        ok = ReadFile(file, &(*bytes)[done], DWORD(bytes->size() - done), &got, nullptr) && got > 0;
+        done += got;
+      }
+      bytes->resize(done);
+    }
+    CloseHandle(file);
+    return ok;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<LyricFiles> SystemLyricFiles(player::App&, const std::vector<std::string>&) {
+  return std::make_shared<Win32Files>();
+}
+
+}  // namespace lyrics

@@ -1,0 +1,51 @@
+// The parts of a lyrics lookup.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lyrics/lrc.h"
+
+namespace player { struct App; }
+
+namespace lyrics {
+
+class GuiDispatcher;
+class LyricFiles;
+
+// What a lookup takes of the song list, on the GUI thread.
+struct LyricLookupSnapshot {
+  bool inRange = false;  // a current song was there
+  std::string boundPath, songPath, lyricsFolder;
+};
+
+struct LyricLookupResult {
+  bool inRange = false;
+  std::string path;  // the file settled on
+  bool found = false;
+  LrcLines lines;    // parsed when found
+};
+
+// The candidate files, in order: the bound lyrics file; the song with the
+// extension ".lrc"; the same file name in the lyrics folder.
+std::vector<std::string> LyricCandidates(const LyricLookupSnapshot& snapshot);
+// The first of the first two candidates that is a file, else the third
+// (found only when it is a file); read and parsed when found.
+LyricLookupResult SearchAndParseLyrics(const LyricLookupSnapshot& snapshot, LyricFiles& files);
+
+// One background lookup, as the worker thread holds it.
+struct LyricLookupJob {
+  LyricLookupSnapshot snapshot;
+  std::shared_ptr<LyricFiles> files;
+  std::shared_ptr<GuiDispatcher> gui;
+  player::App* app = nullptr;  // used on the GUI thread only
+  uint64_t generation = 0;
+};
+
+// The worker's entry: searches and parses, then posts the result to the GUI
+// thread.  Touches no window and no state of the program.
+void LyricLookupThreadProc(LyricLookupJob job);
+
+}  // namespace lyrics

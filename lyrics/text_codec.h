@@ -1,0 +1,27 @@
+// UTF-8 to GBK (code page 936) conversion.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lyrics {
+
+// Converts UTF-8 bytes into GBK bytes, the same bytes on every platform.
+// An ill-formed UTF-8 sequence (its longest valid prefix) and every
+// character without a GBK form (everything beyond the Basic Multilingual
+// Plane among them) become one "?".  A byte-order mark is not removed.
+std::string Utf8ToGbk(std::string_view utf8);
+
+namespace codec_detail {
+
+// Decodes UTF-8 into UTF-16 code units of the Basic Multilingual Plane;
+// ill-formed sequences and supplementary characters become U+FFFD, which
+// has no GBK form.
+std::u16string DecodeUtf8ToBmp(std::string_view utf8);
+
+// Code page 936 also maps these private-use characters (the user-defined
+// GBK areas); the GBK tables of other platforms leave them out.
+bool PrivateUseToGbk(char16_t unit, std::string* out);
+
+}  // namespace codec_detail
+}  // namespace lyrics

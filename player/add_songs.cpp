@@ -1,0 +1,140 @@
+#include "player/add_songs.h"
+
+#include <iterator>
+#include <vector>
+
+#include "player/main_window.h"
+#include "player/row_colour.h"
+#include "player/song_list.h"
+
+namespace player {
+namespace {
+
+// The kinds a folder scan adds, in the order it adds them.
+const char* const kMusicExtensions[] = {".ape", ".mp3", ".flac", ".wav", ".wma"};
+constexpr int kKinds = sizeof kMusicExtensions / sizeof kMusicExtensions[0];
+
+// The kind of a file name (its ending, ASCII letters in any case), or -1.
+int MusicKind(const std::string& name) {
+  for (int k = 0; k < kKinds; ++k) {
+    const std::string ext = kMusicExtensions[k];
+    if (name.size() < ext.size()) continue;
+    bool same = true;
+    for (size_t i = 0, at = name.size() - ext.size(); same && i < ext.size(); ++i) {
+      char c = name[at + i];
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+      same = c == ext[i];
+    }
+    if (same) return k;
+  }
+  return -1;
+}
+
+bool IsDots(const std::string& name) { return name == "." || name == ".."; }
+
+// Whether the text ends in a "\" of its own, not in the second byte of a
+// double-byte character.
+bool EndsWithSeparator(const std::string& text) {
+  bool separator = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    separator = c == '\\';
+    if (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) ++i;
+  }
+  return separator;
+}
+
+void AppendSeparator(std::string& folder) {
+  if (!EndsWithSeparator(folder)) folder += '\\';
+}
+
+// Adds the music files among one folder's entries, kind by kind.
+void AddMusicFiles(App& app, const std::string& folder, const std::vector<tk::FoundEntry>& entries) {
+  std::vector<const tk::FoundEntry*> kinds[kKinds];
+  for (const tk::FoundEntry& e : entries) {
+    if (e.isDirectory || IsDots(e.name)) continue;
+    int k = MusicKind(e.name);
+    if (k >= 0) kinds[k].push_back(&e);
+  }
+  for (const auto& kind : kinds) {
+    for (const tk::FoundEntry* e : kind) {
+      AddSongToPlaylist(app, folder + e->name, " ");
+      ++app.player.folderScanFileCount;
+    }
+  }
+}
+
+// The real subfolders among a folder's entries (links are not followed), in
+// the order listed.
+std::vector<std::string> Subfolders(const std::string& folder,
+                                    const std::vector<tk::FoundEntry>& entries) {
+  std::vector<std::string> found;
+  for (const tk::FoundEntry& e : entries) {
+    if (e.isDirectory && !e.isLink && !IsDots(e.name)) found.push_back(folder + e.name);
+  }
+  return found;
+}
+
+// A folder's files, then each subfolder's tree in turn: one listing per
+// folder serves both.
+void ScanTree(App& app, const std::string& root) {
+  std::vector<std::string> stack{root};
+  while (!stack.empty()) {
+    std::string folder = std::move(stack.back());
+    stack.pop_back();
+    AppendSeparator(folder);
+    const std::vector<tk::FoundEntry> entries = app.sys.FindFiles(folder + "*", false);
+    AddMusicFiles(app, folder, entries);
+    std::vector<std::string> below = Subfolders(folder, entries);
+    stack.insert(stack.end(), std::make_move_iterator(below.rbegin()),
+                 std::make_move_iterator(below.rend()));
+  }
+}
+
+void MarkPlayingRow(App& app) {
+  const ControlRef list = MainControl("超级列表框1");
+  UnregisterListRowColours(app, list);
+  RegisterListRowColour(app, MainWindowRef(), list, app.player.currentSongIndex - 1,
+                        app.player.playingRowTextColour, app.player.playingRowBackColour);
+}
+
+}  // namespace
+
+void ScanFolderForMusicFiles(App& app, std::string& folder) {
+  AppendSeparator(folder);
+  AddMusicFiles(app, folder, app.sys.FindFiles(folder + "*", false));
+}
+
+void ScanSubfoldersRecursively(App& app, std::string& folder) {
+  AppendSeparator(folder);
+  for (const std::string& sub : Subfolders(folder, app.sys.FindFiles(folder + "*", true)))
+    ScanTree(app, sub);
+}
+
+void AddFilesMenuSelected(App& app) {
+  static const char kFilter[] =
+      "全部音乐文件|*.mp3;*.ape;*.flac;*.ogg;*.wma;*.wav|MP3文件|*.mp3|APE文件|*.ape|"
+      "FLAC文件|*.flac|OGG文件|*.ogg|WMA文件|*.wma|WAV文件|*.wav";
+  for (const std::string& path : app.ui.OpenFilesDialog("打开MP3文件", kFilter))
+    AddSongToPlaylist(app, path, " ");
+  SavePlaylistFile(app);
+  MarkPlayingRow(app);
+}
+
+void AddFolderMenuSelected(App& app) {
+  app.player.folderScanFileCount = 0;
+  std::string folder = app.ui.BrowseForFolder("添加文件夹");
+  if (!folder.empty()) {
+    app.ui.WaitCursor(true);
+    ScanFolderForMusicFiles(app, folder);
+    ScanSubfoldersRecursively(app, folder);
+    app.ui.WaitCursor(false);
+    if (app.player.folderScanFileCount == 0)
+      app.ui.MessageBox("没有找到APE无损音乐文件！", tk::MbOk, nullptr);
+    else
+      SavePlaylistFile(app);
+  }
+  MarkPlayingRow(app);
+}
+
+}  // namespace player

@@ -1,0 +1,93 @@
+#include "player/dropped_files.h"
+
+#include "player/main_window.h"
+#include "player/song_list.h"
+
+namespace player {
+
+namespace {
+
+// The size that DragQueryFile is given for one path; longer paths get a
+// buffer of their own length.
+constexpr uint32_t kDropBufferSize = 256;
+
+bool EndsWith(const std::string& text, const char* ending, size_t length) {
+  return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
+}
+
+// Reads path `index` of the drop whole into `dropPathBuffer`; false when it
+// cannot be read (the file is then skipped, never added cut short).
+bool ReadDroppedPath(App& app, uintptr_t drop, uint32_t index) {
+  DropServices& shell = *app.drop;
+  uint32_t length = shell.DragQueryFile(drop, index, nullptr, 0);
+  if (length == 0 || length == UINT32_MAX) return false;
+  std::string& buffer = app.player.dropPathBuffer;
+  if (buffer.size() < kDropBufferSize) buffer.resize(kDropBufferSize, ' ');
+  if (buffer.size() <= length) buffer.resize(size_t(length) + 1, ' ');
+  uint32_t copied = shell.DragQueryFile(drop, index, &buffer[0], uint32_t(buffer.size()));
+  return copied == length && buffer[length] == '\0';
+}
+
+}  // namespace
+
+std::string DropBufferText(const std::string& buffer) {
+  return buffer.substr(0, buffer.find('\0'));
+}
+
+bool IsDroppableSong(const std::string& path) {
+  return EndsWith(path, "mp3", 3) || EndsWith(path, "ape", 3) || EndsWith(path, "wma", 3) ||
+         EndsWith(path, "wav", 3) || EndsWith(path, "flac", 4);
+}
+
+void InstallMessageRelay(App& app, tk::NativeHandle target, ControlRef notify1,
+                         ControlRef notify2) {
+  app.player.dropRelayInstalled = false;
+  if (!app.drop || !target) return;
+  tk::NativeHandle window1 = app.ui.Handle(notify1);
+  tk::NativeHandle window2 = app.ui.Handle(notify2);
+  app.player.dropRelayInstalled = app.drop->WinRelay(target, window1, window2);
+}
+
+void DragAcceptFiles(App& app, tk::NativeHandle window, bool accept) {
+  if (!app.drop || !window) return;
+  if (accept && !app.player.dropRelayInstalled) return;
+  app.drop->DragAcceptFiles(window, accept);
+}
+
+int64_t Label1Feedback(App& app, int64_t wParam, int64_t lParam) {
+  app.player.relayedMessageId = int32_t(lParam);
+  return 0;
+}
+
+int64_t Label2Feedback(App& app, int64_t wParam, int64_t lParam) {
+  PlayerState& p = app.player;
+  if (uint32_t(p.relayedMessageId) != kWmDropFiles) return 0;
+  // One report of "标签1" is answered once: a second "标签2" feedback can
+  // never reach the drop again after it has been finished.
+  p.relayedMessageId = 0;
+  if (!app.drop || !p.dropRelayInstalled) return 0;
+
+  uintptr_t drop = uintptr_t(wParam);
+  uint32_t count = app.drop->DragQueryFile(drop, kDragQueryCount, nullptr, 0);
+  p.droppedFileCount = count > uint32_t(INT32_MAX) ? 0 : int32_t(count);
+  for (p.droppedFileNumber = 1; p.droppedFileNumber <= p.droppedFileCount;
+       ++p.droppedFileNumber) {
+    if (ReadDroppedPath(app, drop, uint32_t(p.droppedFileNumber - 1)) &&
+        IsDroppableSong(DropBufferText(p.dropPathBuffer)))
+      AddDroppedFile(app);
+  }
+  app.drop->DragFinish(drop);
+  return 0;
+}
+
+void AddDroppedFile(App& app) {
+  app.ui.WaitCursor(true);
+  AddSongToPlaylist(app, DropBufferText(app.player.dropPathBuffer));
+  for (const char* item : {"移除选中(&D)", "移除所有(&A)", "删除到回收站(&P)"})
+    app.ui.SetInt(MainControl(item), tk::Prop::Disabled, 0);
+  app.ui.WaitCursor(false);
+  SavePlaylistFile(app);
+  app.player.dropPathBuffer.assign(kDropBufferSize, ' ');
+}
+
+}  // namespace player

@@ -1,0 +1,69 @@
+// Files dropped from Explorer onto the playlist "超级列表框1".
+//
+// The relay library (winrelay.dll) subclasses the list view and reports each
+// of its messages to the main window's labels "标签1" (which message) and
+// "标签2" (its wParam and lParam); their feedback events handle WM_DROPFILES
+// and append the dropped audio files to the playlist.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "player/app.h"
+
+namespace player {
+
+constexpr uint32_t kRelayNotifyMessage = 0x8075;
+constexpr uint32_t kWmDropFiles = 0x233;
+constexpr uint32_t kDragQueryCount = 0xFFFFFFFF;  // DragQueryFile index: the number of files
+
+// The platform calls behind dropping: the relay library and the shell's drop
+// functions.  Texts are GBK bytes.
+class DropServices {
+ public:
+  virtual ~DropServices() = default;
+  // WinRelay(target, notify1, notify2) of "winrelay.dll", loaded at the first
+  // call and kept for the run.  False when the library or its export is
+  // missing (nothing was relayed then).
+  virtual bool WinRelay(tk::NativeHandle target, tk::NativeHandle notify1,
+                        tk::NativeHandle notify2) = 0;
+  virtual void DragAcceptFiles(tk::NativeHandle window, bool accept) = 0;
+  // DragQueryFile with GBK paths: index kDragQueryCount gives the number of
+  // files; a null buffer gives the path's length in bytes without its
+  // terminating zero; otherwise at most size - 1 bytes and a zero are copied
+  // and the number of bytes copied is given.  0 for a path that cannot be
+  // read or cannot be written in GBK.
+  virtual uint32_t DragQueryFile(uintptr_t drop, uint32_t index, char* buffer,
+                                 uint32_t size) = 0;
+  virtual void DragFinish(uintptr_t drop) = 0;
+};
+
+// Has the relay library subclass `target` and report its messages to the
+// windows of the two controls.  Dropping stays off when the library cannot
+// be used.
+void InstallMessageRelay(App& app, tk::NativeHandle target, ControlRef notify1,
+                         ControlRef notify2);
+// Lets Explorer drop files onto `window`; refused while no relay reports
+// the drops (they would never be read or released).
+void DragAcceptFiles(App& app, tk::NativeHandle window, bool accept);
+// Feedback of "标签1": wParam = the relayed window, lParam = its message id.
+int64_t Label1Feedback(App& app, int64_t wParam, int64_t lParam);
+// Feedback of "标签2": the relayed message's wParam and lParam.  Adds the
+// files of a drop; always answers 0 (the message goes on to the list view).
+int64_t Label2Feedback(App& app, int64_t wParam, int64_t lParam);
+// Appends the path in `dropPathBuffer` to the playlist and saves it.
+void AddDroppedFile(App& app);
+
+// The drop buffer's text: its bytes up to the terminating zero.
+std::string DropBufferText(const std::string& buffer);
+// True for the endings that a drop accepts: "mp3", "ape", "wma", "wav" and
+// "flac", compared byte for byte, letter case significant.
+bool IsDroppableSong(const std::string& path);
+
+#ifdef _WIN32
+// The real services (shell32 and winrelay.dll beside the program); one for
+// the process.
+DropServices& Win32DropServices();
+#endif
+
+}  // namespace player

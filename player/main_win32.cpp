@@ -1,0 +1,35 @@
+// The program's start routine: the Win32 layers, the App, the main window
+// and the message loop.
+#include "toolkit/win32/win_api.h"
+
+#include "docking/docking.h"
+#include "player/app.h"
+#include "player/main_window.h"
+#include "toolkit/win32/win32_platform.h"
+#include "toolkit/win32/win32_toolkit.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_BAR_CLASSES |
+                                                         ICC_LISTVIEW_CLASSES |
+                                                         ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  tk::Win32Toolkit ui;
+  tk::Win32Platform sys;
+  tk::Win32NativeWindows win;
+  ui.SetQuitWhenLastWindowCloses(true);  // e.g. a second instance destroys its window
+
+  // The App holds every array of the player, empty at first.
+  player::App app(ui, sys, win);
+  player::SetCurrentApp(&app);
+  docking::InitDockingDefaults(app);
+  ui.LoadWindow(player::MainWindowForm(), player::MainWindowHandler(app));
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  player::SetCurrentApp(nullptr);
+  return 0;
+}

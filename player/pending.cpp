@@ -1,0 +1,54 @@
+// Bodies of the routines that are not built yet (see pending.h).  Each says
+// what it will do; none of them does it yet.
+#include "player/pending.h"
+
+#include "docking/docking.h"
+#include "player/main_window.h"
+
+namespace player {
+
+// Enter plays the current row, Delete removes the selected rows.
+void PlaylistKeyPressed(App&, int64_t) {}
+// Pops up the "删除" menu at the mouse.
+void PlaylistRightClicked(App&) {}
+// Every 10 ms: enables or disables the "删除" items (not built yet) and puts
+// the docking procedure back in front of the main window's chain.
+void ListTimerTick(App& app) { docking::RehookDockWindow(app, 1); }
+void RemoveSelectedMenuSelected(App&) {}
+void RemoveAllMenuSelected(App&) {}
+void RemoveDuplicatesMenuSelected(App&) {}
+void DeleteToRecycleBinMenuSelected(App&) {}
+void LocateFileMenuSelected(App&) {}
+
+// Starts, pauses and resumes a recording from the sound input.
+void RecordButtonClicked(App&) {}
+void RecordMenuSelected(App&) {}
+// Ends a recording under way and saves it as a WAV file.
+void StopRecordingAndSave(App&) {}
+
+// Tray clicks: right pops up "编辑", left hides or shows the windows.
+void MainWindowTrayEvent(App&, int64_t) {}
+// Keeps the width fixed and the list as tall as the window allows.
+void MainWindowSizeChanged(App&) {}
+// Parks the lyrics window while the main window is minimised.
+void MainWindowPositionChanged(App&) {}
+// Brings the loaded secondary windows to the front.
+void MainWindowGotFocus(App&) {}
+// Puts every window back at its first place.
+void ResetWindowsMenuSelected(App&) {}
+// Pop up "添加", "删除", "模式" under their buttons.
+void AddButtonClicked(App&) {}
+void DeleteButtonClicked(App&) {}
+void ModeButtonClicked(App&) {}
+
+// Opens or closes the song search window.
+void FindButtonClicked(App&) {}
+// Opens the about window.
+void AboutButtonClicked(App&) {}
+// Opens the settings window, or applies its choices and closes it.
+void SettingsButtonClicked(App&) {}
+void SettingsMenuSelected(App&) {}
+// Applies skin number `skinNumber` through the skin engine library.
+void ApplySkin(App&, int) {}
+
+}  // namespace player

@@ -1,0 +1,141 @@
+// What runs by itself while a song plays: the play-time timer (caption
+// rotation, progress, elapsed time, end of a track), the end-of-track policy
+// of the play modes, the title marquee and the four mode toggles.
+#include <cstring>
+
+#include "lyrics/lyrics.h"
+#include "player/main_window.h"
+#include "player/pending.h"
+#include "player/playback.h"
+
+namespace player {
+namespace {
+
+using lyrics::LyricsControl;
+using lyrics::LyricsWindowLoaded;
+
+tk::MediaPlayer& Media(App& app) { return app.ui.Player(MainControl("媒体播放1")); }
+
+bool Checked(App& app, const char* item) {
+  return app.ui.GetInt(MainControl(item), tk::Prop::Checked) != 0;
+}
+
+// Writes `text` at (x, 1) on the main canvas, and on the lyrics window's
+// canvas while that window is loaded.
+void DrawMarquee(App& app, int x, const std::string& text) {
+  app.ui.WriteCanvasText(MainControl("画板1"), x, 1, text);
+  if (LyricsWindowLoaded(app)) app.ui.WriteCanvasText(LyricsControl("画板1"), x, 1, text);
+}
+
+void ToggleMode(App& app, const char* item) {
+  static const char* const kModes[] = {"单曲循环(&S)", "列表循环(&N)", "顺序播放(&C)", "随机播放(&R)"};
+  for (const char* mode : kModes) {
+    ControlRef ref = MainControl(mode);
+    int64_t checked = std::strcmp(mode, item) == 0 ? !app.ui.GetInt(ref, tk::Prop::Checked) : 0;
+    app.ui.SetInt(ref, tk::Prop::Checked, checked);
+  }
+}
+
+}  // namespace
+
+std::string RotateCaption(const std::string& caption) {
+  if (caption.empty()) return caption;
+  const size_t lead = static_cast<unsigned char>(caption[0]) > 0x80 && caption.size() >= 2 ? 2 : 1;
+  return caption.substr(lead) + caption.substr(0, lead);
+}
+
+void PlayTimeTimerTick(App& app) {
+  tk::Toolkit& ui = app.ui;
+  const ControlRef bar = MainControl("歌曲进度条");
+  ui.SetText(MainWindowRef(), tk::Prop::Caption,
+             RotateCaption(ui.GetText(MainWindowRef(), tk::Prop::Caption)));
+  const int64_t s = Media(app).PositionMs() / 1000;
+  if (s >= ui.GetInt(bar, tk::Prop::Maximum)) HandleTrackEnd(app);
+  if (s == ui.GetInt(bar, tk::Prop::Position)) return;
+  app.player.progressUpdating = true;
+  ui.SetInt(bar, tk::Prop::Position, s);
+  app.player.progressUpdating = false;
+  ui.SetText(MainControl("时间标签"), tk::Prop::Caption, FormatPlayTime(s));
+  if (LyricsWindowLoaded(app) && Media(app).State() == tk::PlayerPlaying) {
+    for (const char* label : {"时间标签", "总时间标签"})
+      ui.SetText(LyricsControl(label), tk::Prop::Caption,
+                 ui.GetText(MainControl(label), tk::Prop::Caption));
+  }
+}
+
+void HandleTrackEnd(App& app) {
+  tk::Toolkit& ui = app.ui;
+  PlayerState& p = app.player;
+  ui.SetText(MainControl("播放暂停按钮"), tk::Prop::Caption, "播放");
+  ui.SetInt(MainControl("播放时间时钟"), tk::Prop::Period, 0);
+  ui.SetText(MainWindowRef(), tk::Prop::Caption, "Orvik音乐播放器");
+  if (LyricsWindowLoaded(app)) ui.SetInt(LyricsControl("时钟1"), tk::Prop::Period, 0);
+
+  const int count = int(p.songPaths.size());
+  if (Checked(app, "单曲循环(&S)")) {
+    if (p.currentSongIndex >= 1 && p.currentSongIndex <= count) {
+      StopRecordingAndSave(app);
+      PlaySongAt(app, p.currentSongIndex);
+    }
+  } else if (Checked(app, "列表循环(&N)")) {
+    StopRecordingAndSave(app);
+    if (p.currentSongIndex >= count) p.currentSongIndex = 0;
+    PlaySongAt(app, p.currentSongIndex + 1);
+  } else if (Checked(app, "顺序播放(&C)")) {
+    if (p.currentSongIndex < count) {
+      StopRecordingAndSave(app);
+      PlaySongAt(app, p.currentSongIndex + 1);
+    }
+  } else if (Checked(app, "随机播放(&R)")) {
+    StopRecordingAndSave(app);
+    PlaySongAt(app, PickRandomSong(app));
+  }
+}
+
+void SongScrollTimerTick(App& app) {
+  tk::Toolkit& ui = app.ui;
+  PlayerState& p = app.player;
+  tk::MediaPlayer& media = Media(app);
+  const int state = media.State();
+  if (state != tk::PlayerPlaying && state != tk::PlayerPaused) {
+    p.marqueeText = "没有播放";
+    DrawMarquee(app, 3, p.marqueeText);
+    return;
+  }
+  const ControlRef canvas = MainControl("画板1");
+  ui.ClearCanvas(canvas);
+  ui.SetInt(canvas, tk::Prop::TextColour, p.fontColour);
+  if (LyricsWindowLoaded(app)) {
+    ui.ClearCanvas(LyricsControl("画板1"));
+    ui.SetInt(LyricsControl("画板1"), tk::Prop::TextColour, p.fontColour);
+  }
+  const int length = p.marqueeTextLength;
+  if (4 * length <= 120) {
+    // A still title; each test reads the state anew.
+    if (media.State() == tk::PlayerPlaying) DrawMarquee(app, 3, p.marqueeText);
+    int now = media.State();
+    if (now == tk::PlayerStopped || now == tk::PlayerNothing) {
+      p.marqueeText = "已停止播放";
+      DrawMarquee(app, 3, p.marqueeText);
+    }
+    if (media.State() == tk::PlayerPaused) {
+      p.marqueeText = "已暂停播放";
+      DrawMarquee(app, 3, p.marqueeText);
+    }
+    p.marqueeText = ui.CellText(MainControl("超级列表框1"), p.currentSongIndex - 1, 1);
+  } else if (p.marqueeX > -6 * length) {
+    DrawMarquee(app, p.marqueeX, p.marqueeText);
+    p.marqueeX = int16_t(p.marqueeX - 2);
+  } else {
+    // Gone off the left: start again at the right edge.
+    ControlRef edge = LyricsWindowLoaded(app) ? LyricsControl("画板1") : canvas;
+    p.marqueeX = int16_t(ui.GetInt(edge, tk::Prop::Width));
+  }
+}
+
+void SingleLoopModeMenuSelected(App& app) { ToggleMode(app, "单曲循环(&S)"); }
+void ListLoopModeMenuSelected(App& app) { ToggleMode(app, "列表循环(&N)"); }
+void SequentialModeMenuSelected(App& app) { ToggleMode(app, "顺序播放(&C)"); }
+void RandomModeMenuSelected(App& app) { ToggleMode(app, "随机播放(&R)"); }
+
+}  // namespace player

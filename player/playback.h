@@ -1,0 +1,50 @@
+// Playback: the transport of the main window, the play modes and the end of
+// a track, the time display and the title marquee.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "player/app.h"
+
+namespace player {
+
+// --- transport ---
+// Plays entry n (1-based); numbers outside 1..count are ignored.  A missing
+// file, or one the player cannot open or that has no length, is skipped in
+// the last skip direction with a red notice on the canvases.
+void PlaySongAt(App& app, int n);
+void PlayPauseButtonClicked(App& app);
+void NextButtonClicked(App& app);
+void PreviousButtonClicked(App& app);
+void StopButtonClicked(App& app);
+// Stops the player when the entry being played has left the list.
+void StopPlaybackForRemovedSong(App& app);
+void SongProgressBarChanged(App& app);
+void VolumeSliderChanged(App& app);
+void PlaylistDoubleClicked(App& app);
+void PlayMenuSelected(App& app);
+void NextMenuSelected(App& app);
+void PreviousMenuSelected(App& app);
+void StopMenuSelected(App& app);
+
+// "mm:ss", each part below 10 with a leading "0" (245 gives "04:05",
+// 6000 gives "100:00").
+std::string FormatPlayTime(int64_t seconds);
+// A uniformly random entry number from 1 to the count; 0 for an empty list.
+int PickRandomSong(App& app);
+
+// --- what runs by itself while a song plays ---
+void PlayTimeTimerTick(App& app);
+void HandleTrackEnd(App& app);
+void SongScrollTimerTick(App& app);
+void SingleLoopModeMenuSelected(App& app);
+void ListLoopModeMenuSelected(App& app);
+void SequentialModeMenuSelected(App& app);
+void RandomModeMenuSelected(App& app);
+
+// The window caption moved on by one character: a leading two-byte GBK
+// character moves to the end whole, anything else by one byte.
+std::string RotateCaption(const std::string& caption);
+
+}  // namespace player

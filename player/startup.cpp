@@ -1,0 +1,200 @@
+#include "player/startup.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "docking/docking.h"
+#include "lyrics/lyrics.h"
+#include "player/colours.h"
+#include "player/main_window.h"
+#include "player/pending.h"
+#include "player/settings_ini.h"
+#include "player/song_list.h"
+
+namespace player {
+namespace {
+
+const char kInstanceEvent[] = "Orvik乐播放器";
+const char kLayout[] = "界面布局";
+const char kModeSection[] = "列表文件";
+const char kModeKey[] = "模式";
+const char kAnswerKey[] = "是否：";  // ends in a full-width colon
+const int kLyricsWindowDesignWidth = 347;
+
+// The four play modes: the saved text and its menu item, in the order in
+// which exit looks for the marked one.
+struct Mode {
+  const char* text;
+  const char* item;
+  void (*select)(App&);
+};
+const Mode kModes[] = {
+    {"随机播放", "随机播放(&R)", RandomModeMenuSelected},
+    {"单曲循环", "单曲循环(&S)", SingleLoopModeMenuSelected},
+    {"顺序播放", "顺序播放(&C)", SequentialModeMenuSelected},
+    {"列表循环", "列表循环(&N)", ListLoopModeMenuSelected},
+};
+
+// "第几" -> skin number.
+const int kSkinNumbers[14] = {1, 2, 6, 8, 9, 10, 13, 18, 19, 20, 25, 27, 30, 33};
+
+bool Minimised(App& app, ControlRef window) {
+  return app.ui.GetInt(window, tk::Prop::Top) == -32000;
+}
+
+}  // namespace
+
+void StartPlayer(App& app) {
+  SetCurrentApp(&app);
+  app.player.songPaths.clear();
+  app.player.lyricPaths.clear();
+  docking::InitDockingDefaults(app);
+  app.ui.LoadWindow(MainWindowForm(), MainWindowHandler(app));
+}
+
+void MainWindowCreated(App& app) { InitializeMainWindow(app); }
+
+void InitializeMainWindow(App& app) {
+  tk::Toolkit& ui = app.ui;
+  tk::Platform& sys = app.sys;
+  const ControlRef main = MainWindowRef();
+  const ControlRef list = MainControl("超级列表框1");
+
+  // 1. Another instance runs: bring its window back and leave.  Only a live
+  // main window of this program is touched; a stale or foreign handle in
+  // "temp" is left alone.
+  if (sys.OpenNamedEvent(kInstanceEvent)) {
+    int64_t other = 0;
+    sys.ReadRegistryNumber("temp", &other);
+    tk::NativeHandle window = reinterpret_cast<tk::NativeHandle>(static_cast<intptr_t>(other));
+    if (window && sys.IsProgramMainWindow(window)) sys.OpenIcon(window);
+    ui.DestroyWindow(kMainWindow);
+    return;
+  }
+  // 2. This is the one instance.
+  sys.CreateNamedEvent(kInstanceEvent);
+  sys.WriteRegistryNumber("temp", static_cast<int64_t>(reinterpret_cast<intptr_t>(ui.Handle(main))));
+
+  // 3. Window place and volume.
+  ui.SetInt(main, tk::Prop::Left, ReadSettingNumber(app, kLayout, "启动窗口左边", "100"));
+  ui.SetInt(main, tk::Prop::Top, ReadSettingNumber(app, kLayout, "启动窗口顶边", "50"));
+  ui.SetInt(MainControl("音量大小"), tk::Prop::Position,
+            ReadSettingNumber(app, kLayout, "音量位置", "72"));
+
+  // 4. The main window keeps its width at this minus 39.
+  app.player.lyricsWindowWidth = kLyricsWindowDesignWidth;
+
+  // 5, 6. Files dropped onto the list reach the player through the relay.
+  InstallMessageRelay(app, ui.Handle(list), MainControl("标签1"), MainControl("标签2"));
+  DragAcceptFiles(app, ui.Handle(list), true);
+  app.player.dropPathBuffer.assign(255, ' ');
+
+  // 7. Colours, then the list.
+  LoadListColours(app);
+  LoadSelectionColours(app);
+  LoadFontColour(app);
+  LoadPlaylistFile(app);
+
+  // 8, 9. Tray icon and font colour.
+  ui.SetTrayIcon(kMainWindow, "Orvik 音乐播放器");
+  ApplyFontColour(app);
+
+  // 10. First run.
+  if (!sys.FileExists(SettingsFilePath(app))) {
+    WriteSetting(app, "皮肤选择", "第几", "5");
+    WriteSetting(app, kModeSection, kModeKey, "随机播放");
+    WriteSetting(app, "是否启动播放", kAnswerKey, "否");
+  }
+
+  // 11. Nothing to remove in an empty list.
+  if (ui.RowCount(list) == 0) {
+    for (const char* item : {"移除选中(&D)", "删除到回收站(&P)", "移除所有(&A)", "去除重复(&S)"})
+      ui.SetInt(MainControl(item), tk::Prop::Disabled, 1);
+  }
+
+  // 12. The lyrics folder.  It is created with its parents where lyrics are
+  // first written into it; "lrc" beside the current directory is made here.
+  app.player.lyricsFolder = "d:\\Program Files\\音乐播放器\\lrc\\";
+  sys.CreateDirectories("lrc");
+
+  // 13. Docking: the main window joins, group move on, no work-area snapping.
+  docking::SetDockSnapDistance(app, 20);
+  docking::RegisterDockWindow(app, ui.Handle(main));
+  docking::HookDockWindows(app, 1, 0);
+
+  // 14. Play mode: the saved one gets the check mark.
+  const std::string mode = ReadSetting(app, kModeSection, kModeKey);
+  for (const Mode& m : kModes) {
+    if (mode == m.text) m.select(app);
+  }
+
+  // 15. Skin "1" .. "14".
+  const std::string skin = ReadSetting(app, "皮肤选择", "第几");
+  for (int i = 1; i <= 14; ++i) {
+    if (skin == std::to_string(i)) ApplySkin(app, kSkinNumbers[i - 1]);
+  }
+
+  // 16. Autoplay.
+  if (ReadSetting(app, "是否启动播放", kAnswerKey) == "是") PlayPauseButtonClicked(app);
+
+  // 17, 18. Lyrics window and the lyrics button's caption.
+  if (ReadSetting(app, "歌词启动窗口", kAnswerKey) == "假") lyrics::OpenLyricsWindow(app);
+  ui.SetText(MainControl("歌词按钮"), tk::Prop::Caption,
+             ui.IsLoaded(kLyricsWindow) ? "歌词开" : "歌词关");
+
+  // 19. Recorder format.
+  ui.Recorder(MainControl("录音1")).SetFormat(2, 8000, 16);
+}
+
+void SaveSettingsAndExit(App& app) {
+  tk::Toolkit& ui = app.ui;
+  const ControlRef main = MainWindowRef();
+
+  // 1-3. Window places, unless minimised.
+  if (!Minimised(app, main)) {
+    WriteSetting(app, kLayout, "启动窗口左边", std::to_string(ui.GetInt(main, tk::Prop::Left)));
+    WriteSetting(app, kLayout, "启动窗口顶边", std::to_string(ui.GetInt(main, tk::Prop::Top)));
+  }
+  const ControlRef lyricsWindow{kLyricsWindow, 0};
+  if (ui.IsLoaded(kLyricsWindow) && !Minimised(app, lyricsWindow)) {
+    WriteSetting(app, kLayout, "歌词窗口左边", std::to_string(ui.GetInt(lyricsWindow, tk::Prop::Left)));
+    WriteSetting(app, kLayout, "歌词窗口顶边", std::to_string(ui.GetInt(lyricsWindow, tk::Prop::Top)));
+  }
+  const ControlRef settingsWindow{kSettingsWindow, 0};
+  if (ui.IsLoaded(kSettingsWindow) && !Minimised(app, settingsWindow)) {
+    WriteSetting(app, kLayout, "设置窗口左边", std::to_string(ui.GetInt(settingsWindow, tk::Prop::Left)));
+    WriteSetting(app, kLayout, "设置窗口顶边", std::to_string(ui.GetInt(settingsWindow, tk::Prop::Top)));
+  }
+  // 4. Volume.
+  WriteSetting(app, kLayout, "音量位置",
+               std::to_string(ui.GetInt(MainControl("音量大小"), tk::Prop::Position)));
+  // 5. The first marked mode; none marked leaves the key alone.
+  for (const Mode& m : kModes) {
+    if (ui.GetInt(MainControl(m.item), tk::Prop::Checked)) {
+      WriteSetting(app, kModeSection, kModeKey, m.text);
+      break;
+    }
+  }
+  // 6. Lyrics folder.
+  if (!app.player.lyricsFolder.empty()) WriteSetting(app, "歌词设置", "目录", app.player.lyricsFolder);
+  // 7. This instance no longer runs.
+  app.sys.DeleteRegistryValue("temp");
+  // 8. Stop and close the song.
+  tk::MediaPlayer& media = ui.Player(MainControl("媒体播放1"));
+  int state = media.State();
+  if (state == tk::PlayerPlaying || state == tk::PlayerPaused) {
+    media.Stop();
+    media.Close();
+  }
+  // 9, 10, 11.
+  StopRecordingAndSave(app);
+  ui.RemoveTrayIcon(kMainWindow);
+  app.sys.ExitProcess(0);
+  std::abort();  // not reached: ExitProcess does not return
+}
+
+void ExitMenuSelected(App& app) { SaveSettingsAndExit(app); }
+
+int64_t MainWindowCanBeClosed(App& app) { SaveSettingsAndExit(app); }
+
+}  // namespace player

@@ -1,0 +1,66 @@
+// libFuzzer target: LRC file bytes through the decoder and the parser, and
+// the ordering of equal times against the plain exchange sort.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "lyrics/lrc.h"
+#include "lyrics/text_codec.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void ParseAndCheck(std::string_view text) {
+  lyrics::LrcLines lines;
+  const int result = lyrics::ParseLrcText(text, &lines);
+  Check(result == 0 || result == 1);
+  Check(lines.times.size() == lines.texts.size());
+  for (size_t k = 0; k < lines.times.size(); ++k) {
+    Check(lines.times[k] >= 0);
+    if (k > 0) Check(lines.times[k - 1] <= lines.times[k]);
+    Check(lines.texts[k].size() <= text.size());
+  }
+  if (result == 0) Check(lines.times.empty());
+}
+
+// Entries made of the input bytes (a few distinct times), ordered both ways.
+void CompareWithExchangeSort(const uint8_t* data, size_t size) {
+  if (size > 256) size = 256;
+  std::vector<lyrics::LyricEntry> entries;
+  std::vector<std::string> texts;
+  std::vector<std::pair<int32_t, int>> plain;
+  for (size_t k = 0; k < size; ++k) {
+    const int32_t t = int32_t(data[k] % 8) * 1000;
+    entries.push_back({t, int32_t(k) + 1});
+    texts.push_back(std::to_string(k));
+    plain.push_back({t, int(k)});
+  }
+  for (size_t i = 0; i + 1 < plain.size(); ++i)
+    for (size_t j = i + 1; j < plain.size(); ++j)
+      if (plain[j].first < plain[i].first) std::swap(plain[i], plain[j]);
+  lyrics::LrcLines out;
+  lyrics::SortLrcEntries(entries, texts, &out);
+  Check(out.texts.size() == plain.size());
+  for (size_t k = 0; k < plain.size(); ++k) Check(out.texts[k] == std::to_string(plain[k].second));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  ParseAndCheck(lyrics::LrcTextOfFile(bytes));
+  ParseAndCheck(bytes);  // the same bytes taken as GBK text whatever they start with
+  const std::string gbk = lyrics::Utf8ToGbk(bytes);
+  Check(gbk.size() <= size * 2);
+  (void)lyrics::ParseLrcTimeTag(bytes.substr(0, 64));
+  (void)lyrics::ReplaceExtension(bytes, ".lrc");
+  CompareWithExchangeSort(data, size);
+  return 0;
+}

@@ -1,0 +1,132 @@
+// Adding songs by the file dialog and by scanning a folder tree.
+#include <gtest/gtest.h>
+
+#include "player/add_songs.h"
+#include "playback_fixture.h"
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+size_t ListFileWrites(TestApp& t) {
+  size_t n = 0;
+  for (const std::string& p : t.sys.filesWritten) n += p == t.Run("\\播放器默认列表.ini");
+  return n;
+}
+
+// The list view was told to repaint after a registration of row `row`.
+bool Remarked(PlayerWithSongs& t, int row) {
+  const auto& rc = t.app.player.rowColour;
+  bool lvmUpdate = false;
+  for (const auto& m : t.ui.ListMessages(t.List())) lvmUpdate |= m.message == 0x102A;
+  return lvmUpdate && rc.rowColourRows.size() == 1 && rc.rowColourRows[0] == std::to_string(row);
+}
+
+TEST(AddFiles, ChosenFilesJoinTheListWhichIsSaved) {
+  PlayerWithSongs t({5000});
+  t.DoubleClick(0);
+  t.ui.AnswerOpenFiles({"c:\\新\\甲.ape", "c:\\新\\乙.ogg"});
+  t.Menu("添加文件(&F)");
+  ASSERT_EQ(t.ui.dialogs.size(), 1u);
+  EXPECT_EQ(t.ui.dialogs[0].title, "打开MP3文件");
+  EXPECT_EQ(t.ui.dialogs[0].filter,
+            "全部音乐文件|*.mp3;*.ape;*.flac;*.ogg;*.wma;*.wav|MP3文件|*.mp3|APE文件|*.ape|"
+            "FLAC文件|*.flac|OGG文件|*.ogg|WMA文件|*.wma|WAV文件|*.wav");
+  EXPECT_EQ(t.app.player.songPaths, (Paths{PlayerWithSongs::Song(1), "c:\\新\\甲.ape", "c:\\新\\乙.ogg"}));
+  EXPECT_EQ(t.app.player.lyricPaths, (Paths{" ", " ", " "}));
+  EXPECT_EQ(t.ui.CellText(t.List(), 2, 0), "3");
+  EXPECT_EQ(t.ui.CellText(t.List(), 2, 1), "乙");
+  EXPECT_EQ(t.File(t.Run("\\播放器默认列表.ini")),
+            "音乐播放器列表文件\r\nc:\\音乐\\歌1.mp3--歌词: \r\nc:\\新\\甲.ape--歌词: \r\n"
+            "c:\\新\\乙.ogg--歌词: ");
+  EXPECT_TRUE(Remarked(t, 0));
+}
+
+TEST(AddFiles, CancellingStillSavesAndRemarks) {
+  PlayerWithSongs t({5000});
+  t.Menu("添加文件(&F)");
+  EXPECT_EQ(t.app.player.songPaths.size(), 1u);
+  EXPECT_EQ(ListFileWrites(t), 1u);
+  EXPECT_TRUE(Remarked(t, -1));
+}
+
+// A tree with every kind, other files, a folder named like a song, and a
+// junction back to the top that must not be followed.
+void MakeTree(TestApp& t) {
+  for (const char* f : {"c:\\m\\a.mp3", "c:\\m\\b.ape", "c:\\m\\X.MP3", "c:\\m\\c.ogg", "c:\\m\\d.txt",
+                        "c:\\m\\e.wma", "c:\\m\\f.flac", "c:\\m\\g.wav", "c:\\m\\sub\\c.wav",
+                        "c:\\m\\sub\\deeper\\e.flac", "c:\\m\\sub2\\f.wma", "c:\\m\\歌.mp3\\h.ape"})
+    t.sys.AddFile(f, "x");
+  t.sys.AddLink("c:\\m\\loop", "c:\\m");
+}
+
+TEST(AddFolder, ScansDepthFirstKindByKind) {
+  PlayerWithSongs t(kNoSongs);
+  MakeTree(t);
+  t.ui.AnswerBrowseForFolder("c:\\m");
+  t.Menu("添加目录(&P)");
+  ASSERT_EQ(t.ui.dialogs.size(), 1u);
+  EXPECT_EQ(t.ui.dialogs[0].title, "添加文件夹");
+  EXPECT_EQ(t.app.player.songPaths,
+            (Paths{"c:\\m\\b.ape", "c:\\m\\a.mp3", "c:\\m\\X.MP3", "c:\\m\\f.flac", "c:\\m\\g.wav",
+                   "c:\\m\\e.wma", "c:\\m\\sub\\c.wav", "c:\\m\\sub\\deeper\\e.flac",
+                   "c:\\m\\sub2\\f.wma", "c:\\m\\歌.mp3\\h.ape"}));
+  EXPECT_EQ(t.app.player.folderScanFileCount, 10);
+  EXPECT_EQ(ListFileWrites(t), 1u);  // once for the whole scan
+  EXPECT_FALSE(t.ui.waitCursor);
+  EXPECT_EQ(t.ui.waitCursorChanges, 2);
+  EXPECT_TRUE(t.ui.boxes.empty());
+  EXPECT_TRUE(Remarked(t, -1));
+}
+
+TEST(AddFolder, FolderTextsGetOneSeparator) {
+  struct Case {
+    const char* chosen;
+    const char* file;
+  } cases[] = {
+      {"d:\\", "d:\\x.mp3"},                 // a drive root: no doubled "\"
+      {"c:\\m\\", "c:\\m\\x.mp3"},
+      {"c:\\乗", "c:\\乗\\x.mp3"},           // ends in a character whose second byte is "\"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    PlayerWithSongs t(kNoSongs);
+    t.sys.AddFile(c.file, "x");
+    std::string folder = c.chosen;
+    player::ScanFolderForMusicFiles(t.app, folder);
+    EXPECT_EQ(t.app.player.songPaths, (Paths{c.file}));
+  }
+  // The caller's variable gets the separator.
+  PlayerWithSongs t(kNoSongs);
+  std::string folder = "c:\\m";
+  player::ScanSubfoldersRecursively(t.app, folder);
+  EXPECT_EQ(folder, "c:\\m\\");
+}
+
+TEST(AddFolder, NoMusicShowsTheMessageOnceAndWritesNothing) {
+  PlayerWithSongs t({5000});
+  t.DoubleClick(0);
+  t.sys.AddFile("c:\\空\\a.txt", "x");
+  t.sys.AddFile("c:\\空\\深\\b.ogg", "x");
+  t.ui.AnswerBrowseForFolder("c:\\空");
+  const size_t writes = ListFileWrites(t);
+  t.Menu("添加目录(&P)");
+  ASSERT_EQ(t.ui.boxes.size(), 1u);
+  EXPECT_EQ(t.ui.boxes[0].text, "没有找到APE无损音乐文件！");
+  EXPECT_EQ(t.ui.boxes[0].flags, 0);
+  EXPECT_FALSE(t.ui.boxes[0].hasTitle);
+  EXPECT_EQ(ListFileWrites(t), writes);
+  EXPECT_EQ(t.app.player.songPaths.size(), 1u);
+  EXPECT_TRUE(Remarked(t, 0));
+}
+
+TEST(AddFolder, CancellingWritesNothingButRemarks) {
+  PlayerWithSongs t({5000});
+  t.Menu("添加目录(&P)");
+  EXPECT_TRUE(t.ui.boxes.empty());
+  EXPECT_EQ(ListFileWrites(t), 0u);
+  EXPECT_FALSE(t.ui.waitCursor);
+  EXPECT_TRUE(Remarked(t, -1));
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lyrics/lrc.h"
+#include "lyrics/text_codec.h"
+#include "tests/native/lrc_codec_cases.h"
+
+namespace {
+
+using lyrics::LrcLines;
+
+TEST(LrcTimeTag, ReadsTimesAndRefusesEverythingElse) {
+  struct Case {
+    const char* tag;
+    int32_t ms;  // -1: not a time
+  } cases[] = {
+      {"01:02.50", 62500}, {"00:05", 5000},      {"1:2", 62000},       {"00:01.005", 1005},
+      {"12", 12000},       {"5.5", 5500},        {"01:02:03", 62030},  {" 00:03.00\t", 3000},
+      {"00:01.0059", 1005}, {"3.", 3000},        {"00:75", 75000},
+      {"35791:23.647", 2147483647},  // the last time that fits in 32 bits
+      {"35791:23.648", -1}, {"9999999999999:00", -1},
+      {"ti:Title", -1},     {"ar:x", -1},        {"offset:500", -1},   {"offset:-300", -1},
+      {"abc", -1},          {"", -1},            {"-1:00", -1},        {"1:", -1},
+      {":30", -1},          {"00:01:", -1},      {"1.2.3", -1},        {"12abc", -1},
+      {"1:2:3:4", -1},      {"0 1:00", -1},
+  };
+  for (const Case& c : cases) {
+    const auto ms = lyrics::ParseLrcTimeTag(c.tag);
+    if (c.ms < 0)
+      EXPECT_FALSE(ms.has_value()) << c.tag << " gave " << *ms;
+    else
+      EXPECT_EQ(ms.value_or(-1), c.ms) << c.tag;
+  }
+}
+
+TEST(LrcParse, TextsToTimesAndLines) {
+  struct Case {
+    std::string text;
+    std::vector<int32_t> times;
+    std::vector<std::string> texts;
+    int result;
+  } cases[] = {
+      {"[00:01.00]Hello\r\n[00:02.50]World", {1000, 2500}, {"Hello", "World"}, 1},
+      {"[00:10.00][00:50.00]Chorus\r\n[00:20.00]Verse", {10000, 20000, 50000},
+       {"Chorus", "Verse", "Chorus"}, 1},
+      {"[ti:Title]\r\n[ar:Singer]\r\n[00:01.00]A", {1000}, {"A"}, 1},
+      {"[ti:Title]", {}, {}, 1},
+      {"[00:03.00]  Hi  ", {3000}, {"Hi"}, 1},
+      {"[00:03.00]", {3000}, {""}, 1},
+      {"[00:01]A[00:02]B", {1000, 2000}, {"A", "B"}, 1},
+      {"[00:01] [00:02]X", {1000, 2000}, {"", "X"}, 1},
+      {"junk before\r\n[00:01]A", {1000}, {"A"}, 1},
+      // LF alone, stray CR and tabs read like CR LF
+      {"[00:01]A\n[00:02]B\r[00:03]\tC\t\r\r\n\n", {1000, 2000, 3000}, {"A", "B", "C"}, 1},
+      // equal times leave in the exchange order
+      {"[00:05]A\r\n[00:03]B\r\n[00:05]C\r\n[00:03]D", {3000, 3000, 5000, 5000},
+       {"B", "D", "C", "A"}, 1},
+      // GBK characters whose second byte is "]" or "[" stay whole
+      {"[00:01]我沒有\r\n[00:02]乕[00:03]B", {1000, 2000, 3000}, {"我沒有", "乕", "B"}, 1},
+      {std::string("[00:01]A\0[00:02]B", 17), {1000}, {"A"}, 1},
+      {"no tags at all", {}, {}, 0},
+      {"", {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    LrcLines lines{{7}, {"stale"}};
+    EXPECT_EQ(lyrics::ParseLrcText(c.text, &lines), c.result) << c.text;
+    EXPECT_EQ(lines.times, c.times) << c.text;
+    EXPECT_EQ(lines.texts, c.texts) << c.text;
+  }
+}
+
+TEST(LrcParse, FileBytesChooseTheText) {
+  // UTF-8 with a byte-order mark becomes GBK; "[" first is GBK already;
+  // anything else is no lyrics.
+  EXPECT_EQ(lyrics::LrcTextOfFile("\xEF\xBB\xBF[00:01]\xE4\xBD\xA0\xE5\xA5\xBD"), "[00:01]你好");
+  EXPECT_EQ(lyrics::LrcTextOfFile("[00:01]你好"), "[00:01]你好");
+  for (const char* other : {"", " [00:01]x", "\r\n[00:01]x", "\xFF\xFE[\0", "\xEF"})
+    EXPECT_EQ(lyrics::LrcTextOfFile(other), "") << other;
+
+  LrcLines lines;
+  lyrics::ParseLrcText(lyrics::LrcTextOfFile("\xEF\xBB\xBF[00:02]\xE4\xBD\xA0\r\n[00:01]ok"), &lines);
+  EXPECT_EQ(lines.texts, (std::vector<std::string>{"ok", "你"}));
+  EXPECT_EQ(lyrics::DecodeLrcBytes("abc", "GB2312"), "");
+}
+
+TEST(LrcCodec, Utf8ToGbkGivesCodePage936Bytes) {
+  for (const CodecCase& c : kCodecCases) EXPECT_EQ(lyrics::Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
+}
+
+// The exchange sort, literally, as the reference for equal times.
+std::vector<int> ExchangeSorted(std::vector<std::pair<int32_t, int>> e) {
+  for (size_t i = 0; i + 1 < e.size(); ++i)
+    for (size_t j = i + 1; j < e.size(); ++j)
+      if (e[j].first < e[i].first) std::swap(e[i], e[j]);
+  std::vector<int> ids;
+  for (auto& x : e) ids.push_back(x.second);
+  return ids;
+}
+
+TEST(LrcSort, MatchesTheExchangeSortOnRandomInput) {
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 3000; ++round) {
+    const int n = 1 + int(rng() % (round < 2800 ? 12 : 300));
+    const int spread = 1 + int(rng() % (round % 2 ? 4 : 40));
+    std::vector<lyrics::LyricEntry> entries;
+    std::vector<std::string> lineTexts;
+    std::vector<std::pair<int32_t, int>> reference;
+    for (int k = 0; k < n; ++k) {
+      const int32_t t = int32_t(rng() % unsigned(spread)) * 1000;
+      entries.push_back({t, k + 1});
+      lineTexts.push_back(std::to_string(k));
+      reference.push_back({t, k});
+    }
+    LrcLines out;
+    lyrics::SortLrcEntries(entries, lineTexts, &out);
+    std::vector<int> got;
+    for (const std::string& s : out.texts) got.push_back(std::stoi(s));
+    ASSERT_EQ(got, ExchangeSorted(reference)) << "round " << round;
+  }
+}
+
+TEST(LrcPaths, ExtensionAndFileName) {
+  struct Case {
+    const char* path;
+    const char* lrc;
+    const char* name;
+  } cases[] = {
+      {"D:\\music\\a.mp3", "D:\\music\\a.lrc", "a.mp3"},
+      {"D:\\music\\a.flac", "D:\\music\\a.lrc", "a.flac"},
+      {"D:\\my.music\\song", "D:\\my.music\\song.lrc", "song"},
+      {"D:\\歌\\表.b.wma", "D:\\歌\\表.b.lrc", "表.b.wma"},
+      {"D:\\乗\\x.ape", "D:\\乗\\x.lrc", "x.ape"},  // second byte of 乗 is "\"
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lyrics::ReplaceExtension(c.path, ".lrc"), c.lrc);
+    EXPECT_EQ(lyrics::FileNameOf(c.path), c.name);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The song list and its file.
+#include <gtest/gtest.h>
+
+#include "player/song_list.h"
+#include "test_app.h"
+
+namespace {
+
+using player::AddSongToPlaylist;
+using player::LoadPlaylistFile;
+using player::SavePlaylistFile;
+
+const char kHeader[] = "音乐播放器列表文件";
+
+struct PlaylistTest : ::testing::Test {
+  PlaylistTest() { t.ui.LoadWindow(player::MainWindowForm(), nullptr); }
+  std::string ListFile() { return t.File(t.Run("\\播放器默认列表.ini")); }
+  tk::ControlRef list = TestApp::C("超级列表框1");
+  std::string Cell(int row, int column) { return t.ui.CellText(list, row, column); }
+  TestApp t;
+};
+
+TEST_F(PlaylistTest, SavesByteForByte) {
+  SavePlaylistFile(t.app);
+  EXPECT_EQ(ListFile(), kHeader);  // the header alone, no line break
+
+  AddSongToPlaylist(t.app, "c:\\音乐\\a.mp3");
+  SavePlaylistFile(t.app);
+  EXPECT_EQ(ListFile(), std::string(kHeader) + "\r\nc:\\音乐\\a.mp3--歌词: ");
+
+  AddSongToPlaylist(t.app, "d:\\b.flac", "d:\\b.lrc");
+  SavePlaylistFile(t.app);
+  EXPECT_EQ(ListFile(),
+            std::string(kHeader) + "\r\nc:\\音乐\\a.mp3--歌词: \r\nd:\\b.flac--歌词:d:\\b.lrc");
+}
+
+TEST_F(PlaylistTest, LoadsWhatWasSaved) {
+  AddSongToPlaylist(t.app, "c:\\音乐\\a.mp3");
+  AddSongToPlaylist(t.app, "d:\\b.flac", "d:\\b.lrc");
+  SavePlaylistFile(t.app);
+  t.app.player.songPaths.clear();
+  t.app.player.lyricPaths.clear();
+  t.ui.DeleteAllRows(list);
+  t.app.player.currentSongIndex = 2;
+
+  LoadPlaylistFile(t.app);
+  EXPECT_EQ(t.app.player.songPaths, (std::vector<std::string>{"c:\\音乐\\a.mp3", "d:\\b.flac"}));
+  EXPECT_EQ(t.app.player.lyricPaths, (std::vector<std::string>{" ", "d:\\b.lrc"}));
+  ASSERT_EQ(t.ui.RowCount(list), 2);
+  EXPECT_EQ(Cell(0, 0), "1");
+  EXPECT_EQ(Cell(0, 1), "a");
+  EXPECT_EQ(Cell(1, 0), "2");
+  EXPECT_EQ(Cell(1, 1), "b.");
+  EXPECT_EQ(t.app.player.currentSongIndex, 2);  // loading keeps the current entry
+  EXPECT_TRUE(t.ui.boxes.empty());
+  EXPECT_EQ(t.sys.filesWritten.size(), 1u);  // the save above; loading writes nothing
+}
+
+TEST_F(PlaylistTest, EmptyListFileLoadsEmpty) {
+  AddSongToPlaylist(t.app, "c:\\x.mp3");
+  t.sys.AddFile(t.Run("\\播放器默认列表.ini"), kHeader);
+  LoadPlaylistFile(t.app);
+  EXPECT_TRUE(t.app.player.songPaths.empty());
+  EXPECT_TRUE(t.app.player.lyricPaths.empty());
+  EXPECT_EQ(t.ui.RowCount(list), 0);
+}
+
+TEST_F(PlaylistTest, WrongHeaderIsRefusedAndTheListKept) {
+  for (const std::string& bad : {std::string(""), std::string("音乐播放器列表文件 \r\nc:\\y.mp3--歌词: "),
+                                std::string("header\r\nc:\\y.mp3--歌词: ")}) {
+    SCOPED_TRACE(bad);
+    TestApp u;
+    u.ui.LoadWindow(player::MainWindowForm(), nullptr);
+    AddSongToPlaylist(u.app, "c:\\x.mp3");
+    u.sys.AddFile(u.Run("\\播放器默认列表.ini"), bad);
+    LoadPlaylistFile(u.app);
+    ASSERT_EQ(u.ui.boxes.size(), 1u);
+    EXPECT_EQ(u.ui.boxes[0].text, "列表载入失败！");
+    EXPECT_EQ(u.ui.boxes[0].flags, 48);
+    ASSERT_TRUE(u.ui.boxes[0].hasTitle);
+    EXPECT_EQ(u.ui.boxes[0].title, "错误！");
+    EXPECT_EQ(u.app.player.songPaths, std::vector<std::string>{"c:\\x.mp3"});
+    EXPECT_EQ(u.ui.RowCount(list), 1);
+  }
+}
+
+TEST_F(PlaylistTest, MissingFileLeavesTheListSilently) {
+  AddSongToPlaylist(t.app, "c:\\x.mp3");
+  LoadPlaylistFile(t.app);
+  EXPECT_EQ(t.app.player.songPaths.size(), 1u);
+  EXPECT_TRUE(t.ui.boxes.empty());
+}
+
+TEST_F(PlaylistTest, OddLinesNeitherFailNorStop) {
+  // An empty line is skipped; a line without the lyrics mark is a song with
+  // no lyrics; a third part after a second mark is ignored.
+  t.sys.AddFile(t.Run("\\播放器默认列表.ini"),
+                std::string(kHeader) +
+                    "\r\nc:\\a.mp3--歌词: \r\n\r\nc:\\bare.mp3\r\nc:\\c.ape--歌词:c:\\c.lrc--歌词:x\r\n"
+                    "c:\\d.wma--歌词: ");
+  LoadPlaylistFile(t.app);
+  EXPECT_EQ(t.app.player.songPaths,
+            (std::vector<std::string>{"c:\\a.mp3", "c:\\bare.mp3", "c:\\c.ape", "c:\\d.wma"}));
+  EXPECT_EQ(t.app.player.lyricPaths, (std::vector<std::string>{" ", " ", "c:\\c.lrc", " "}));
+  EXPECT_EQ(Cell(3, 0), "4");
+  EXPECT_EQ(Cell(1, 1), "bare");
+}
+
+TEST_F(PlaylistTest, RunningNumbersAreNeverRenumbered) {
+  AddSongToPlaylist(t.app, "c:\\1.mp3");
+  AddSongToPlaylist(t.app, "c:\\2.mp3");
+  AddSongToPlaylist(t.app, "c:\\3.mp3");
+  // Remove the first entry as the list editing does: row and both arrays.
+  t.ui.DeleteRow(list, 0);
+  t.app.player.songPaths.erase(t.app.player.songPaths.begin());
+  t.app.player.lyricPaths.erase(t.app.player.lyricPaths.begin());
+  AddSongToPlaylist(t.app, "c:\\4.mp3");
+  ASSERT_EQ(t.ui.RowCount(list), 3);
+  EXPECT_EQ(Cell(0, 0), "2");
+  EXPECT_EQ(Cell(1, 0), "3");
+  EXPECT_EQ(Cell(2, 0), "3");
+  EXPECT_EQ(Cell(2, 1), "4");
+}
+
+TEST(SongTitle, CutsFourBytesThenTakesTheName) {
+  struct Case {
+    const char* path;
+    const char* title;
+  } cases[] = {
+      {"c:\\music\\a.mp3", "a"},
+      {"b.flac", "b."},
+      {"c:\\歌曲\\周 - 晴天.ape", "周 - 晴天"},
+      {"c:\\x\\.mp3", ""},
+      {"abc", ""},  // shorter than the cut: no title, no crash
+      {"", ""},
+      // "\" as the second byte of a GBK character is no separator.
+      {"c:\\\x81\\x.wav", "\x81\\x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(player::SongTitle(c.path), c.title) << c.path;
+}
+
+TEST_F(PlaylistTest, FailedSaveKeepsTheOldFile) {
+  AddSongToPlaylist(t.app, "c:\\a.mp3");
+  SavePlaylistFile(t.app);
+  const std::string before = ListFile();
+  AddSongToPlaylist(t.app, "c:\\b.mp3");
+  t.sys.failWrites = true;
+  SavePlaylistFile(t.app);  // not reported
+  EXPECT_EQ(ListFile(), before);
+  EXPECT_TRUE(t.ui.boxes.empty());
+}
+
+TEST_F(PlaylistTest, RefreshKeepsTheCurrentEntry) {
+  t.sys.AddFile(t.Run("\\播放器默认列表.ini"), std::string(kHeader) + "\r\nc:\\a.mp3--歌词: ");
+  t.app.player.currentSongIndex = 1;
+  player::RefreshListMenuSelected(t.app);
+  EXPECT_EQ(t.app.player.songPaths.size(), 1u);
+  EXPECT_EQ(t.app.player.currentSongIndex, 1);
+}
+
+}  // namespace

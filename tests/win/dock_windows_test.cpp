@@ -1,0 +1,260 @@
+// Docking on real top-level windows: the procedure chain of the main window,
+// snapping inside the system's move loop and by its messages, the group
+// following the main window, and closed windows leaving the group.
+#include "toolkit/win32/win_api.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "docking/dock_geometry.h"
+#include "docking/docking.h"
+#include "player/app.h"
+#include "player/row_colour.h"
+#include "toolkit/form.h"
+#include "toolkit/win32/win32_platform.h"
+#include "toolkit/win32/win32_toolkit.h"
+
+namespace {
+
+std::wstring Wide(const std::string& gbk) {
+  int n = MultiByteToWideChar(936, 0, gbk.data(), int(gbk.size()), nullptr, 0);
+  std::wstring w(size_t(n), L'\0');
+  MultiByteToWideChar(936, 0, gbk.data(), int(gbk.size()), &w[0], n);
+  return w;
+}
+
+std::string S(const RECT& r) {
+  return "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+         std::to_string(r.right) + "," + std::to_string(r.bottom) + "}";
+}
+RECT R(int left, int top, int right, int bottom) { return RECT{left, top, right, bottom}; }
+
+// A main window with a playlist, loaded through the toolkit as the program
+// loads its own.
+const tk::FormDesc& MainForm() {
+  static const tk::FormDesc form = [] {
+    tk::ControlDesc list{"超级列表框1", tk::Kind::ListView};
+    list.x = 5;
+    list.y = 5;
+    list.width = 180;
+    list.height = 100;
+    list.columns = {"歌曲编号", "歌曲名称"};
+    list.columnWidths = {60, 100};
+    return tk::FormDesc{1, "MainWindow", "Orvik音乐播放器", 200, 150, 0, nullptr, 0, {list}};
+  }();
+  return form;
+}
+
+class DockWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"DockTestWindow";
+    RegisterClassExW(&wc);
+    ui = std::make_unique<tk::Win32Toolkit>();
+    app = std::make_unique<player::App>(*ui, sys, win);
+    player::SetCurrentApp(app.get());
+    docking::InitDockingDefaults(*app);
+  }
+  void TearDown() override {
+    docking::UnhookDockWindows(*app);
+    for (HWND h : made)
+      if (IsWindow(h)) DestroyWindow(h);
+    player::SetCurrentApp(nullptr);
+    app.reset();
+    ui.reset();
+  }
+
+  // A plain top-level window at `r` (screen pixels, frame included).
+  HWND Make(const char* title, RECT r) {
+    DWORD t0 = GetTickCount();
+  HWND h = CreateWindowExW(0, L"DockTestWindow", Wide(title).c_str(),
+                             WS_OVERLAPPEDWINDOW | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                             r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    made.push_back(h);
+    fprintf(stderr, "create took %lu\n", GetTickCount()-t0);
+    return h;
+  }
+  // Registers the windows in order (the first is the main window) and hooks.
+  void Join(const std::vector<HWND>& windows) {
+    docking::UnhookDockWindows(*app);
+    for (HWND h : windows) ASSERT_EQ(docking::RegisterDockWindow(*app, h), 1);
+    ASSERT_EQ(docking::HookDockWindows(*app, 1, 0), 1);
+  }
+  RECT RectOf(HWND h) {
+    RECT r = {};
+    GetWindowRect(h, &r);
+    return r;
+  }
+  void Place(HWND h, int left, int top) {
+    RECT r = RectOf(h);
+    MoveWindow(h, left, top, r.right - r.left, r.bottom - r.top, TRUE);
+  }
+  // The messages of a caption drag, in the order the move loop sends them,
+  // with the pointer following: the window ends where WM_MOVING left it.
+  RECT DragTo(HWND h, int left, int top) {
+    RECT r = RectOf(h);
+    const int gx = 40, gy = 10;
+    SetCursorPos(r.left + gx, r.top + gy);
+    SendMessageW(h, WM_ENTERSIZEMOVE, 0, 0);
+    SetCursorPos(left + gx, top + gy);
+    RECT p = {left, top, left + r.right - r.left, top + r.bottom - r.top};
+    SendMessageW(h, WM_MOVING, 0, reinterpret_cast<LPARAM>(&p));
+    SetWindowPos(h, nullptr, p.left, p.top, p.right - p.left, p.bottom - p.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(h, WM_EXITSIZEMOVE, 0, 0);
+    return RectOf(h);
+  }
+  void Pump(int ms) {
+    const DWORD end = GetTickCount() + DWORD(ms);
+    while (GetTickCount() < end) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      Sleep(10);
+    }
+  }
+
+  tk::Win32Platform sys;
+  tk::Win32NativeWindows win;
+  std::unique_ptr<tk::Win32Toolkit> ui;
+  std::unique_ptr<player::App> app;
+  std::vector<HWND> made;
+};
+
+TEST_F(DockWindows, MainWindowChainIsDockingThenRowColouringThenToolkit) {
+  ui->LoadWindow(MainForm(), [](const tk::Event&) -> int64_t { return 0; });
+  const tk::ControlRef mainRef{1, 0}, list = tk::Find(MainForm(), "超级列表框1");
+  HWND main = static_cast<HWND>(ui->Handle(mainRef));
+  ASSERT_TRUE(main);
+  const WNDPROC toolkitProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(main, GWLP_WNDPROC));
+  MoveWindow(main, 100, 100, 200, 150, TRUE);
+
+  // Start-up: the playlist registers its playing row, then docking joins.
+  player::RegisterListRowColour(*app, mainRef, list, -1, 255, 15527148);
+  Join({main, Make("歌词", R(600, 100, 700, 250))});
+
+  // After a play the row colouring registers again and may put its
+  // procedure in front; the list timer puts docking back.
+  player::UnregisterListRowColours(*app, list);
+  player::RegisterListRowColour(*app, mainRef, list, 0, 255, 15527148);
+  SetWindowLongPtrW(main, GWLP_WNDPROC,
+                    reinterpret_cast<LONG_PTR>(&player::RowColourWindowProcEntry));
+  for (int tick = 0; tick < 5; ++tick) docking::RehookDockWindow(*app, 1);
+
+  EXPECT_EQ(GetWindowLongPtrW(main, GWLP_WNDPROC),
+            reinterpret_cast<LONG_PTR>(&docking::DockWindowProcEntry));
+  EXPECT_EQ(app->dock.dockOldProcs[0], &player::RowColourWindowProcEntry);
+  ASSERT_FALSE(app->player.rowColour.rowColourOldProcs.empty());
+  EXPECT_EQ(reinterpret_cast<void*>(app->player.rowColour.rowColourOldProcs[0]),
+            reinterpret_cast<void*>(toolkitProc));
+
+  // Each link works: docking snaps a proposed rectangle, the row colouring
+  // answers the list's custom draw, the toolkit answers the rest.
+  RECT p = R(390, 100, 590, 250);  // 10 px from the lyrics window's left
+  SendMessageW(main, WM_MOVING, 0, reinterpret_cast<LPARAM>(&p));
+  EXPECT_EQ(p.right, 600);
+  NMLVCUSTOMDRAW cd = {};
+  cd.nmcd.hdr.hwndFrom = static_cast<HWND>(ui->Handle(list));
+  cd.nmcd.hdr.code = NM_CUSTOMDRAW;
+  cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+  EXPECT_EQ(SendMessageW(main, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&cd)), CDRF_NOTIFYITEMDRAW);
+  const int length = int(SendMessageW(main, WM_GETTEXTLENGTH, 0, 0));
+  EXPECT_EQ(length, int(Wide("Orvik音乐播放器").size()));
+  ui->DestroyWindow(1);
+}
+
+TEST_F(DockWindows, DraggedWindowEndsFlush) {
+  HWND main = Make("Orvik音乐播放器", R(100, 100, 400, 300));
+  HWND lyrics = Make("歌词", R(600, 100, 760, 300));
+  Join({main, lyrics});
+  EXPECT_EQ(S(DragTo(lyrics, 415, 130)), S(R(400, 130, 560, 330)));
+  EXPECT_EQ(S(DragTo(lyrics, 421, 160)), S(R(421, 160, 581, 360)));  // 21 px: no pull
+  EXPECT_EQ(S(DragTo(lyrics, 300, 281)), S(R(300, 300, 460, 500)));  // onto the bottom edge
+}
+
+TEST_F(DockWindows, KeyboardMoveThroughTheSystemLoopEndsFlush) {
+  HWND main = Make("Orvik音乐播放器", R(100, 100, 400, 300));
+  HWND lyrics = Make("歌词", R(440, 140, 600, 340));
+  Join({main, lyrics});
+  SetForegroundWindow(lyrics);
+  // Three steps left (8 px each) bring its left within 16 px of the main
+  // window's right; Enter ends the move.
+  for (int i = 0; i < 3; ++i) PostMessageW(lyrics, WM_KEYDOWN, VK_LEFT, 0);
+  PostMessageW(lyrics, WM_KEYDOWN, VK_RETURN, 0);
+  DWORD t0 = GetTickCount();
+  SendMessageW(lyrics, WM_SYSCOMMAND, SC_MOVE, 0);
+  fprintf(stderr, "loop took %lu ms pending=%d grabWindow=%d fg=%p lyr=%p\n", GetTickCount()-t0, app->dock.dockGrabPending, app->dock.dockGrabWindow, (void*)GetForegroundWindow(), (void*)lyrics);
+  MSG m; int left=0; while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) { left++; fprintf(stderr, "left msg %x\n", m.message);} 
+  EXPECT_EQ(S(RectOf(lyrics)), S(R(400, 140, 560, 340)));
+  EXPECT_EQ(app->dock.dockGroupOffsets[1].docked, 1);
+}
+
+TEST_F(DockWindows, MainWindowMovesItsDockedWindows) {
+  HWND main = Make("Orvik音乐播放器", R(100, 100, 400, 300));
+  HWND lyrics = Make("歌词", R(600, 100, 760, 300));
+  HWND apart = Make("设置", R(100, 500, 300, 650));
+  Join({main, lyrics, apart});
+  Place(lyrics, 400, 130);  // flush against the main window's right
+  ASSERT_EQ(app->dock.dockGroupOffsets[1].docked, 1);
+
+  Place(main, 110, 100);
+  EXPECT_EQ(S(RectOf(lyrics)), S(R(410, 130, 570, 330)));
+  EXPECT_EQ(S(RectOf(apart)), S(R(100, 500, 300, 650)));
+}
+
+TEST_F(DockWindows, ClosedWindowLeavesTheGroup) {
+  HWND main = Make("Orvik音乐播放器", R(100, 100, 400, 300));
+  HWND lyrics = Make("歌词", R(600, 100, 760, 300));
+  HWND settings = Make("设置", R(600, 400, 800, 500));
+  Join({main, lyrics, settings});
+  Place(lyrics, 400, 100);
+  Place(settings, 100, 300);  // flush below the main window
+  ASSERT_EQ(app->dock.dockGroupOffsets[1].docked, 1);
+  ASSERT_EQ(app->dock.dockGroupOffsets[2].docked, 1);
+
+  DestroyWindow(lyrics);
+  EXPECT_EQ(app->dock.dockEnabled[1], 0);
+  EXPECT_EQ(app->dock.dockGroupOffsets[1].docked, 0);
+  EXPECT_EQ(app->dock.dockNeighbours[0], "3");
+
+  // A window of the same size reopened where the closed one was stays put;
+  // the docked settings window still follows.
+  HWND reopened = Make("歌词", R(400, 100, 560, 300));
+  Place(main, 90, 100);
+  EXPECT_EQ(S(RectOf(reopened)), S(R(400, 100, 560, 300)));
+  EXPECT_EQ(S(RectOf(settings)), S(R(90, 300, 290, 400)));
+
+  // It joins again under a new index and docks normally.
+  Join({reopened});
+  EXPECT_EQ(app->dock.dockWindows.size(), 4u);
+  Place(reopened, 390, 100);
+  EXPECT_EQ(app->dock.dockNeighbours[3], "1");
+  Place(main, 100, 100);
+  EXPECT_EQ(S(RectOf(reopened)), S(R(400, 100, 560, 300)));
+}
+
+// Leaves the two windows on screen for DOCK_SHOW_MS milliseconds so that
+// they can be looked at.
+TEST_F(DockWindows, LyricsWindowSnappedToTheMainWindowsRight) {
+  HWND main = Make("Orvik音乐播放器", R(150, 150, 450, 400));
+  HWND lyrics = Make("歌词", R(700, 200, 900, 450));
+  Join({main, lyrics});
+  EXPECT_EQ(S(DragTo(lyrics, 466, 162)), S(R(450, 150, 650, 400)));
+  const char* show = std::getenv("DOCK_SHOW_MS");
+  Pump(show ? std::atoi(show) : 50);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The media player control through MCI, on real files made by
+// tests/win/make_media.sh into the folder named by ORVIK_TEST_MEDIA.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "toolkit/win32/win_api.h"
+#include "toolkit/win32/win32_media.h"
+
+namespace wintest {
+namespace {
+
+std::string MediaFile(const char* name) {
+  const char* dir = std::getenv("ORVIK_TEST_MEDIA");
+  return dir ? std::string(dir) + "\\" + name : std::string();
+}
+
+// Waits until `player` is in `state` (MCI answers asynchronously).
+bool WaitForState(tk::MediaPlayer& player, int state, int ms = 3000) {
+  DWORD end = GetTickCount() + DWORD(ms);
+  while (player.State() != state) {
+    if (int(end - GetTickCount()) <= 0) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+class MediaPlayerTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("ORVIK_TEST_MEDIA")) GTEST_SKIP() << "ORVIK_TEST_MEDIA is not set";
+  }
+};
+
+TEST_P(MediaPlayerTest, PlaysPausesResumesAndStops) {
+  tk::MciMediaPlayer player;
+  EXPECT_EQ(player.State(), tk::PlayerNothing);
+  ASSERT_TRUE(player.Open(MediaFile(GetParam()))) << MediaFile(GetParam());
+  EXPECT_EQ(player.LengthSeconds(), 3);  // 3.6 s, truncated
+  player.SetVolume(72, 72);
+
+  player.Play(-1);
+  ASSERT_TRUE(WaitForState(player, tk::PlayerPlaying));
+  Sleep(800);
+  int64_t played = player.PositionMs();
+  EXPECT_GT(played, 300);
+  EXPECT_LT(played, 2500);
+
+  player.Pause();
+  ASSERT_TRUE(WaitForState(player, tk::PlayerPaused));
+  int64_t paused = player.PositionMs();
+  Sleep(400);
+  EXPECT_LE(player.PositionMs() - paused, 60);  // stands still
+
+  player.Play(-1);  // resumes where it paused
+  ASSERT_TRUE(WaitForState(player, tk::PlayerPlaying));
+  Sleep(500);
+  int64_t resumed = player.PositionMs();
+  EXPECT_GT(resumed, paused + 200);
+  EXPECT_LT(resumed, paused + 1500);
+
+  player.Stop();
+  ASSERT_TRUE(WaitForState(player, tk::PlayerStopped));
+
+  player.Play(2000);  // from a position
+  ASSERT_TRUE(WaitForState(player, tk::PlayerPlaying));
+  EXPECT_GE(player.PositionMs(), 1900);
+
+  player.Close();
+  EXPECT_EQ(player.State(), tk::PlayerNothing);
+  EXPECT_EQ(player.PositionMs(), 0);
+  EXPECT_EQ(player.LengthSeconds(), 0);
+}
+
+TEST_P(MediaPlayerTest, PlaysToTheEndAndReachesItsLength) {
+  tk::MciMediaPlayer player;
+  ASSERT_TRUE(player.Open(MediaFile(GetParam())));
+  player.Play(2500);
+  ASSERT_TRUE(WaitForState(player, tk::PlayerPlaying));
+  ASSERT_TRUE(WaitForState(player, tk::PlayerStopped, 5000));
+  // At the end the position stays at the end: the track can be seen to end
+  // however rarely its position is polled.
+  Sleep(600);
+  EXPECT_GE(player.PositionMs(), 3500);
+  EXPECT_GE(player.PositionMs() / 1000, player.LengthSeconds());
+  // A stop by the program keeps the position where it stopped.
+  player.Play(1000);
+  ASSERT_TRUE(WaitForState(player, tk::PlayerPlaying));
+  player.Stop();
+  ASSERT_TRUE(WaitForState(player, tk::PlayerStopped));
+  EXPECT_LT(player.PositionMs(), 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MediaPlayerTest, ::testing::Values("tone.mp3", "tone.wav"));
+
+TEST(MediaPlayer, MissingOrUnsafePathsDoNotOpen) {
+  tk::MciMediaPlayer player;
+  EXPECT_FALSE(player.Open("c:\\没有\\这首.mp3"));
+  EXPECT_EQ(player.State(), tk::PlayerNothing);
+  EXPECT_FALSE(player.Open("a\" type waveaudio alias x"));
+  EXPECT_FALSE(player.Open(""));
+  player.Play(-1);  // nothing loaded: harmless
+  player.Pause();
+  player.Stop();
+  EXPECT_EQ(player.State(), tk::PlayerNothing);
+}
+
+}  // namespace
+}  // namespace wintest

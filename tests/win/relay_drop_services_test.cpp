@@ -1,0 +1,61 @@
+// The Windows drop services: GBK paths out of a real DROPFILES block.
+#include "toolkit/win32/win_api.h"
+
+#include <shlobj.h>
+#undef DragQueryFile  // DropServices has a member of that name
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "player/dropped_files.h"
+
+namespace {
+
+// A drop as Explorer hands it over: DROPFILES, then the wide paths, each
+// with its zero, and one more zero.
+HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
+  size_t chars = 1;
+  for (const std::wstring& p : paths) chars += p.size() + 1;
+  HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+  auto* header = static_cast<DROPFILES*>(GlobalLock(block));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  auto* out = reinterpret_cast<wchar_t*>(header + 1);
+  for (const std::wstring& p : paths) {
+    p.copy(out, p.size());
+    out += p.size() + 1;
+  }
+  GlobalUnlock(block);
+  return block;
+}
+
+TEST(DropServices, GivesTheDroppedPathsAsGbk) {
+  player::DropServices& shell = player::Win32DropServices();
+  HGLOBAL block = MakeDrop({L"c:\\音乐\\周杰伦 - 晴天.mp3", L"d:\\b.txt",
+                            L"d:\\\x266B\x266C.mp3" /* no GBK form */});
+  uintptr_t drop = reinterpret_cast<uintptr_t>(block);
+
+  EXPECT_EQ(shell.DragQueryFile(drop, player::kDragQueryCount, nullptr, 0), 3u);
+
+  const std::string first = "c:\\音乐\\周杰伦 - 晴天.mp3";  // GBK bytes
+  ASSERT_EQ(shell.DragQueryFile(drop, 0, nullptr, 0), first.size());
+  std::string buffer(256, ' ');
+  EXPECT_EQ(shell.DragQueryFile(drop, 0, &buffer[0], 256), first.size());
+  EXPECT_EQ(buffer.substr(0, first.size() + 1), first + '\0');
+
+  // A buffer too small gets what fits and its zero.
+  EXPECT_EQ(shell.DragQueryFile(drop, 1, &buffer[0], 5), 4u);
+  EXPECT_EQ(buffer.substr(0, 5), std::string("d:\\b\0", 5));
+
+  // Not writable in GBK, or no such file: nothing.
+  EXPECT_EQ(shell.DragQueryFile(drop, 2, nullptr, 0), 0u);
+  EXPECT_EQ(shell.DragQueryFile(drop, 2, &buffer[0], 256), 0u);
+  EXPECT_EQ(shell.DragQueryFile(drop, 3, nullptr, 0), 0u);
+
+  shell.DragFinish(drop);  // frees the block
+  EXPECT_EQ(GlobalFlags(block), UINT(GMEM_INVALID_HANDLE));
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// A real drop onto the player's playlist: the main window loaded with the
+// Win32 layer and started, winrelay.dll relaying its list view, and a
+// DROPFILES block posted to the list view as Explorer's drop would arrive.
+#include "toolkit/win32/win_api.h"
+
+#include <shlobj.h>
+#undef DragQueryFile  // DropServices has a member of that name
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "docking/docking.h"
+#include "player/app.h"
+#include "player/dropped_files.h"
+#include "player/main_window.h"
+#include "player/song_list.h"
+#include "player/startup.h"
+#include "toolkit/win32/win32_platform.h"
+#include "toolkit/win32/win32_toolkit.h"
+
+namespace {
+
+// The real platform, with its files in a folder of this test's own, and
+// the player as the one instance whatever else this process has run.
+class TestRunPlatform : public tk::Win32Platform {
+ public:
+  explicit TestRunPlatform(std::string dir) : dir_(std::move(dir)) {}
+  std::string RunDirectory() override { return dir_; }
+  bool OpenNamedEvent(const std::string&) override { return false; }
+  bool CreateNamedEvent(const std::string&) override { return true; }
+  void WriteRegistryNumber(const std::string&, int64_t) override {}
+  void DeleteRegistryValue(const std::string&) override {}
+
+ private:
+  std::string dir_;
+};
+
+// The real drop services, counting what the player finishes.
+struct CountingDrop : player::DropServices {
+  player::DropServices& real = player::Win32DropServices();
+  std::vector<uintptr_t> finished;
+  int relayed = 0;
+
+  bool WinRelay(tk::NativeHandle t, tk::NativeHandle n1, tk::NativeHandle n2) override {
+    bool ok = real.WinRelay(t, n1, n2);
+    relayed += ok;
+    return ok;
+  }
+  void DragAcceptFiles(tk::NativeHandle w, bool accept) override { real.DragAcceptFiles(w, accept); }
+  uint32_t DragQueryFile(uintptr_t d, uint32_t i, char* b, uint32_t s) override {
+    return real.DragQueryFile(d, i, b, s);
+  }
+  void DragFinish(uintptr_t d) override {
+    finished.push_back(d);
+    real.DragFinish(d);
+  }
+};
+
+HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
+  size_t chars = 1;
+  for (const std::wstring& p : paths) chars += p.size() + 1;
+  HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+  auto* header = static_cast<DROPFILES*>(GlobalLock(block));
+  header->pFiles = sizeof(DROPFILES);
+  header->pt = {40, 40};
+  header->fWide = TRUE;
+  auto* out = reinterpret_cast<wchar_t*>(header + 1);
+  for (const std::wstring& p : paths) {
+    p.copy(out, p.size());
+    out += p.size() + 1;
+  }
+  GlobalUnlock(block);
+  return block;
+}
+
+TEST(RelayDrop, FilesDroppedOntoTheRunningPlayersListAreAdded) {
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring dir = std::wstring(temp) + L"orvik_drop_" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(dir.c_str(), nullptr);
+  char dirGbk[MAX_PATH * 2];
+  WideCharToMultiByte(936, 0, dir.c_str(), -1, dirGbk, sizeof dirGbk, nullptr, nullptr);
+
+  CountingDrop drop;
+  {
+    tk::Win32Toolkit ui;
+    TestRunPlatform sys(dirGbk);
+    tk::Win32NativeWindows win;
+    player::App app(ui, sys, win);
+    player::SetCurrentApp(&app);
+    app.drop = &drop;
+    player::StartPlayer(app);
+    ASSERT_TRUE(ui.IsLoaded(player::kMainWindow));
+    ASSERT_EQ(drop.relayed, 1) << "winrelay.dll must lie beside the test program";
+    const tk::ControlRef list = player::MainControl("超级列表框1");
+    HWND listWindow = static_cast<HWND>(ui.Handle(list));
+    ASSERT_NE(GetWindowLongPtrW(listWindow, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+
+    HGLOBAL block = MakeDrop({L"c:\\音乐\\a.mp3", L"c:\\音乐\\b.txt", L"c:\\音乐\\c.flac",
+                              L"c:\\音乐\\X.MP3"});
+    ASSERT_TRUE(PostMessageW(listWindow, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0));
+    // Run the message loop until the drop has been handled.
+    for (DWORD start = GetTickCount(); drop.finished.empty() && GetTickCount() - start < 5000;) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      Sleep(1);
+    }
+
+    const std::vector<std::string> added = {"c:\\音乐\\a.mp3", "c:\\音乐\\c.flac"};
+    EXPECT_EQ(app.player.songPaths, added);
+    ASSERT_EQ(ui.RowCount(list), 2);
+    EXPECT_EQ(ui.CellText(list, 0, 1), "a");
+    EXPECT_EQ(ui.CellText(list, 1, 1), "c.");
+    std::string file;
+    ASSERT_TRUE(sys.ReadFile(player::PlaylistFilePath(app), &file));
+    EXPECT_EQ(file, "音乐播放器列表文件\r\nc:\\音乐\\a.mp3--歌词: \r\nc:\\音乐\\c.flac--歌词: ");
+    EXPECT_EQ(drop.finished, std::vector<uintptr_t>{reinterpret_cast<uintptr_t>(block)});
+    EXPECT_EQ(GlobalFlags(block), UINT(GMEM_INVALID_HANDLE));  // released
+    EXPECT_EQ(ui.GetInt(player::MainControl("移除所有(&A)"), tk::Prop::Disabled), 0);
+
+    ui.RemoveTrayIcon(player::kMainWindow);
+    ui.DestroyWindow(player::kMainWindow);
+    player::SetCurrentApp(nullptr);
+  }
+  for (const wchar_t* name : {L"\\播放器默认列表.ini", L"\\设置.INI"})
+    DeleteFileW((dir + name).c_str());
+  RemoveDirectoryW(dir.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The playlist's list view: owner-data rows held by the layer, GBK texts
+// shown as the right Unicode, out-of-range rows, selection.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "tests/win/toolkit_fixture.h"
+
+namespace wintest {
+namespace {
+
+// Reads a cell the way a screen reader does: from the control.
+std::wstring ControlText(HWND list, int row, int column) {
+  wchar_t buffer[256] = {};
+  LVITEMW item = {};
+  item.iSubItem = column;
+  item.pszText = buffer;
+  item.cchTextMax = 256;
+  SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+  return buffer;
+}
+
+class ListTest : public ToolkitTest {
+ protected:
+  void AddRows(int n) {
+    for (int i = 0; i < n; ++i) {
+      int row = ui->AppendRow(Ref("列表"));
+      ui->SetCellText(Ref("列表"), row, 0, std::to_string(row + 1));
+      ui->SetCellText(Ref("列表"), row, 1, "第" + std::to_string(row + 1) + "首");
+    }
+    ui->ProcessPendingEvents();
+  }
+};
+
+TEST_F(ListTest, GbkTextIsStoredAsBytesAndShownAsUnicode) {
+  // The source is compiled to GBK: check the bytes first, so that a wrong
+  // execution character set cannot pass unnoticed.
+  const std::string title = "歌曲名称";
+  ASSERT_EQ(title, "\xB8\xE8\xC7\xFA\xC3\xFB\xB3\xC6");
+
+  tk::ControlRef list = Ref("列表");
+  EXPECT_EQ(ui->AppendRow(list), 0);
+  ui->SetCellText(list, 0, 0, "1");
+  ui->SetCellText(list, 0, 1, title);
+  ui->ProcessPendingEvents();
+
+  EXPECT_EQ(ui->CellText(list, 0, 1), title);
+  EXPECT_EQ(SendMessageW(Hwnd("列表"), LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(ControlText(Hwnd("列表"), 0, 1), L"\u6B4C\u66F2\u540D\u79F0");
+  EXPECT_EQ(ControlText(Hwnd("列表"), 0, 0), L"1");
+
+  // The column titles are Unicode too.
+  HWND header = reinterpret_cast<HWND>(SendMessageW(Hwnd("列表"), LVM_GETHEADER, 0, 0));
+  wchar_t buffer[64] = {};
+  HDITEMW item = {};
+  item.mask = HDI_TEXT;
+  item.pszText = buffer;
+  item.cchTextMax = 64;
+  SendMessageW(header, HDM_GETITEMW, 1, reinterpret_cast<LPARAM>(&item));
+  EXPECT_STREQ(buffer, L"\u6B4C\u66F2\u540D\u79F0");
+}
+
+TEST_F(ListTest, OutOfRangeRowsReadEmptyAndIgnoreWrites) {
+  tk::ControlRef list = Ref("列表");
+  AddRows(3);
+  for (int row : {-2, -1, 3, 4, 1 << 30}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(ui->CellText(list, row, 1), "");
+    ui->SetCellText(list, row, 1, "x");
+    EXPECT_FALSE(ui->IsRowSelected(list, row));
+    ui->MakeRowVisible(list, row);
+    ui->DeleteRow(list, row);
+    EXPECT_EQ(ui->RowCount(list), 3);
+  }
+  // Columns out of range as well.
+  EXPECT_EQ(ui->CellText(list, 0, 2), "");
+  ui->SetCellText(list, 0, -1, "x");
+  EXPECT_EQ(ui->CellText(list, 0, 0), "1");
+  // One past the last row as the current row selects nothing.
+  ui->SetInt(list, tk::Prop::CurrentRow, 3);
+  EXPECT_EQ(ui->GetInt(list, tk::Prop::CurrentRow), -1);
+}
+
+TEST_F(ListTest, CurrentRowSelectsAndMinusOneClears) {
+  tk::ControlRef list = Ref("列表");
+  AddRows(4);
+  EXPECT_EQ(ui->GetInt(list, tk::Prop::CurrentRow), -1);
+  ui->SetInt(list, tk::Prop::CurrentRow, 2);
+  EXPECT_EQ(ui->GetInt(list, tk::Prop::CurrentRow), 2);
+  EXPECT_TRUE(ui->IsRowSelected(list, 2));
+  EXPECT_FALSE(ui->IsRowSelected(list, 1));
+  // The control itself reports the state (row colouring reads it there).
+  EXPECT_EQ(SendMessageW(Hwnd("列表"), LVM_GETITEMSTATE, 2, LVIS_SELECTED), LVIS_SELECTED);
+
+  ui->SetInt(list, tk::Prop::CurrentRow, 1);
+  EXPECT_FALSE(ui->IsRowSelected(list, 2));
+  ui->SetInt(list, tk::Prop::CurrentRow, -1);
+  EXPECT_EQ(ui->GetInt(list, tk::Prop::CurrentRow), -1);
+}
+
+TEST_F(ListTest, DeletingRowsMovesTextsAndSelectionUp) {
+  tk::ControlRef list = Ref("列表");
+  AddRows(4);
+  ui->SetInt(list, tk::Prop::CurrentRow, 2);
+  ui->DeleteRow(list, 0);
+  EXPECT_EQ(ui->RowCount(list), 3);
+  EXPECT_EQ(SendMessageW(Hwnd("列表"), LVM_GETITEMCOUNT, 0, 0), 3);
+  EXPECT_EQ(ui->CellText(list, 0, 1), "第2首");
+  EXPECT_EQ(ui->CellText(list, 2, 1), "第4首");
+  EXPECT_EQ(ui->GetInt(list, tk::Prop::CurrentRow), 1);  // still "第3首"
+  EXPECT_EQ(ControlText(Hwnd("列表"), 1, 1), L"\u7B2C3\u9996");
+
+  ui->DeleteAllRows(list);
+  EXPECT_EQ(ui->RowCount(list), 0);
+  EXPECT_EQ(SendMessageW(Hwnd("列表"), LVM_GETITEMCOUNT, 0, 0), 0);
+  EXPECT_EQ(ui->AppendRow(list), 0);
+  EXPECT_EQ(ui->CellText(list, 0, 1), "");
+}
+
+TEST_F(ListTest, FindRowMatchesExactOrByPrefixFromTheStartRow) {
+  tk::ControlRef list = Ref("列表");
+  AddRows(3);
+  ui->SetCellText(list, 2, 1, "第1首");  // a duplicate title
+  struct Case {
+    const char* text;
+    int start;
+    bool exact;
+    int column;
+    int expected;
+  } cases[] = {
+      {"第1首", 0, true, 1, 0},  {"第1首", 1, true, 1, 2},   {"第1首", 3, true, 1, -1},
+      {"第", 0, true, 1, -1},    {"第", 1, false, 1, 1},     {"第2", -5, false, 1, 1},
+      {"2", 0, true, 0, 1},      {"第1首", 0, true, 5, -1},  {"", 0, false, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.start));
+    EXPECT_EQ(ui->FindRow(list, c.text, c.start, c.exact, c.column), c.expected);
+  }
+}
+
+TEST_F(ListTest, ListEventsReachTheHandler) {
+  tk::ControlRef list = Ref("列表");
+  AddRows(2);
+  NMITEMACTIVATE click = {};
+  click.hdr.hwndFrom = Hwnd("列表");
+  click.hdr.idFrom = UINT_PTR(GetDlgCtrlID(Hwnd("列表")));
+  click.hdr.code = NM_DBLCLK;
+  click.iItem = 1;
+  SendMessageW(WindowHwnd(), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+  click.hdr.code = NM_RCLICK;
+  SendMessageW(WindowHwnd(), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+  // A real key press on the focused list.
+  ui->SetFocus(list);
+  SendMessageW(Hwnd("列表"), WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(Count(tk::EventKind::DoubleClicked, list), 1);
+  EXPECT_EQ(Count(tk::EventKind::RightClicked, list), 1);
+  ASSERT_EQ(Count(tk::EventKind::KeyPressed, list), 1);
+  for (const tk::Event& e : events)
+    if (e.kind == tk::EventKind::KeyPressed) EXPECT_EQ(e.a, 46);
+}
+
+// Many rows load in linear time and the control knows them after one pass of
+// the message loop (an owner-data list: no text is copied into the control).
+TEST_F(ListTest, HundredThousandRowsLoadQuickly) {
+  tk::ControlRef list = Ref("列表");
+  auto start = std::chrono::steady_clock::now();
+  AddRows(100000);
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("[ info ] 100000 rows appended and shown in %.0f ms\n", ms);
+  EXPECT_EQ(SendMessageW(Hwnd("列表"), LVM_GETITEMCOUNT, 0, 0), 100000);
+  EXPECT_EQ(ControlText(Hwnd("列表"), 99999, 1), L"\u7B2C100000\u9996");
+  ui->MakeRowVisible(list, 99999);
+  UpdateWindow(Hwnd("列表"));
+  EXPECT_EQ(ui->CellText(list, 50000, 0), "50001");
+}
+
+}  // namespace
+}  // namespace wintest

@@ -1,0 +1,216 @@
+// The Win32 runtime services: files with GBK names, atomic writes, folders,
+// searches, the registry, named events, the program-window check and the
+// window-procedure chain.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "toolkit/win32/win_api.h"
+#include <shellapi.h>
+
+#include "toolkit/win32/gbk_text.h"
+#include "toolkit/win32/win32_platform.h"
+#include "toolkit/win32/win32_toolkit.h"
+
+namespace wintest {
+namespace {
+
+// A fresh folder under the temp folder, as a GBK path without a trailing "\".
+class PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring dir = std::wstring(temp) + L"orvik_platform_" + std::to_wstring(GetCurrentProcessId()) +
+                       L"_" + std::to_wstring(GetTickCount());
+    CreateDirectoryW(dir.c_str(), nullptr);
+    root = tk::Narrow(dir);
+  }
+  void TearDown() override {
+    std::wstring from = tk::Wide(root);
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW op = {};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+    SHFileOperationW(&op);
+  }
+  std::string root;
+  tk::Win32Platform sys;
+};
+
+TEST_F(PlatformTest, WriteReplacesAtomicallyAndReadsBack) {
+  std::string path = root + "\\播放器默认列表.ini";
+  std::string first = "音乐播放器列表文件\r\nc:\\歌\\a.mp3--歌词: ";
+  ASSERT_TRUE(sys.WriteFile(path, first));
+  std::string bytes;
+  ASSERT_TRUE(sys.ReadFile(path, &bytes));
+  EXPECT_EQ(bytes, first);
+  // The name is the right Unicode on disk.
+  EXPECT_NE(GetFileAttributesW((tk::Wide(root) + L"\\\u64AD\u653E\u5668\u9ED8\u8BA4\u5217\u8868.ini").c_str()),
+            INVALID_FILE_ATTRIBUTES);
+
+  ASSERT_TRUE(sys.WriteFile(path, "音乐播放器列表文件"));
+  ASSERT_TRUE(sys.ReadFile(path, &bytes));
+  EXPECT_EQ(bytes, "音乐播放器列表文件");
+  EXPECT_FALSE(sys.FileExists(path + ".tmp"));  // nothing left beside it
+  ASSERT_TRUE(sys.WriteFile(path, ""));
+  ASSERT_TRUE(sys.ReadFile(path, &bytes));
+  EXPECT_EQ(bytes, "");
+}
+
+TEST_F(PlatformTest, FailedWriteKeepsTheOldFileAndReportsFailure) {
+  std::string path = root + "\\设置.INI";
+  ASSERT_TRUE(sys.WriteFile(path, "old"));
+  // The file is held open without sharing: it cannot be replaced.
+  HANDLE h = CreateFileW(tk::Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(sys.WriteFile(path, "new"));
+  CloseHandle(h);
+  std::string bytes;
+  ASSERT_TRUE(sys.ReadFile(path, &bytes));
+  EXPECT_EQ(bytes, "old");
+  EXPECT_FALSE(sys.FileExists(path + ".tmp"));
+  // A folder that does not exist.
+  EXPECT_FALSE(sys.WriteFile(root + "\\没有\\x.ini", "x"));
+  EXPECT_FALSE(sys.ReadFile(root + "\\没有.ini", &bytes));
+}
+
+TEST_F(PlatformTest, CreateDirectoriesSplitsOnCharactersNotBytes) {
+  // "運" and "誠" end in the byte 0x5C, the byte of "\".
+  ASSERT_EQ(std::string("運").back(), '\\');
+  std::string path = root + "\\lrc\\運\\誠實";
+  ASSERT_TRUE(sys.CreateDirectories(path));
+  EXPECT_TRUE(sys.FileExists(path));
+  DWORD attributes = GetFileAttributesW((tk::Wide(root) + L"\\lrc\\\u904B\\\u8AA0\u5BE6").c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_TRUE(sys.CreateDirectories(path + "\\"));  // already there
+  // A file in the way is a failure.
+  ASSERT_TRUE(sys.WriteFile(root + "\\文件", "x"));
+  EXPECT_FALSE(sys.CreateDirectories(root + "\\文件\\下"));
+}
+
+TEST_F(PlatformTest, FindFilesMatchesCaseInsensitivelyAndMarksFolders) {
+  ASSERT_TRUE(sys.WriteFile(root + "\\一.mp3", "x"));
+  ASSERT_TRUE(sys.WriteFile(root + "\\二.MP3", "x"));
+  ASSERT_TRUE(sys.WriteFile(root + "\\三.wav", "x"));
+  ASSERT_TRUE(sys.CreateDirectories(root + "\\目录"));
+
+  std::vector<std::string> names;
+  for (const tk::FoundEntry& e : sys.FindFiles(root + "\\*.mp3", false)) {
+    EXPECT_FALSE(e.isDirectory);
+    EXPECT_FALSE(e.isLink);
+    names.push_back(e.name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"二.MP3", "一.mp3"}));
+
+  names.clear();
+  for (const tk::FoundEntry& e : sys.FindFiles(root + "\\*", true)) {
+    EXPECT_TRUE(e.isDirectory);
+    names.push_back(e.name);
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "目录"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "三.wav"), names.end());
+  EXPECT_TRUE(sys.FindFiles(root + "\\没有\\*", false).empty());
+}
+
+TEST_F(PlatformTest, RunDirectoryIsTheProgramsFolder) {
+  std::string dir = sys.RunDirectory();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_NE(dir.back(), '\\');
+  wchar_t module[MAX_PATH];
+  GetModuleFileNameW(nullptr, module, MAX_PATH);
+  EXPECT_EQ(tk::Wide(dir) + L"\\" + (wcsrchr(module, L'\\') + 1), std::wstring(module));
+}
+
+TEST(Registry, NumbersRoundTripAndDelete) {
+  tk::Win32Platform sys;
+  const std::string name = "orvik_test_温度";
+  int64_t value = 0;
+  sys.DeleteRegistryValue(name);
+  EXPECT_FALSE(sys.ReadRegistryNumber(name, &value));
+  for (int64_t v : {int64_t(0), int64_t(0x1A2B3C), int64_t(-5), int64_t(0x7FFFFFFF12345LL)}) {
+    sys.WriteRegistryNumber(name, v);
+    ASSERT_TRUE(sys.ReadRegistryNumber(name, &value));
+    EXPECT_EQ(value, v);
+  }
+  // A DWORD written by another tool reads too.
+  DWORD dword = 77;
+  RegSetValueExW(HKEY_CURRENT_USER, tk::Wide(name).c_str(), 0, REG_DWORD,
+                 reinterpret_cast<const BYTE*>(&dword), sizeof(dword));
+  ASSERT_TRUE(sys.ReadRegistryNumber(name, &value));
+  EXPECT_EQ(value, 77);
+  sys.DeleteRegistryValue(name);
+  EXPECT_FALSE(sys.ReadRegistryNumber(name, &value));
+}
+
+TEST(NamedEvents, SecondOpenSeesTheFirstCreate) {
+  tk::Win32Platform first, second;
+  std::string name = "Orvik测试事件" + std::to_string(GetCurrentProcessId());
+  EXPECT_FALSE(second.OpenNamedEvent(name));
+  EXPECT_TRUE(first.CreateNamedEvent(name));
+  EXPECT_TRUE(second.OpenNamedEvent(name));
+  EXPECT_FALSE(second.OpenNamedEvent(name + "2"));
+}
+
+TEST(ProgramWindow, OnlyLiveTopLevelWindowsOfThisProgram) {
+  tk::Win32Platform sys;
+  tk::Win32Toolkit ui;
+  static const tk::FormDesc form{9, "W", "窗口", 200, 100, 0, nullptr, 0,
+                                 {tk::ControlDesc{"按钮", tk::Kind::Button, 5, 5, 50, 20, "按钮"}}};
+  ui.LoadWindow(form, [](const tk::Event&) -> int64_t { return 1; });
+  tk::NativeHandle window = ui.Handle(tk::ControlRef{9, 0});
+  EXPECT_TRUE(sys.IsProgramMainWindow(window));
+  EXPECT_FALSE(sys.IsProgramMainWindow(ui.Handle(tk::ControlRef{9, 1})));  // a child
+  EXPECT_FALSE(sys.IsProgramMainWindow(nullptr));
+  EXPECT_FALSE(sys.IsProgramMainWindow(GetDesktopWindow()));
+  EXPECT_FALSE(sys.IsProgramMainWindow(reinterpret_cast<tk::NativeHandle>(uintptr_t(0x7654320))));
+  ui.DestroyWindow(9);
+  EXPECT_FALSE(sys.IsProgramMainWindow(window));  // stale
+}
+
+// A subclass in the chain: counts, then passes on.
+int g_seen = 0;
+tk::WindowProc g_previous = nullptr;
+tk::Win32NativeWindows g_windows;
+intptr_t TK_STDCALL CountingProc(tk::NativeHandle hwnd, uint32_t msg, uintptr_t wp, intptr_t lp) {
+  if (msg == WM_APP + 5) ++g_seen;
+  return g_windows.CallWindowProc(g_previous, hwnd, msg, wp, lp);
+}
+
+TEST(NativeWindows, WindowProcChainPassesMessagesOn) {
+  tk::Win32Toolkit ui;
+  static const tk::FormDesc form{9, "W", "窗口", 200, 100, 0, nullptr, 0,
+                                 {tk::ControlDesc{"标签", tk::Kind::Label, 5, 5, 50, 20, ""}}};
+  int feedback = 0;
+  ui.LoadWindow(form, [&](const tk::Event& e) -> int64_t {
+    if (e.kind == tk::EventKind::Feedback) ++feedback;
+    return 42;
+  });
+  tk::NativeHandle label = ui.Handle(tk::ControlRef{9, 1});
+  g_seen = 0;
+  g_previous = g_windows.SetWindowProc(label, &CountingProc);
+  ASSERT_NE(g_previous, nullptr);
+  EXPECT_EQ(g_windows.GetWindowProc(label), &CountingProc);
+  g_windows.SendMessage(label, WM_APP + 5, 0, 0);
+  EXPECT_EQ(g_seen, 1);
+  // The layer's own handling still runs behind the subclass.
+  EXPECT_EQ(g_windows.SendMessage(label, 0x8075, 1, 2), 42);
+  EXPECT_EQ(feedback, 1);
+  g_windows.SetWindowProc(label, g_previous);
+
+  tk::Rect r;
+  tk::NativeHandle window = ui.Handle(tk::ControlRef{9, 0});
+  ASSERT_TRUE(g_windows.MoveWindow(window, 30, 40, 210, 120, true));
+  ASSERT_TRUE(g_windows.GetWindowRect(window, &r));
+  EXPECT_EQ(r.left, 30);
+  EXPECT_EQ(r.top, 40);
+  EXPECT_EQ(r.right - r.left, 210);
+  EXPECT_EQ(g_windows.FindWindow("OrvikPlayerWindow"), window);
+}
+
+}  // namespace
+}  // namespace wintest

@@ -1,0 +1,315 @@
+// The Win32 toolkit layer against real windows: events, properties, menus,
+// timers, the feedback message of the relay, minimised windows.
+#include <string>
+
+#include "tests/win/toolkit_fixture.h"
+#include "toolkit/win32/gbk_text.h"
+
+namespace wintest {
+namespace {
+
+TEST_F(ToolkitTest, CreatedRunsInsideLoadWindowAndControlsAreStandardClasses) {
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front().kind, tk::EventKind::Created);
+  EXPECT_EQ(events.front().source, WindowRef());
+
+  wchar_t cls[64];
+  struct Case {
+    const char* name;
+    const wchar_t* cls;
+  } cases[] = {{"按钮", L"Button"},        {"标签1", L"Static"},       {"列表", L"SysListView32"},
+               {"进度条", L"msctls_trackbar32"}, {"组合框", L"ComboBox"}, {"选择框", L"Button"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(GetClassNameW(Hwnd(c.name), cls, 64));
+    EXPECT_EQ(_wcsicmp(cls, c.cls), 0);
+  }
+  // Captions are there for screen readers, in Unicode.
+  wchar_t text[64];
+  GetWindowTextW(Hwnd("按钮"), text, 64);
+  EXPECT_STREQ(text, L"\u64AD\u653E");  // 播放
+  GetWindowTextW(WindowHwnd(), text, 64);
+  EXPECT_STREQ(text, L"\u6D4B\u8BD5\u7A97\u53E3");  // 测试窗口
+  EXPECT_EQ(ui->GetText(Ref("按钮"), tk::Prop::Caption), "播放");
+
+  // The list view is owner-data, report style, one row selected at a time.
+  LONG_PTR style = GetWindowLongPtrW(Hwnd("列表"), GWL_STYLE);
+  EXPECT_TRUE(style & LVS_OWNERDATA);
+  EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
+  // No control's user-data slot is used by the layer.
+  EXPECT_EQ(GetWindowLongPtrW(Hwnd("列表"), GWLP_USERDATA), 0);
+  EXPECT_EQ(GetWindowLongPtrW(Hwnd("标签1"), GWLP_USERDATA), 0);
+}
+
+TEST_F(ToolkitTest, ControlsInsideAGroupBoxArePlacedRelativeToIt) {
+  EXPECT_EQ(ui->GetInt(Ref("选择框"), tk::Prop::Left), 190 + 10);
+  EXPECT_EQ(ui->GetInt(Ref("选择框"), tk::Prop::Top), 30 + 12);
+  EXPECT_EQ(ui->GetInt(Ref("列表"), tk::Prop::Height), 150);
+  ui->SetInt(Ref("列表"), tk::Prop::Height, 120);
+  EXPECT_EQ(ui->GetInt(Ref("列表"), tk::Prop::Height), 120);
+}
+
+TEST_F(ToolkitTest, LabelFeedbackAnswersTheRelayMessage) {
+  answer = 1234;
+  LRESULT r = SendMessageW(Hwnd("标签1"), 0x8075, WPARAM(0x515), LPARAM(-7));
+  EXPECT_EQ(r, 1234);
+  ASSERT_EQ(Count(tk::EventKind::Feedback, Ref("标签1")), 1);
+  const tk::Event& e = events.back();
+  EXPECT_EQ(e.kind, tk::EventKind::Feedback);
+  EXPECT_EQ(e.a, 0x515);
+  EXPECT_EQ(e.b, -7);
+
+  answer = 0;
+  EXPECT_EQ(SendMessageW(Hwnd("标签1"), 0x8075, 1, 2), 0);
+  // Other controls do not take the message as feedback.
+  SendMessageW(Hwnd("按钮"), 0x8075, 1, 2);
+  EXPECT_EQ(Count(tk::EventKind::Feedback, Ref("按钮")), 0);
+}
+
+TEST_F(ToolkitTest, LabelMouseEvents) {
+  HWND label = Hwnd("标签1");
+  SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4));
+  SendMessageW(label, WM_LBUTTONUP, 0, MAKELPARAM(3, 4));
+  SendMessageW(label, WM_RBUTTONUP, 0, MAKELPARAM(5, 6));
+  EXPECT_EQ(Count(tk::EventKind::LeftButtonDown, Ref("标签1")), 1);
+  EXPECT_EQ(Count(tk::EventKind::LeftButtonUp, Ref("标签1")), 1);
+  EXPECT_EQ(Count(tk::EventKind::RightButtonUp, Ref("标签1")), 1);
+}
+
+TEST_F(ToolkitTest, MinimisedWindowReadsTopMinus32000) {
+  ui->SetInt(WindowRef(), tk::Prop::Left, 120);
+  ui->SetInt(WindowRef(), tk::Prop::Top, 80);
+  EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::Top), 80);
+  ShowWindow(WindowHwnd(), SW_MINIMIZE);
+  Pump(50);
+  EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::Top), -32000);
+  EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::Left), -32000);
+  EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::Width), 320);  // the size it comes back with
+
+  // Placing a minimised window brings it back there.
+  ui->SetInt(WindowRef(), tk::Prop::Left, 150);
+  Pump(50);
+  EXPECT_FALSE(IsIconic(WindowHwnd()));
+  EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::Left), 150);
+  EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::Top), 80);
+}
+
+TEST_F(ToolkitTest, CanBeClosedAnswerDecidesTheClose) {
+  answer = 0;
+  SendMessageW(WindowHwnd(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(Count(tk::EventKind::CanBeClosed, WindowRef()), 1);
+  EXPECT_TRUE(ui->IsLoaded(TestForm().id));
+  EXPECT_TRUE(IsWindow(WindowHwnd()));
+
+  HWND hwnd = WindowHwnd();
+  answer = 1;
+  SendMessageW(hwnd, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(ui->IsLoaded(TestForm().id));
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(ui->Handle(WindowRef()), nullptr);
+  // Everything about a gone window is harmless.
+  EXPECT_EQ(ui->GetInt(Ref("进度条"), tk::Prop::Position), 0);
+  EXPECT_EQ(ui->RowCount(Ref("列表")), 0);
+  ui->SetText(Ref("按钮"), tk::Prop::Caption, "x");
+}
+
+TEST_F(ToolkitTest, HandlerMayDestroyItsOwnWindowDuringAnEvent) {
+  onEvent = [this](const tk::Event& e) {
+    if (e.kind == tk::EventKind::Clicked) ui->DestroyWindow(TestForm().id);
+  };
+  SendMessageW(Hwnd("按钮"), BM_CLICK, 0, 0);
+  EXPECT_FALSE(ui->IsLoaded(TestForm().id));
+  // Loading it again works.
+  ui->LoadWindow(TestForm(), [](const tk::Event&) -> int64_t { return 1; });
+  EXPECT_TRUE(ui->IsLoaded(TestForm().id));
+}
+
+TEST(ToolkitLoad, WindowDestroyedByItsCreatedEventIsNeverShown) {
+  tk::Win32Toolkit ui;
+  bool sawCreated = false;
+  ui.LoadWindow(TestForm(), [&](const tk::Event& e) -> int64_t {
+    if (e.kind == tk::EventKind::Created) {
+      sawCreated = true;
+      ui.DestroyWindow(TestForm().id);
+    }
+    return 0;
+  });
+  EXPECT_TRUE(sawCreated);
+  EXPECT_FALSE(ui.IsLoaded(TestForm().id));
+}
+
+TEST(ToolkitLoad, VisibleWrittenDuringCreatedKeepsTheWindowHidden) {
+  tk::Win32Toolkit ui;
+  ui.LoadWindow(TestForm(), [&](const tk::Event& e) -> int64_t {
+    if (e.kind == tk::EventKind::Created) ui.SetInt(tk::ControlRef{TestForm().id, 0}, tk::Prop::Visible, 0);
+    return 0;
+  });
+  HWND hwnd = static_cast<HWND>(ui.Handle(tk::ControlRef{TestForm().id, 0}));
+  EXPECT_FALSE(IsWindowVisible(hwnd));
+  EXPECT_EQ(ui.GetInt(tk::ControlRef{TestForm().id, 0}, tk::Prop::Visible), 0);
+  ui.SetInt(tk::ControlRef{TestForm().id, 0}, tk::Prop::Visible, 1);
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+}
+
+TEST_F(ToolkitTest, TimerTicksAtItsPeriodAndZeroStopsIt) {
+  tk::ControlRef timer = Ref("时钟");
+  ui->SetInt(timer, tk::Prop::Period, 20);
+  Pump(400);
+  int ticks = Count(tk::EventKind::Tick, timer);
+  EXPECT_GE(ticks, 3);
+  ui->SetInt(timer, tk::Prop::Period, 0);
+  Pump(30);
+  int stopped = Count(tk::EventKind::Tick, timer);
+  Pump(200);
+  EXPECT_EQ(Count(tk::EventKind::Tick, timer), stopped);
+  EXPECT_EQ(ui->GetInt(timer, tk::Prop::Period), 0);
+}
+
+TEST_F(ToolkitTest, MenuItemsCheckDisableRenameAndSelect) {
+  HMENU menu = ui->MenuHandle(Ref("添加"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(GetMenuItemCount(menu), 3);  // item, separator, submenu
+  EXPECT_TRUE(GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR);
+  HMENU sub = GetSubMenu(menu, 2);
+  ASSERT_EQ(sub, ui->MenuHandle(Ref("播放控制")));
+  wchar_t text[64];
+  GetMenuStringW(menu, 0, text, 64, MF_BYPOSITION);
+  EXPECT_STREQ(text, L"\u6DFB\u52A0\u6587\u4EF6(&F)");  // 添加文件(&F)
+
+  tk::ControlRef item = Ref("添加文件(&F)");
+  ui->SetInt(item, tk::Prop::Checked, 1);
+  ui->SetInt(item, tk::Prop::Disabled, 1);
+  UINT state = GetMenuState(menu, 0, MF_BYPOSITION);
+  EXPECT_TRUE(state & MF_CHECKED);
+  EXPECT_TRUE(state & MF_GRAYED);
+  EXPECT_EQ(ui->GetInt(item, tk::Prop::Checked), 1);
+  ui->SetInt(item, tk::Prop::Checked, 0);
+  ui->SetInt(item, tk::Prop::Disabled, 0);
+  state = GetMenuState(menu, 0, MF_BYPOSITION);
+  EXPECT_FALSE(state & (MF_CHECKED | MF_GRAYED));
+
+  ui->SetText(Ref("停止"), tk::Prop::Caption, " 继续");
+  GetMenuStringW(sub, 0, text, 64, MF_BYPOSITION);
+  EXPECT_STREQ(text, L" \u7EE7\u7EED");
+  EXPECT_EQ(ui->GetText(Ref("停止"), tk::Prop::Caption), " 继续");
+
+  // Choosing an item (the WM_COMMAND a pop-up menu sends) raises its event.
+  SendMessageW(WindowHwnd(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(sub, 0), 0), 0);
+  EXPECT_EQ(Count(tk::EventKind::MenuSelected, Ref("停止")), 1);
+}
+
+TEST_F(ToolkitTest, TrackBarChangedOnUserMovesAndOnProgramWrites) {
+  tk::ControlRef bar = Ref("进度条");
+  ui->SetInt(bar, tk::Prop::Maximum, 300);
+  EXPECT_EQ(ui->GetInt(bar, tk::Prop::Maximum), 300);
+  ui->SetInt(bar, tk::Prop::Position, 120);
+  ASSERT_EQ(Count(tk::EventKind::Changed, bar), 1);
+  EXPECT_EQ(events.back().a, 120);
+  EXPECT_EQ(ui->GetInt(bar, tk::Prop::Position), 120);
+
+  // The user drags the thumb: the control moves, then tells its parent.
+  SendMessageW(Hwnd("进度条"), TBM_SETPOS, TRUE, 200);
+  SendMessageW(WindowHwnd(), WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 200),
+               reinterpret_cast<LPARAM>(Hwnd("进度条")));
+  SendMessageW(WindowHwnd(), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),
+               reinterpret_cast<LPARAM>(Hwnd("进度条")));
+  EXPECT_EQ(Count(tk::EventKind::Changed, bar), 2);
+  EXPECT_EQ(events.back().a, 200);
+
+  tk::ControlRef volume = Ref("音量");
+  SendMessageW(Hwnd("音量"), TBM_SETPOS, TRUE, 40);
+  SendMessageW(WindowHwnd(), WM_VSCROLL, MAKEWPARAM(TB_LINEDOWN, 0),
+               reinterpret_cast<LPARAM>(Hwnd("音量")));
+  EXPECT_EQ(Count(tk::EventKind::Changed, volume), 1);
+  EXPECT_EQ(ui->GetInt(volume, tk::Prop::Position), 40);
+}
+
+TEST_F(ToolkitTest, ComboBoxChoosesEntriesByExactText) {
+  tk::ControlRef combo = Ref("组合框");
+  EXPECT_EQ(ui->GetText(combo, tk::Prop::Text), "皮肤1");
+  ui->ChooseComboEntry(combo, "皮肤3");
+  EXPECT_EQ(ui->GetText(combo, tk::Prop::Text), "皮肤3");
+  ui->ChooseComboEntry(combo, "皮肤9");  // no such entry: unchanged
+  EXPECT_EQ(ui->GetText(combo, tk::Prop::Text), "皮肤3");
+}
+
+TEST_F(ToolkitTest, CanvasDrawsTextInItsColourAndKeepsIt) {
+  tk::ControlRef canvas = Ref("画板");
+  ui->SetInt(canvas, tk::Prop::TextColour, 0x0000FF);
+  ui->ClearCanvas(canvas);
+  ui->WriteCanvasText(canvas, 0, 0, "■■■■");
+  HWND hwnd = Hwnd("画板");
+  UpdateWindow(hwnd);
+  HDC dc = GetDC(hwnd);
+  int red = 0;
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 40; ++x) red += GetPixel(dc, x, y) == RGB(255, 0, 0);
+  ReleaseDC(hwnd, dc);
+  EXPECT_GT(red, 20);
+
+  ui->ClearCanvas(canvas);
+  UpdateWindow(hwnd);
+  dc = GetDC(hwnd);
+  red = 0;
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 40; ++x) red += GetPixel(dc, x, y) == RGB(255, 0, 0);
+  ReleaseDC(hwnd, dc);
+  EXPECT_EQ(red, 0);
+}
+
+TEST_F(ToolkitTest, FontsAreTheCjkFaceWithTheControlsHeightAndWeight) {
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(Hwnd("粗体标签"), WM_GETFONT, 0, 0));
+  LOGFONTW lf = {};
+  ASSERT_TRUE(GetObjectW(font, sizeof(lf), &lf));
+  EXPECT_STREQ(lf.lfFaceName, L"\u5B8B\u4F53");  // 宋体
+  EXPECT_EQ(lf.lfCharSet, GB2312_CHARSET);
+  EXPECT_EQ(lf.lfHeight, -16);
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
+  font = reinterpret_cast<HFONT>(SendMessageW(Hwnd("标签1"), WM_GETFONT, 0, 0));
+  ASSERT_TRUE(GetObjectW(font, sizeof(lf), &lf));
+  EXPECT_EQ(lf.lfHeight, -12);
+  EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+}
+
+TEST_F(ToolkitTest, AlphaAndAlwaysOnTop) {
+  ui->SetAlpha(WindowHwnd(), 128);
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  EXPECT_TRUE(GetWindowLongPtrW(WindowHwnd(), GWL_EXSTYLE) & WS_EX_LAYERED);
+  ASSERT_TRUE(GetLayeredWindowAttributes(WindowHwnd(), nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 128);
+  ui->SetInt(WindowRef(), tk::Prop::AlwaysOnTop, 1);
+  EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::AlwaysOnTop), 1);
+  ui->SetInt(WindowRef(), tk::Prop::AlwaysOnTop, 0);
+  EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::AlwaysOnTop), 0);
+}
+
+TEST(ToolkitText, TrayTipIsCutOnACharacterBoundary) {
+  std::string chars100;
+  for (int i = 0; i < 100; ++i) chars100 += "歌";
+  struct Case {
+    std::string tip;
+    size_t bytes;
+  } cases[] = {
+      {"Orvik 音乐播放器", 16},
+      {chars100, 126},        // 63 whole characters, not 127 bytes
+      {"a" + chars100, 127},  // "a" and 63 characters
+      {std::string(200, 'x'), 127},
+  };
+  for (const Case& c : cases) {
+    std::string cut = tk::Win32Toolkit::TrayTipText(c.tip);
+    EXPECT_EQ(cut.size(), c.bytes);
+    EXPECT_EQ(c.tip.compare(0, cut.size(), cut), 0);
+    // Converting the cut text loses nothing: no half character at the end.
+    EXPECT_EQ(tk::Narrow(tk::Wide(cut)), cut);
+  }
+}
+
+TEST(ToolkitText, DialogFilterBecomesPairsOfNulTerminatedTexts) {
+  std::wstring filter = tk::Win32Toolkit::DialogFilter("音频|*.mp3;*.wav|全部|*.*");
+  EXPECT_EQ(filter, std::wstring(L"\u97F3\u9891\0*.mp3;*.wav\0\u5168\u90E8\0*.*\0\0", 23));
+  EXPECT_EQ(tk::Win32Toolkit::DialogFilter(""), std::wstring(1, L'\0'));
+}
+
+}  // namespace
+}  // namespace wintest

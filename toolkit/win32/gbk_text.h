@@ -1,0 +1,20 @@
+// GBK <-> UTF-16 at the edge of the Win32 layer.
+//
+// Every text of the program is GBK bytes; the wide-character APIs get
+// UTF-16.  The conversion always uses code page 936, whatever the machine's
+// ANSI code page is.
+#pragma once
+
+#include <string>
+
+namespace tk {
+
+std::wstring Wide(const std::string& gbk);
+std::string Narrow(const std::wstring& wide);
+std::string Narrow(const wchar_t* wide, size_t length);
+
+// The longest prefix of `gbk` that has at most `maxBytes` bytes and does not
+// end in the middle of a double-byte character.
+std::string CutGbk(const std::string& gbk, size_t maxBytes);
+
+}  // namespace tk

@@ -1,0 +1,281 @@
+#include "toolkit/win32/win32_media.h"
+
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <cwchar>
+
+#include "toolkit/win32/gbk_text.h"
+
+namespace tk {
+
+// --- MciMediaPlayer ------------------------------------------------------------
+
+namespace {
+
+int g_nextAlias = 1;
+
+bool EndsWithNoCase(const std::wstring& s, const wchar_t* tail) {
+  size_t n = std::wcslen(tail);
+  return s.size() >= n && _wcsicmp(s.c_str() + s.size() - n, tail) == 0;
+}
+
+int64_t ToNumber(const std::wstring& s) {
+  int64_t v = 0;
+  for (wchar_t c : s) {
+    if (c < L'0' || c > L'9') break;
+    v = v * 10 + (c - L'0');
+  }
+  return v;
+}
+
+}  // namespace
+
+MciMediaPlayer::MciMediaPlayer() : alias_(L"orvikmedia" + std::to_wstring(g_nextAlias++)) {}
+
+MciMediaPlayer::~MciMediaPlayer() { Close(); }
+
+bool MciMediaPlayer::Command(const std::wstring& command, std::wstring* answer) {
+  wchar_t buffer[128] = {};
+  MCIERROR error = mciSendStringW(command.c_str(), buffer, 128, nullptr);
+  if (answer) *answer = error == 0 ? buffer : L"";
+  return error == 0;
+}
+
+bool MciMediaPlayer::Open(const std::string& path) {
+  Close();
+  std::wstring file = Wide(path);
+  // A quote would end the file name inside the command string.
+  if (file.empty() || file.find(L'"') != std::wstring::npos) return false;
+  std::wstring quoted = L"\"" + file + L"\"";
+  open_ = Command(L"open " + quoted + L" type mpegvideo alias " + alias_);
+  if (!open_ && EndsWithNoCase(file, L".wav"))
+    open_ = Command(L"open " + quoted + L" type waveaudio alias " + alias_);
+  if (!open_) return false;
+  path_ = path;
+  Command(L"set " + alias_ + L" time format milliseconds");
+  if (left_ >= 0) SetVolume(left_, right_);
+  return true;
+}
+
+void MciMediaPlayer::Play(int64_t fromMs) {
+  if (!open_) return;
+  int state = State();
+  if (fromMs < 0 && state == PlayerPaused) {
+    // "play" alone would start a paused device over from the beginning.
+    if (Command(L"resume " + alias_)) {
+      started_ = true;
+      return;
+    }
+  }
+  if (started_ && state == PlayerStopped) {
+    // The device played to the end by itself.  Some drivers then report a
+    // wrong mode from the next play on, so the file is opened afresh; a
+    // plain play starts it from the beginning, as it does a new file.
+    std::string path = path_;
+    if (!Open(path)) return;
+  }
+  std::wstring command = L"play " + alias_;
+  if (fromMs >= 0) command += L" from " + std::to_wstring(fromMs);
+  started_ = Command(command);
+}
+
+void MciMediaPlayer::Pause() {
+  if (open_) Command(L"pause " + alias_);
+}
+
+void MciMediaPlayer::Stop() {
+  started_ = false;
+  if (open_) Command(L"stop " + alias_);
+}
+
+void MciMediaPlayer::Close() {
+  started_ = false;
+  if (open_) Command(L"close " + alias_);
+  open_ = false;
+}
+
+int MciMediaPlayer::State() {
+  if (!open_) return PlayerNothing;
+  std::wstring mode;
+  if (!Command(L"status " + alias_ + L" mode", &mode)) return PlayerNothing;
+  if (mode == L"playing" || mode == L"seeking") return PlayerPlaying;
+  if (mode == L"paused") return PlayerPaused;
+  if (mode == L"stopped" || mode == L"open") return PlayerStopped;
+  return PlayerNothing;  // "not ready" and anything unknown
+}
+
+int64_t MciMediaPlayer::PositionMs() {
+  std::wstring answer;
+  if (!open_) return 0;
+  // A device that stopped by itself has played to the end.  Some MCI
+  // drivers then report the start of the last play as the position, which
+  // would hide the end of the track from a caller that polls position
+  // against length; the end is reported instead.
+  if (started_ && State() == PlayerStopped && Command(L"status " + alias_ + L" length", &answer))
+    return ToNumber(answer);
+  if (!Command(L"status " + alias_ + L" position", &answer)) return 0;
+  return ToNumber(answer);
+}
+
+int64_t MciMediaPlayer::LengthSeconds() {
+  std::wstring answer;
+  if (!open_ || !Command(L"status " + alias_ + L" length", &answer)) return 0;
+  return ToNumber(answer) / 1000;  // truncated: the position must be able to reach it
+}
+
+void MciMediaPlayer::SetVolume(int left, int right) {
+  left_ = std::clamp(left, 0, 100);
+  right_ = std::clamp(right, 0, 100);
+  if (!open_) return;
+  bool ok = Command(L"setaudio " + alias_ + L" left volume to " + std::to_wstring(left_ * 10)) &&
+            Command(L"setaudio " + alias_ + L" right volume to " + std::to_wstring(right_ * 10));
+  // Devices without per-channel volume take one value for both.
+  if (!ok) Command(L"setaudio " + alias_ + L" volume to " + std::to_wstring((left_ + right_) * 5));
+}
+
+// --- WaveInRecorder -------------------------------------------------------------
+
+namespace {
+
+void PutLe(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(char((value >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+std::string WaveInRecorder::WaveHeader(int channels, int sampleRate, int bitsPerSample,
+                                       uint32_t dataBytes) {
+  uint32_t blockAlign = uint32_t(channels * bitsPerSample / 8);
+  std::string h;
+  h.reserve(44);
+  h += "RIFF";
+  PutLe(h, 36 + dataBytes, 4);
+  h += "WAVEfmt ";
+  PutLe(h, 16, 4);
+  PutLe(h, 1, 2);  // PCM
+  PutLe(h, uint32_t(channels), 2);
+  PutLe(h, uint32_t(sampleRate), 4);
+  PutLe(h, uint32_t(sampleRate) * blockAlign, 4);
+  PutLe(h, blockAlign, 2);
+  PutLe(h, uint32_t(bitsPerSample), 2);
+  h += "data";
+  PutLe(h, dataBytes, 4);
+  return h;
+}
+
+WaveInRecorder::~WaveInRecorder() {
+  if (recording_) Finish();
+  if (event_) CloseHandle(event_);
+}
+
+void WaveInRecorder::SetFormat(int channels, int sampleRate, int bitsPerSample) {
+  if (recording_) return;
+  if (channels < 1 || channels > 2) return;
+  if (bitsPerSample != 8 && bitsPerSample != 16) return;
+  if (sampleRate < 1000 || sampleRate > 192000) return;
+  channels_ = channels;
+  sampleRate_ = sampleRate;
+  bits_ = bitsPerSample;
+}
+
+void WaveInRecorder::Start() {
+  if (recording_) return;
+  WAVEFORMATEX format = {};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = WORD(channels_);
+  format.nSamplesPerSec = DWORD(sampleRate_);
+  format.wBitsPerSample = WORD(bits_);
+  format.nBlockAlign = WORD(channels_ * bits_ / 8);
+  format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+  if (!event_) event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (!event_) return;
+  if (waveInOpen(&device_, WAVE_MAPPER, &format, DWORD_PTR(event_), 0, CALLBACK_EVENT) !=
+      MMSYSERR_NOERROR) {
+    device_ = nullptr;
+    return;
+  }
+  // Four buffers of a tenth of a second each.
+  size_t bytes = std::max<size_t>(format.nAvgBytesPerSec / 10 / format.nBlockAlign, 64) *
+                 format.nBlockAlign;
+  buffers_.assign(4, std::vector<char>(bytes));
+  headers_.assign(4, WAVEHDR{});
+  data_.clear();
+  for (size_t i = 0; i < headers_.size(); ++i) {
+    headers_[i].lpData = buffers_[i].data();
+    headers_[i].dwBufferLength = DWORD(bytes);
+    waveInPrepareHeader(device_, &headers_[i], sizeof(WAVEHDR));
+    waveInAddBuffer(device_, &headers_[i], sizeof(WAVEHDR));
+  }
+  running_ = true;
+  collector_ = std::thread([this] {
+    for (;;) {
+      WaitForSingleObject(event_, 50);
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!running_) return;
+      Collect();
+    }
+  });
+  waveInStart(device_);
+  recording_ = true;
+}
+
+// Takes the filled buffers and hands them back to the device while running.
+// Called with mutex_ held, or after the collector has ended.
+void WaveInRecorder::Collect() {
+  for (WAVEHDR& h : headers_) {
+    if (!(h.dwFlags & WHDR_DONE)) continue;
+    data_.append(h.lpData, h.dwBytesRecorded);
+    h.dwBytesRecorded = 0;
+    h.dwFlags &= ~DWORD(WHDR_DONE);
+    if (running_) waveInAddBuffer(device_, &h, sizeof(WAVEHDR));
+  }
+}
+
+void WaveInRecorder::Pause() {
+  if (recording_) waveInStop(device_);  // the buffer in progress comes back partly filled
+}
+
+void WaveInRecorder::Resume() {
+  if (recording_) waveInStart(device_);
+}
+
+int WaveInRecorder::State() { return recording_ ? 1 : 0; }
+
+void WaveInRecorder::Finish() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_ = false;
+  }
+  SetEvent(event_);
+  if (collector_.joinable()) collector_.join();
+  waveInReset(device_);  // returns every queued buffer as done
+  Collect();
+  for (WAVEHDR& h : headers_) waveInUnprepareHeader(device_, &h, sizeof(WAVEHDR));
+  waveInClose(device_);
+  device_ = nullptr;
+  headers_.clear();
+  buffers_.clear();
+  recording_ = false;
+}
+
+bool WaveInRecorder::StopAndSave(const std::string& path, bool overwrite) {
+  if (!recording_) return false;
+  Finish();
+  std::string bytes = WaveHeader(channels_, sampleRate_, bits_, uint32_t(data_.size()));
+  bytes += data_;
+  data_.clear();
+  data_.shrink_to_fit();
+  std::wstring file = Wide(path);
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr,
+                         overwrite ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = ::WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+            written == bytes.size();
+  CloseHandle(h);
+  if (!ok) DeleteFileW(file.c_str());
+  return ok;
+}
+
+}  // namespace tk

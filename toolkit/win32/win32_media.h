@@ -1,0 +1,102 @@
+// The audio controls of the Win32 layer: playback through MCI and recording
+// through the waveIn API into memory.
+#pragma once
+
+#include "toolkit/win32/win_api.h"
+#include <mmsystem.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "toolkit/media.h"
+
+namespace tk {
+
+// Plays one file at a time through MCI's "mpegvideo" device (the system's
+// decoders), which also opens WAV files; "waveaudio" is the fallback for WAV.
+class MciMediaPlayer : public MediaPlayer {
+ public:
+  MciMediaPlayer();
+  ~MciMediaPlayer() override;
+
+  bool Open(const std::string& path) override;
+  void Play(int64_t fromMs) override;
+  void Pause() override;
+  void Stop() override;
+  void Close() override;
+  int State() override;
+  // After the device has played to the end by itself: the length in ms.
+  int64_t PositionMs() override;
+  int64_t LengthSeconds() override;
+  // Slider positions 0..100 per channel; MCI takes 0..1000.
+  void SetVolume(int left, int right) override;
+
+ private:
+  bool Command(const std::wstring& command, std::wstring* answer = nullptr);
+  std::wstring alias_;
+  std::string path_;  // of the open file
+  bool open_ = false;
+  bool started_ = false;  // played since the last open, stop or close
+  int left_ = -1, right_ = -1;
+};
+
+// Records the default sound input.  The samples stay in memory until
+// StopAndSave writes them as a PCM RIFF/WAVE file.
+class WaveInRecorder : public WaveRecorder {
+ public:
+  WaveInRecorder() = default;
+  ~WaveInRecorder() override;
+
+  void SetFormat(int channels, int sampleRate, int bitsPerSample) override;
+  void Start() override;
+  void Pause() override;
+  void Resume() override;
+  int State() override;
+  bool StopAndSave(const std::string& path, bool overwrite) override;
+
+  // The 44-byte header of a PCM WAV file holding `dataBytes` bytes.
+  static std::string WaveHeader(int channels, int sampleRate, int bitsPerSample,
+                                uint32_t dataBytes);
+
+ private:
+  void Collect();
+  void Finish();
+  int channels_ = 2, sampleRate_ = 8000, bits_ = 16;
+  HWAVEIN device_ = nullptr;
+  HANDLE event_ = nullptr;
+  std::vector<WAVEHDR> headers_;
+  std::vector<std::vector<char>> buffers_;
+  std::thread collector_;
+  std::mutex mutex_;
+  std::string data_;
+  bool running_ = false;  // the collector re-queues buffers while set
+  bool recording_ = false;
+};
+
+// Stands in where a control reference names no player or recorder.
+class NullMediaPlayer : public MediaPlayer {
+ public:
+  bool Open(const std::string&) override { return false; }
+  void Play(int64_t) override {}
+  void Pause() override {}
+  void Stop() override {}
+  void Close() override {}
+  int State() override { return PlayerNothing; }
+  int64_t PositionMs() override { return 0; }
+  int64_t LengthSeconds() override { return 0; }
+  void SetVolume(int, int) override {}
+};
+
+class NullWaveRecorder : public WaveRecorder {
+ public:
+  void SetFormat(int, int, int) override {}
+  void Start() override {}
+  void Pause() override {}
+  void Resume() override {}
+  int State() override { return 0; }
+  bool StopAndSave(const std::string&, bool) override { return false; }
+};
+
+}  // namespace tk

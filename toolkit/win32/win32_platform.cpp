@@ -1,0 +1,285 @@
+#include "toolkit/win32/win32_platform.h"
+
+#include <shellapi.h>
+
+#include <cwchar>
+
+#include "toolkit/win32/gbk_text.h"
+
+namespace tk {
+
+const wchar_t kToolkitWindowClass[] = L"OrvikPlayerWindow";
+
+namespace {
+
+std::wstring ModulePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, &path[0], DWORD(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+}  // namespace
+
+// --- files ------------------------------------------------------------------------
+
+std::string Win32Platform::RunDirectory() {
+  std::wstring path = ModulePath();
+  size_t cut = path.find_last_of(L"\\/");
+  return Narrow(cut == std::wstring::npos ? std::wstring() : path.substr(0, cut));
+}
+
+bool Win32Platform::FileExists(const std::string& path) {
+  return !path.empty() && GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Win32Platform::ReadFile(const std::string& path, std::string* bytes) {
+  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size = {};
+  bool ok = GetFileSizeEx(h, &size) && size.QuadPart < 0x7FFFFFFF;
+  std::string out;
+  if (ok) {
+    out.resize(size_t(size.QuadPart));
+    DWORD got = 0;
+    ok = out.empty() || (::ReadFile(h, &out[0], DWORD(out.size()), &got, nullptr) &&
+                         got == out.size());
+  }
+  CloseHandle(h);
+  if (ok) bytes->swap(out);
+  return ok;
+}
+
+bool Win32Platform::WriteFile(const std::string& path, const std::string& bytes) {
+  std::wstring target = Wide(path);
+  if (target.empty()) return false;
+  std::wstring temp = target + L".tmp";
+  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = (bytes.empty() ||
+             (::WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+              written == bytes.size())) &&
+            FlushFileBuffers(h);
+  CloseHandle(h);
+  if (ok)
+    ok = MoveFileExW(temp.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileW(temp.c_str());
+  return ok;
+}
+
+bool Win32Platform::CreateDirectories(const std::string& path) {
+  // Split the wide text: a GBK trail byte may be 0x5C, the byte of "\".
+  std::wstring full = Wide(path);
+  while (!full.empty() && IsSeparator(full.back())) full.pop_back();
+  if (full.empty()) return false;
+  for (size_t i = 0; i <= full.size(); ++i) {
+    if (i < full.size() && !IsSeparator(full[i])) continue;
+    std::wstring part = full.substr(0, i);
+    if (part.empty() || (part.size() == 2 && part[1] == L':')) continue;  // root, drive
+    DWORD attributes = GetFileAttributesW(part.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+      continue;
+    }
+    if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+      return false;
+  }
+  return true;
+}
+
+std::vector<FoundEntry> Win32Platform::FindFiles(const std::string& pattern,
+                                                 bool directoriesOnly) {
+  std::vector<FoundEntry> found;
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW(Wide(pattern).c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return found;
+  do {
+    FoundEntry e;
+    e.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    e.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (directoriesOnly && !e.isDirectory) continue;
+    e.name = Narrow(data.cFileName, std::wcslen(data.cFileName));
+    found.push_back(std::move(e));
+  } while (FindNextFileW(h, &data));
+  FindClose(h);
+  return found;
+}
+
+bool Win32Platform::MoveToRecycleBin(const std::string& path) {
+  std::wstring file = Wide(path);
+  if (file.empty()) return false;
+  // The recycle bin wants a full path; the list ends with two NULs.
+  wchar_t full[MAX_PATH * 4];
+  DWORD n = GetFullPathNameW(file.c_str(), MAX_PATH * 4, full, nullptr);
+  if (n == 0 || n >= MAX_PATH * 4) return false;
+  if (GetFileAttributesW(full) == INVALID_FILE_ATTRIBUTES) return false;
+  std::wstring from(full, n);
+  from.push_back(L'\0');
+  SHFILEOPSTRUCTW op = {};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+  return SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted;
+}
+
+bool Win32Platform::RunProgram(const std::string& commandLine) {
+  std::wstring line = Wide(commandLine);
+  line.push_back(L'\0');  // CreateProcessW may write into the command line
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return false;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+bool Win32Platform::ShellOpen(const std::string& path) {
+  HINSTANCE r = ShellExecuteW(nullptr, L"open", Wide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(r) > 32;
+}
+
+// --- registry -----------------------------------------------------------------------
+
+bool Win32Platform::ReadRegistryNumber(const std::string& name, int64_t* value) {
+  std::wstring key = Wide(name);
+  BYTE data[128] = {};
+  DWORD type = 0, size = sizeof(data) - sizeof(wchar_t);
+  if (RegQueryValueExW(HKEY_CURRENT_USER, key.c_str(), nullptr, &type, data, &size) !=
+      ERROR_SUCCESS)
+    return false;
+  if (type == REG_DWORD && size == 4) {
+    DWORD v;
+    memcpy(&v, data, 4);
+    *value = v;
+    return true;
+  }
+  if (type == REG_QWORD && size == 8) {
+    uint64_t v;
+    memcpy(&v, data, 8);
+    *value = int64_t(v);
+    return true;
+  }
+  if (type == REG_SZ) {
+    const wchar_t* text = reinterpret_cast<const wchar_t*>(data);
+    *value = int64_t(_wcstoi64(text, nullptr, 10));
+    return true;
+  }
+  return false;
+}
+
+void Win32Platform::WriteRegistryNumber(const std::string& name, int64_t value) {
+  std::wstring text = std::to_wstring(value);
+  RegSetValueExW(HKEY_CURRENT_USER, Wide(name).c_str(), 0, REG_SZ,
+                 reinterpret_cast<const BYTE*>(text.c_str()),
+                 DWORD((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void Win32Platform::DeleteRegistryValue(const std::string& name) {
+  RegDeleteValueW(HKEY_CURRENT_USER, Wide(name).c_str());
+}
+
+// --- single instance ------------------------------------------------------------------
+
+bool Win32Platform::OpenNamedEvent(const std::string& name) {
+  HANDLE h = OpenEventW(EVENT_ALL_ACCESS, FALSE, Wide(name).c_str());
+  if (!h) return false;
+  events_.push_back(h);
+  return true;
+}
+
+bool Win32Platform::CreateNamedEvent(const std::string& name) {
+  HANDLE h = CreateEventW(nullptr, FALSE, FALSE, Wide(name).c_str());
+  if (!h) return false;
+  events_.push_back(h);
+  return true;
+}
+
+bool Win32Platform::IsProgramMainWindow(NativeHandle window) {
+  HWND hwnd = static_cast<HWND>(window);
+  if (!hwnd || !::IsWindow(hwnd)) return false;
+  if (GetAncestor(hwnd, GA_PARENT) != GetDesktopWindow()) return false;  // top-level only
+  wchar_t cls[64] = {};
+  if (GetClassNameW(hwnd, cls, 64) && std::wcscmp(cls, kToolkitWindowClass) == 0) return true;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process) return false;
+  wchar_t image[MAX_PATH * 4];
+  DWORD size = MAX_PATH * 4;
+  bool same = QueryFullProcessImageNameW(process, 0, image, &size) &&
+              _wcsicmp(image, ModulePath().c_str()) == 0;
+  CloseHandle(process);
+  return same;
+}
+
+void Win32Platform::OpenIcon(NativeHandle window) { ::OpenIcon(static_cast<HWND>(window)); }
+
+void Win32Platform::ExitProcess(int code) { ::ExitProcess(UINT(code)); }
+
+int64_t Win32Platform::TickCountMs() { return int64_t(GetTickCount64()); }
+
+// --- raw windows ------------------------------------------------------------------------
+
+WindowProc Win32NativeWindows::SetWindowProc(NativeHandle window, WindowProc proc) {
+  return reinterpret_cast<WindowProc>(SetWindowLongPtrW(static_cast<HWND>(window), GWLP_WNDPROC,
+                                                        reinterpret_cast<LONG_PTR>(proc)));
+}
+
+WindowProc Win32NativeWindows::GetWindowProc(NativeHandle window) {
+  return reinterpret_cast<WindowProc>(GetWindowLongPtrW(static_cast<HWND>(window), GWLP_WNDPROC));
+}
+
+intptr_t Win32NativeWindows::CallWindowProc(WindowProc proc, NativeHandle window,
+                                            uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return CallWindowProcW(reinterpret_cast<WNDPROC>(proc), static_cast<HWND>(window), message,
+                         wParam, lParam);
+}
+
+intptr_t Win32NativeWindows::DefWindowProc(NativeHandle window, uint32_t message,
+                                           uintptr_t wParam, intptr_t lParam) {
+  return DefWindowProcW(static_cast<HWND>(window), message, wParam, lParam);
+}
+
+intptr_t Win32NativeWindows::SendMessage(NativeHandle window, uint32_t message,
+                                         uintptr_t wParam, intptr_t lParam) {
+  return SendMessageW(static_cast<HWND>(window), message, wParam, lParam);
+}
+
+bool Win32NativeWindows::IsWindow(NativeHandle window) {
+  return window && ::IsWindow(static_cast<HWND>(window));
+}
+
+bool Win32NativeWindows::GetWindowRect(NativeHandle window, Rect* rect) {
+  RECT r;
+  if (!window || !::GetWindowRect(static_cast<HWND>(window), &r)) return false;
+  *rect = Rect{r.left, r.top, r.right, r.bottom};
+  return true;
+}
+
+bool Win32NativeWindows::MoveWindow(NativeHandle window, int x, int y, int width, int height,
+                                    bool repaint) {
+  return window && ::MoveWindow(static_cast<HWND>(window), x, y, width, height, repaint);
+}
+
+NativeHandle Win32NativeWindows::FindWindow(const std::string& className) {
+  return FindWindowW(Wide(className).c_str(), nullptr);
+}
+
+Rect Win32NativeWindows::ScreenRect() {
+  return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+}  // namespace tk

@@ -1,0 +1,145 @@
+// The Win32 toolkit layer: the program's windows as real Win32 windows.
+//
+// Controls are child windows of the standard classes (BUTTON, STATIC, EDIT,
+// COMBOBOX, the common controls' list view and track bar); the canvas is a
+// small double-buffered class of our own.  Per-window and per-control data
+// live in this object, keyed by window id; no control's GWLP_USERDATA slot is
+// ever touched (the relay library keeps its saved procedure there).
+//
+// One instance exists per process (window procedures find it through a
+// process-wide pointer); it must be created and used on the GUI thread.
+#pragma once
+
+#include "toolkit/win32/win_api.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "toolkit/toolkit.h"
+
+namespace tk {
+
+class MciMediaPlayer;
+class WaveInRecorder;
+
+class Win32Toolkit : public Toolkit {
+ public:
+  Win32Toolkit();
+  ~Win32Toolkit() override;
+  Win32Toolkit(const Win32Toolkit&) = delete;
+  Win32Toolkit& operator=(const Win32Toolkit&) = delete;
+
+  // When on, destroying the last loaded window ends the message loop
+  // (PostQuitMessage(0)).  The program turns it on; tests leave it off.
+  void SetQuitWhenLastWindowCloses(bool on) { quitWhenLastWindowCloses_ = on; }
+  // Title of message boxes shown without one; default: the caption of the
+  // first window ever loaded.
+  void SetDefaultMessageTitle(const std::string& title) { defaultTitle_ = title; }
+
+  void LoadWindow(const FormDesc& form, EventHandler handler) override;
+  bool IsLoaded(int window) override;
+  void DestroyWindow(int window) override;
+  NativeHandle Handle(ControlRef ref) override;
+  void SetFocus(ControlRef ref) override;
+  void Raise(int window) override;
+  void SetAlpha(NativeHandle window, int alpha) override;
+
+  int64_t GetInt(ControlRef ref, Prop prop) override;
+  void SetInt(ControlRef ref, Prop prop, int64_t value) override;
+  std::string GetText(ControlRef ref, Prop prop) override;
+  void SetText(ControlRef ref, Prop prop, const std::string& value) override;
+
+  int MessageBox(const std::string& text, int flags, const std::string* title) override;
+  void PopupMenuAtMouse(ControlRef menu) override;
+  void PopupMenuAt(ControlRef menu, int screenX, int screenY) override;
+  void PopupMenuFromTray(ControlRef menu) override;
+  void SetTrayIcon(int window, const std::string& tip) override;
+  void RemoveTrayIcon(int window) override;
+
+  void WaitCursor(bool on) override;
+  void ProcessPendingEvents() override;
+  int ScreenWidth() override;
+  int ScreenHeight() override;
+  int MouseX() override;
+  int MouseY() override;
+
+  int RowCount(ControlRef list) override;
+  std::string CellText(ControlRef list, int row, int column) override;
+  void SetCellText(ControlRef list, int row, int column, const std::string& text) override;
+  int AppendRow(ControlRef list) override;
+  void DeleteRow(ControlRef list, int row) override;
+  void DeleteAllRows(ControlRef list) override;
+  int FindRow(ControlRef list, const std::string& text, int startRow, bool exact,
+              int column) override;
+  void MakeRowVisible(ControlRef list, int row) override;
+  bool IsRowSelected(ControlRef list, int row) override;
+  intptr_t SendListMessage(ControlRef list, uint32_t message, uintptr_t wParam,
+                           intptr_t lParam) override;
+
+  void ClearCanvas(ControlRef canvas) override;
+  void WriteCanvasText(ControlRef canvas, int x, int y, const std::string& text) override;
+  void ChooseComboEntry(ControlRef combo, const std::string& text) override;
+
+  bool OpenFileDialog(ControlRef dialog, const std::string& title, const std::string& filter,
+                      std::string* fileName) override;
+  std::vector<std::string> OpenFilesDialog(const std::string& title,
+                                           const std::string& filter) override;
+  std::string BrowseForFolder(const std::string& title) override;
+
+  MediaPlayer& Player(ControlRef control) override;
+  WaveRecorder& Recorder(ControlRef control) override;
+
+  // The pop-up menu of a Menu control (nullptr for anything else).
+  HMENU MenuHandle(ControlRef menu);
+
+  // The tray tip as it is handed to the shell (GBK, cut to fit).
+  static std::string TrayTipText(const std::string& tip);
+  // "label|pattern|label|pattern" -> the double-NUL-terminated filter of the
+  // common dialogs.
+  static std::wstring DialogFilter(const std::string& filter);
+
+  struct Ctl;
+  struct Win;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT CALLBACK CanvasProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT CALLBACK ControlSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
+                                              UINT_PTR id, DWORD_PTR ref);
+
+  LRESULT HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT HandleNotify(Win& w, NMHDR* hdr, bool* handled);
+  LRESULT HandleCommand(Win& w, WPARAM wp, LPARAM lp);
+  void HandleScroll(Win& w, HWND control);
+
+  Win* FindWin(int window);
+  Ctl* FindCtl(ControlRef ref);
+  Ctl* FindList(ControlRef ref);
+  int64_t Dispatch(int window, EventKind kind, int control, int64_t a = 0, int64_t b = 0);
+
+  void CreateControls(Win& w);
+  HFONT FontFor(Win& w, int height, bool bold, bool underline);
+  void BuildMenus(Win& w);
+  void SyncRows(Ctl& c);
+  void ScheduleRowSync(Win& w, Ctl& c);
+  void RefreshTransparent(Ctl& c);
+  void PaintBackground(Win& w, HDC dc);
+  void LoadBackground(Win& w, const std::string& path);
+  void ReleaseWindow(HWND hwnd);
+  void PopupMenu(ControlRef menu, int x, int y, bool fromTray);
+  void TrayIcon(Win& w, DWORD action, const std::string& tip);
+
+  std::map<int, std::unique_ptr<Win>> windows_;
+  std::unordered_map<HWND, int> byHandle_;
+  bool quitWhenLastWindowCloses_ = false;
+  bool waitCursor_ = false;
+  std::string defaultTitle_;
+  HICON icon_ = nullptr;
+  std::unique_ptr<MediaPlayer> nullPlayer_;
+  std::unique_ptr<WaveRecorder> nullRecorder_;
+};
+
+}  // namespace tk
