@@ -8,6 +8,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" win64
 export WINEPREFIX="${WINEPREFIX:-$root/build/play-prefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+  [ -d "$root/build/locale/zh_CN.UTF-8" ] || localedef -i zh_CN -f UTF-8 "$root/build/locale/zh_CN.UTF-8" >/dev/null 2>&1 || true
+  export LOCPATH="$root/build/locale"
+fi
 if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=:77
   Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &

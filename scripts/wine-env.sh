@@ -6,6 +6,12 @@ wine_server=/usr/lib/wine/wineserver64
 wine_tmp="$(mktemp -d /tmp/orvik-wine.XXXXXX)"
 export WINEPREFIX="$wine_tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 export HOME="$wine_tmp/home"
+# Wine takes code page 936 from the zh_CN.UTF-8 locale; make it privately
+# when the system has not generated it.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+  localedef -i zh_CN -f UTF-8 "$wine_tmp/locale/zh_CN.UTF-8" >/dev/null 2>&1 || true
+  export LOCPATH="$wine_tmp/locale"
+fi
 mkdir -p "$HOME"
 printf 'pcm.!default { type null }\n' > "$HOME/.asoundrc"
 
