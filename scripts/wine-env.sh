@@ -34,3 +34,8 @@ wine_cleanup() {
   rm -rf "$wine_tmp"
 }
 "$wine_loader" wineboot -i >/dev/null 2>&1 || true
+# No window manager runs on Xvfb: let Wine draw the frames itself, so the
+# system move and size loops work as on Windows.
+for v in Managed Decorated; do
+  "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v "$v" /d N /f >/dev/null 2>&1 || true
+done
