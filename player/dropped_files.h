@@ -11,6 +11,12 @@
 
 #include "player/app.h"
 
+// shellapi.h maps this name to DragQueryFileA/W; DropServices has a member
+// of that name.
+#ifdef DragQueryFile
+#undef DragQueryFile
+#endif
+
 namespace player {
 
 constexpr uint32_t kRelayNotifyMessage = 0x8075;

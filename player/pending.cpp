@@ -12,8 +12,12 @@ void PlaylistKeyPressed(App&, int64_t) {}
 // Pops up the "删除" menu at the mouse.
 void PlaylistRightClicked(App&) {}
 // Every 10 ms: enables or disables the "删除" items (not built yet) and puts
-// the docking procedure back in front of the main window's chain.
-void ListTimerTick(App& app) { docking::RehookDockWindow(app, 1); }
+// the docking procedure back in front of the main window's chain, which
+// takes two procedure swaps; only when something was installed over it.
+void ListTimerTick(App& app) {
+  if (app.win.GetWindowProc(app.ui.Handle(MainWindowRef())) != &docking::DockWindowProcEntry)
+    docking::RehookDockWindow(app, 1);
+}
 void RemoveSelectedMenuSelected(App&) {}
 void RemoveAllMenuSelected(App&) {}
 void RemoveDuplicatesMenuSelected(App&) {}

@@ -161,8 +161,9 @@ TEST(RowColour, MainWindowChainStaysDockingThenRowColourThenToolkit) {
   EXPECT_EQ(t.app.player.rowColour.rowColourOldProcs,
             (std::vector<tk::WindowProc>{tk::headless::HeadlessWindows::DefaultProc()}));
   for (int row : {0, 2, 1}) {
-    t.DoubleClick(row);
-    t.ui.Advance(10);  // a tick of the list timer
+    t.DoubleClick(row);  // docking stays in front even before the list timer's next tick
+    EXPECT_EQ(t.win.GetWindowProc(main), &docking::DockWindowProcEntry);
+    t.ui.Advance(10);
     EXPECT_EQ(t.win.GetWindowProc(main), &docking::DockWindowProcEntry);
     EXPECT_EQ(t.app.dock.dockOldProcs.at(0), &player::RowColourWindowProcEntry);
   }

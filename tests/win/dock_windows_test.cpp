@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
-#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "docking/dock_geometry.h"
@@ -50,6 +52,48 @@ const tk::FormDesc& MainForm() {
   return form;
 }
 
+// Input as the user gives it (screen pixels), through the system's queue.
+void Mouse(int x, int y, DWORD buttons = 0) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  in.mi.dx = LONG((int64_t(x) * 65536 + w - 1) / w);
+  in.mi.dy = LONG((int64_t(y) * 65536 + h - 1) / h);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+  SendInput(1, &in, sizeof(INPUT));
+  Sleep(60);
+}
+void Key(WORD key) {
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = key;
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
+  Sleep(100);
+}
+
+// Runs `user` on a helper thread while this thread runs `loop` (which enters
+// the system's move loop).  Should an input get lost, Escape and a button
+// release end the loop after a while instead of hanging the test.
+void AsUser(const std::function<void()>& user, const std::function<void()>& loop) {
+  std::atomic<bool> finished{false};
+  std::thread helper([&] {
+    Sleep(300);
+    user();
+    for (int i = 0; i < 40 && !finished; ++i) Sleep(50);
+    while (!finished) {
+      Key(VK_ESCAPE);
+      INPUT up = {};
+      up.type = INPUT_MOUSE;
+      up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+      SendInput(1, &up, sizeof(INPUT));
+    }
+  });
+  loop();
+  finished = true;
+  helper.join();
+}
+
 class DockWindows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,12 +121,10 @@ class DockWindows : public ::testing::Test {
 
   // A plain top-level window at `r` (screen pixels, frame included).
   HWND Make(const char* title, RECT r) {
-    DWORD t0 = GetTickCount();
-  HWND h = CreateWindowExW(0, L"DockTestWindow", Wide(title).c_str(),
+    HWND h = CreateWindowExW(0, L"DockTestWindow", Wide(title).c_str(),
                              WS_OVERLAPPEDWINDOW | WS_VISIBLE, r.left, r.top, r.right - r.left,
                              r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     made.push_back(h);
-    fprintf(stderr, "create took %lu\n", GetTickCount()-t0);
     return h;
   }
   // Registers the windows in order (the first is the main window) and hooks.
@@ -114,6 +156,13 @@ class DockWindows : public ::testing::Test {
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(h, WM_EXITSIZEMOVE, 0, 0);
     return RectOf(h);
+  }
+  // The real move loop needs the caption on screen at (x, y): Wine leaves
+  // frames to the window manager unless told to draw them itself.
+  bool CaptionAt(HWND h, int x, int y) {
+    Pump(100);
+    return SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCAPTION &&
+           WindowFromPoint(POINT{x, y}) == h;
   }
   void Pump(int ms) {
     const DWORD end = GetTickCount() + DWORD(ms);
@@ -189,17 +238,37 @@ TEST_F(DockWindows, KeyboardMoveThroughTheSystemLoopEndsFlush) {
   HWND main = Make("Orvik音乐播放器", R(100, 100, 400, 300));
   HWND lyrics = Make("歌词", R(440, 140, 600, 340));
   Join({main, lyrics});
+  const int y = 140 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  if (!CaptionAt(lyrics, 520, y)) GTEST_SKIP() << "no caption on screen (frames left to a window manager)";
   SetForegroundWindow(lyrics);
   // Three steps left (8 px each) bring its left within 16 px of the main
   // window's right; Enter ends the move.
-  for (int i = 0; i < 3; ++i) PostMessageW(lyrics, WM_KEYDOWN, VK_LEFT, 0);
-  PostMessageW(lyrics, WM_KEYDOWN, VK_RETURN, 0);
-  DWORD t0 = GetTickCount();
-  SendMessageW(lyrics, WM_SYSCOMMAND, SC_MOVE, 0);
-  fprintf(stderr, "loop took %lu ms pending=%d grabWindow=%d fg=%p lyr=%p\n", GetTickCount()-t0, app->dock.dockGrabPending, app->dock.dockGrabWindow, (void*)GetForegroundWindow(), (void*)lyrics);
-  MSG m; int left=0; while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) { left++; fprintf(stderr, "left msg %x\n", m.message);} 
+  AsUser(
+      [] {
+        for (int i = 0; i < 3; ++i) Key(VK_LEFT);
+        Key(VK_RETURN);
+      },
+      [&] { SendMessageW(lyrics, WM_SYSCOMMAND, SC_MOVE, 0); });
   EXPECT_EQ(S(RectOf(lyrics)), S(R(400, 140, 560, 340)));
   EXPECT_EQ(app->dock.dockGroupOffsets[1].docked, 1);
+}
+
+TEST_F(DockWindows, CaptionDragThroughTheSystemLoopEndsFlush) {
+  HWND main = Make("Orvik音乐播放器", R(100, 100, 400, 300));
+  HWND lyrics = Make("歌词", R(600, 140, 760, 340));
+  Join({main, lyrics});
+  const int y = 140 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  if (!CaptionAt(lyrics, 660, y)) GTEST_SKIP() << "no caption on screen (frames left to a window manager)";
+  AsUser(
+      [&] {
+        Mouse(660, y);
+        Mouse(660, y, MOUSEEVENTF_LEFTDOWN);
+        for (int x = 640; x >= 480; x -= 20) Mouse(x, y);
+        Mouse(475, y);  // the window's left 15 px from the main window's right
+        Mouse(475, y, MOUSEEVENTF_LEFTUP);
+      },
+      [&] { Pump(1500); });
+  EXPECT_EQ(S(RectOf(lyrics)), S(R(400, 140, 560, 340)));
 }
 
 TEST_F(DockWindows, MainWindowMovesItsDockedWindows) {

@@ -1,5 +1,6 @@
 // The media player control through MCI, on real files made by
-// tests/win/make_media.sh into the folder named by ORVIK_TEST_MEDIA.
+// tests/win/make_media.sh into the folder named by ORVIK_TEST_MEDIA
+// (tone.mp3 and tone.wav, 3.6 s each).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,9 +12,18 @@
 namespace wintest {
 namespace {
 
+// The folder may be given as a Windows path or as the Unix path that
+// make_media.sh wrote to (Wine shows the Unix root as drive Z:).
 std::string MediaFile(const char* name) {
-  const char* dir = std::getenv("ORVIK_TEST_MEDIA");
-  return dir ? std::string(dir) + "\\" + name : std::string();
+  const char* env = std::getenv("ORVIK_TEST_MEDIA");
+  if (!env) return std::string();
+  std::string dir = env;
+  if (!dir.empty() && dir[0] == '/') {
+    for (char& c : dir)
+      if (c == '/') c = '\\';
+    dir = "Z:" + dir;
+  }
+  return dir + "\\" + name;
 }
 
 // Waits until `player` is in `state` (MCI answers asynchronously).
@@ -84,7 +94,7 @@ TEST_P(MediaPlayerTest, PlaysToTheEndAndReachesItsLength) {
   Sleep(600);
   EXPECT_GE(player.PositionMs(), 3500);
   EXPECT_GE(player.PositionMs() / 1000, player.LengthSeconds());
-  // A stop by the program keeps the position where it stopped.
+  // A stop by the program is not an end: the position is not the length.
   player.Play(1000);
   ASSERT_TRUE(WaitForState(player, tk::PlayerPlaying));
   player.Stop();

@@ -2,7 +2,6 @@
 #include "toolkit/win32/win_api.h"
 
 #include <shlobj.h>
-#undef DragQueryFile  // DropServices has a member of that name
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,12 @@
 #include "toolkit/win32/win_api.h"
 
 #include <shlobj.h>
-#undef DragQueryFile  // DropServices has a member of that name
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "docking/docking.h"
 #include "player/app.h"
 #include "player/dropped_files.h"
 #include "player/main_window.h"
@@ -125,7 +123,6 @@ TEST(RelayDrop, FilesDroppedOntoTheRunningPlayersListAreAdded) {
     EXPECT_EQ(GlobalFlags(block), UINT(GMEM_INVALID_HANDLE));  // released
     EXPECT_EQ(ui.GetInt(player::MainControl("移除所有(&A)"), tk::Prop::Disabled), 0);
 
-    ui.RemoveTrayIcon(player::kMainWindow);
     ui.DestroyWindow(player::kMainWindow);
     player::SetCurrentApp(nullptr);
   }

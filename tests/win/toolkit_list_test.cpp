@@ -159,6 +159,35 @@ TEST_F(ListTest, ListEventsReachTheHandler) {
     if (e.kind == tk::EventKind::KeyPressed) EXPECT_EQ(e.a, 46);
 }
 
+// The row colouring of the program subclasses the list's parent and answers
+// the list's custom-draw requests; owner data keeps them coming, row by row.
+int g_itemPrepaints = 0;
+WNDPROC g_parentProc = nullptr;
+LRESULT CALLBACK ColouringProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == NM_CUSTOMDRAW) {
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lp);
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+      ++g_itemPrepaints;
+      draw->clrText = RGB(255, 0, 0);
+      return CDRF_NEWFONT;
+    }
+  }
+  return CallWindowProcW(g_parentProc, hwnd, msg, wp, lp);
+}
+
+TEST_F(ListTest, CustomDrawReachesASubclassOfTheParent) {
+  AddRows(3);
+  g_itemPrepaints = 0;
+  g_parentProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      WindowHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ColouringProc)));
+  RedrawWindow(Hwnd("列表"), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_GE(g_itemPrepaints, 3);
+  // The texts still come from the layer behind the subclass.
+  EXPECT_EQ(ControlText(Hwnd("列表"), 2, 1), L"\u7B2C3\u9996");
+  SetWindowLongPtrW(WindowHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_parentProc));
+}
+
 // Many rows load in linear time and the control knows them after one pass of
 // the message loop (an owner-data list: no text is copied into the control).
 TEST_F(ListTest, HundredThousandRowsLoadQuickly) {

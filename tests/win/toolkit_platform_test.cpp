@@ -117,6 +117,23 @@ TEST_F(PlatformTest, FindFilesMatchesCaseInsensitivelyAndMarksFolders) {
   EXPECT_TRUE(sys.FindFiles(root + "\\没有\\*", false).empty());
 }
 
+TEST_F(PlatformTest, RecycleBinTakesExistingFilesOnly) {
+  std::string song = root + "\\回收.mp3";
+  ASSERT_TRUE(sys.WriteFile(song, "x"));
+  EXPECT_TRUE(sys.MoveToRecycleBin(song));
+  EXPECT_FALSE(sys.FileExists(song));
+  EXPECT_FALSE(sys.MoveToRecycleBin(song));  // gone already
+  EXPECT_FALSE(sys.MoveToRecycleBin(""));
+}
+
+TEST_F(PlatformTest, RunProgramStartsWithoutWaiting) {
+  std::string marker = root + "\\运行.txt";
+  EXPECT_TRUE(sys.RunProgram("cmd.exe /c echo x> \"" + marker + "\""));
+  for (int i = 0; i < 200 && !sys.FileExists(marker); ++i) Sleep(25);
+  EXPECT_TRUE(sys.FileExists(marker));
+  EXPECT_FALSE(sys.RunProgram("c:\\没有\\这个程序.exe"));
+}
+
 TEST_F(PlatformTest, RunDirectoryIsTheProgramsFolder) {
   std::string dir = sys.RunDirectory();
   ASSERT_FALSE(dir.empty());

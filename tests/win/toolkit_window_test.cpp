@@ -1,6 +1,8 @@
 // The Win32 toolkit layer against real windows: events, properties, menus,
 // timers, the feedback message of the relay, minimised windows.
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "tests/win/toolkit_fixture.h"
 #include "toolkit/win32/gbk_text.h"
@@ -257,6 +259,31 @@ TEST_F(ToolkitTest, CanvasDrawsTextInItsColourAndKeepsIt) {
   EXPECT_EQ(red, 0);
 }
 
+TEST_F(ToolkitTest, LaterControlsCoverEarlierOnesAndTransparentLabelsLieBeneath) {
+  // A click where the list covers the button goes to the list.
+  POINT p = {30, 110};
+  EXPECT_EQ(ChildWindowFromPointEx(WindowHwnd(), p, CWP_SKIPINVISIBLE), Hwnd("列表"));
+  // The red text of a transparent label under the canvas never shows on it.
+  ui->SetInt(Ref("画板下标签"), tk::Prop::TextColour, 0x0000FF);
+  ui->SetText(Ref("画板下标签"), tk::Prop::Caption, "■■■■■■■");
+  ui->ClearCanvas(Ref("画板"));
+  RedrawWindow(WindowHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  HDC dc = GetDC(WindowHwnd());
+  int red = 0, redOutside = 0;
+  for (int y = 222; y < 238; ++y)
+    for (int x = 140; x < 240; ++x) red += GetPixel(dc, x, y) == RGB(255, 0, 0);
+  ReleaseDC(WindowHwnd(), dc);
+  EXPECT_EQ(red, 0);
+  // Where nothing covers it, it is drawn.
+  ui->SetInt(Ref("画板"), tk::Prop::Visible, 0);
+  RedrawWindow(WindowHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  dc = GetDC(WindowHwnd());
+  for (int y = 222; y < 238; ++y)
+    for (int x = 140; x < 240; ++x) redOutside += GetPixel(dc, x, y) == RGB(255, 0, 0);
+  ReleaseDC(WindowHwnd(), dc);
+  EXPECT_GT(redOutside, 20);
+}
+
 TEST_F(ToolkitTest, FontsAreTheCjkFaceWithTheControlsHeightAndWeight) {
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(Hwnd("粗体标签"), WM_GETFONT, 0, 0));
   LOGFONTW lf = {};
@@ -284,6 +311,130 @@ TEST_F(ToolkitTest, AlphaAndAlwaysOnTop) {
   EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::AlwaysOnTop), 0);
 }
 
+TEST_F(ToolkitTest, TrayClicksBecomeCodesOneAndThree) {
+  const UINT tray = tk::Win32Toolkit::kTrayCallbackMessage;
+  SendMessageW(WindowHwnd(), tray, 1, WM_LBUTTONUP);
+  SendMessageW(WindowHwnd(), tray, 1, WM_MOUSEMOVE);
+  SendMessageW(WindowHwnd(), tray, 1, WM_RBUTTONUP);
+  std::vector<int64_t> codes;
+  for (const tk::Event& e : events)
+    if (e.kind == tk::EventKind::Tray) codes.push_back(e.a);
+  EXPECT_EQ(codes, (std::vector<int64_t>{1, 3}));
+}
+
+// What a message box showed, read by a second thread that then presses a
+// button.
+struct SeenBox {
+  std::wstring title, text;
+  bool yes = false, no = false, cancel = false, ok = false;
+};
+
+SeenBox AnswerNextBox(int button) {
+  SeenBox seen;
+  for (int i = 0; i < 500; ++i) {
+    HWND box = nullptr;
+    while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr))) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(box, &pid);
+      if (pid == GetCurrentProcessId() && IsWindowVisible(box)) break;
+    }
+    if (box) {
+      wchar_t text[256] = {};
+      GetWindowTextW(box, text, 256);
+      seen.title = text;
+      GetDlgItemTextW(box, 0xFFFF, text, 256);
+      seen.text = text;
+      seen.yes = GetDlgItem(box, IDYES) != nullptr;
+      seen.no = GetDlgItem(box, IDNO) != nullptr;
+      seen.cancel = GetDlgItem(box, IDCANCEL) != nullptr && IsWindowVisible(GetDlgItem(box, IDCANCEL));
+      seen.ok = GetDlgItem(box, IDOK) != nullptr;
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+      return seen;
+    }
+    Sleep(10);
+  }
+  return seen;
+}
+
+TEST_F(ToolkitTest, MessageBoxesShowTextTitleAndButtonsAndGiveTheAnswer) {
+  const std::string title = "询问：";
+  struct Case {
+    const char* text;
+    int flags;
+    const std::string* title;
+    int press;
+    const wchar_t* wantTitle;
+    bool yes, no, cancel;
+  } cases[] = {
+      {"真的要删除全部项目吗？", tk::MbYesNo, &title, IDNO, L"\u8BE2\u95EE\uFF1A", true, true, false},
+      {"发现歌词文件", tk::MbYesNoCancel, &title, IDCANCEL, L"\u8BE2\u95EE\uFF1A", true, true, true},
+      {"没有项目，无法删除！", tk::MbOk, nullptr, IDOK, L"\u6D4B\u8BD5\u7A97\u53E3", false, false, false},
+      {"列表载入失败！", tk::MbIconWarning, &title, IDOK, L"\u8BE2\u95EE\uFF1A", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SeenBox seen;
+    std::thread answer([&] { seen = AnswerNextBox(c.press); });
+    int result = ui->MessageBox(c.text, c.flags, c.title);
+    answer.join();
+    EXPECT_EQ(result, c.press);
+    EXPECT_EQ(seen.title, c.wantTitle);
+    EXPECT_EQ(tk::Narrow(seen.text), c.text);
+    EXPECT_EQ(seen.yes, c.yes);
+    EXPECT_EQ(seen.no, c.no);
+    EXPECT_EQ(seen.cancel, c.cancel);
+  }
+}
+
+// Types `path` into the next file dialog of this process and presses OK.
+bool ChooseInNextFileDialog(const std::wstring& path) {
+  for (int i = 0; i < 1000; ++i) {
+    HWND box = nullptr;
+    while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr))) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(box, &pid);
+      if (pid == GetCurrentProcessId() && IsWindowVisible(box)) break;
+    }
+    HWND name = box ? GetDlgItem(box, 0x47C) : nullptr;  // the file name box
+    if (name) {
+      Sleep(200);  // let the dialog finish its set-up
+      SetWindowTextW(name, path.c_str());
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+      return true;
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+TEST_F(ToolkitTest, FileDialogsGiveTheChosenFileAsAGbkFullPath) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring file = std::wstring(temp) + L"\u6D4B\u8BD5\u6B4C\u66F2.mp3";  // 测试歌曲.mp3
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  const std::string expected = tk::Narrow(file);
+
+  bool typed = false;
+  std::thread single([&] { typed = ChooseInNextFileDialog(file); });
+  std::string chosen;
+  bool ok = ui->OpenFileDialog(tk::ControlRef{}, "打开", "音频文件|*.mp3", &chosen);
+  single.join();
+  ASSERT_TRUE(typed);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(chosen, expected);
+
+  std::thread multi([&] { typed = ChooseInNextFileDialog(file); });
+  std::vector<std::string> paths = ui->OpenFilesDialog("添加文件", "音频文件|*.mp3;*.wav|所有文件|*.*");
+  multi.join();
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(paths, std::vector<std::string>{expected});
+  DeleteFileW(file.c_str());
+}
+
 TEST(ToolkitText, TrayTipIsCutOnACharacterBoundary) {
   std::string chars100;
   for (int i = 0; i < 100; ++i) chars100 += "歌";
@@ -309,6 +460,69 @@ TEST(ToolkitText, DialogFilterBecomesPairsOfNulTerminatedTexts) {
   std::wstring filter = tk::Win32Toolkit::DialogFilter("音频|*.mp3;*.wav|全部|*.*");
   EXPECT_EQ(filter, std::wstring(L"\u97F3\u9891\0*.mp3;*.wav\0\u5168\u90E8\0*.*\0\0", 23));
   EXPECT_EQ(tk::Win32Toolkit::DialogFilter(""), std::wstring(1, L'\0'));
+}
+
+TEST(ToolkitText, MultiSelectAnswerGivesFullGbkPaths) {
+  struct Case {
+    std::wstring buffer;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {std::wstring(L"C:\\\u97F3\u4E50\\a.mp3\0\0", 16), {"C:\\音乐\\a.mp3"}},
+      {std::wstring(L"C:\\\u97F3\u4E50\0a.mp3\0\u6B4C.flac\0\0", 20),
+       {"C:\\音乐\\a.mp3", "C:\\音乐\\歌.flac"}},
+      {std::wstring(L"D:\\\0x.wav\0y.ape\0\0", 16), {"D:\\x.wav", "D:\\y.ape"}},
+      {std::wstring(L"\0\0", 2), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tk::Win32Toolkit::SelectedFiles(c.buffer.c_str()), c.paths);
+}
+
+// A 4x4 bitmap file of one colour, written beside the test.
+std::string WriteBitmap(COLORREF colour) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::string path = tk::Narrow(std::wstring(temp)) + "歌词图片";
+  std::string bytes(54 + 4 * 4 * 4, '\0');
+  auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) bytes[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put(2, uint32_t(bytes.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, 4, 4);
+  put(22, 4, 4);
+  put(26, 1, 2);
+  put(28, 32, 2);
+  for (size_t p = 54; p < bytes.size(); p += 4) {
+    bytes[p] = char(GetBValue(colour));
+    bytes[p + 1] = char(GetGValue(colour));
+    bytes[p + 2] = char(GetRValue(colour));
+  }
+  HANDLE h = CreateFileW(tk::Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+  return path;
+}
+
+TEST_F(ToolkitTest, BackgroundPictureTilesTheWindowUnderTransparentLabels) {
+  std::string path = WriteBitmap(RGB(0, 128, 0));
+  ui->SetText(WindowRef(), tk::Prop::BackgroundPicture, path);
+  EXPECT_EQ(ui->GetText(WindowRef(), tk::Prop::BackgroundPicture), path);
+  RedrawWindow(WindowHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  HDC dc = GetDC(WindowHwnd());
+  EXPECT_EQ(GetPixel(dc, 300, 250), RGB(0, 128, 0));  // no control there
+  // Beside the text of the transparent label the picture shows through.
+  EXPECT_EQ(GetPixel(dc, 120, 235), RGB(0, 128, 0));
+  ReleaseDC(WindowHwnd(), dc);
+
+  ui->SetText(WindowRef(), tk::Prop::BackgroundPicture, "");
+  RedrawWindow(WindowHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  dc = GetDC(WindowHwnd());
+  EXPECT_EQ(GetPixel(dc, 300, 250), GetSysColor(COLOR_BTNFACE));
+  ReleaseDC(WindowHwnd(), dc);
+  DeleteFileW(tk::Wide(path).c_str());
 }
 
 }  // namespace

@@ -187,7 +187,9 @@ class HeadlessToolkit : public Toolkit {
   void Advance(int64_t ms);
   // Moves and sizes at once (one PositionChanged / SizeChanged for a window).
   void SetPlace(ControlRef ref, int x, int y, int width, int height);
-  // Selects exactly `rows` of a list view (the user's clicks).
+  // Selects exactly `rows` of a list view (the user's clicks).  CurrentRow
+  // reads the first selected row (-1 none); writing it selects that row
+  // alone, -1 clears, other out-of-range values are ignored.
   void SelectRows(ControlRef list, const std::vector<int>& rows);
 
   // --- scripted answers (used first in, first out) ---

@@ -20,7 +20,7 @@ namespace {
 constexpr int kControlIdBase = 1000;   // child window id = base + control number
 constexpr int kMenuIdBase = 30000;     // menu command id = base + control number
 constexpr UINT kSyncRowsMessage = WM_APP + 0x21;
-constexpr UINT kTrayMessage = WM_APP + 0x22;
+constexpr UINT kTrayMessage = Win32Toolkit::kTrayCallbackMessage;
 constexpr UINT kFeedbackMessage = 0x8075;  // sent to labels by the relay library
 constexpr int kMinimisedTop = -32000;
 const wchar_t kCanvasClass[] = L"OrvikCanvas";
@@ -144,7 +144,14 @@ Win32Toolkit::Win32Toolkit()
 }
 
 Win32Toolkit::~Win32Toolkit() {
-  while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
+  while (!windows_.empty()) {
+    HWND hwnd = windows_.begin()->second->hwnd;
+    if (hwnd && IsWindow(hwnd)) ::DestroyWindow(hwnd);  // WM_NCDESTROY releases it
+    if (!windows_.empty() && windows_.begin()->second->hwnd == hwnd) {
+      byHandle_.erase(hwnd);  // its window is gone already
+      windows_.erase(windows_.begin());
+    }
+  }
   if (g_toolkit == this) g_toolkit = nullptr;
 }
 
@@ -246,8 +253,13 @@ void Win32Toolkit::CreateControls(Win& w) {
       parent = group->parent;
     }
 
+    // Controls later in the form lie above earlier ones and are clipped by
+    // them.  Transparent labels lie beneath every other control and draw only
+    // where no other control is (see the subclass's WM_PAINT).
+    bool transparent = d.kind == Kind::TransparentLabel;
     const wchar_t* cls = L"STATIC";
-    DWORD style = WS_CHILD | ((d.flags & FlagHidden) ? 0 : WS_VISIBLE);
+    DWORD style = WS_CHILD | ((d.flags & FlagHidden) ? 0 : WS_VISIBLE) |
+                  (transparent ? 0 : WS_CLIPSIBLINGS);
     DWORD exStyle = 0;
     int height = d.height;
     std::wstring text = Wide(d.text ? d.text : "");
@@ -322,6 +334,8 @@ void Win32Toolkit::CreateControls(Win& w) {
                              reinterpret_cast<HMENU>(intptr_t(kControlIdBase + c.number)),
                              Instance(), nullptr);
     if (!c.hwnd) continue;
+    SetWindowPos(c.hwnd, transparent ? HWND_BOTTOM : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     c.font = FontFor(w, d.fontHeight > 0 ? d.fontHeight : formHeight, (d.flags & FlagBold) != 0,
                      d.kind == Kind::HyperLink);
     SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.font), FALSE);
@@ -385,7 +399,6 @@ void Win32Toolkit::CreateControls(Win& w) {
 }
 
 void Win32Toolkit::BuildMenus(Win& w) {
-  const FormDesc& form = *w.form;
   auto menuNamed = [&](const char* name) -> Ctl* {
     if (!name) return nullptr;
     for (Ctl& c : w.ctls)
@@ -394,7 +407,6 @@ void Win32Toolkit::BuildMenus(Win& w) {
   };
   for (Ctl& c : w.ctls)
     if (c.desc->kind == Kind::Menu) c.menu = CreatePopupMenu();
-  (void)form;
   for (Ctl& c : w.ctls) {
     Kind k = c.desc->kind;
     if (!IsMenuKind(k)) continue;
@@ -1220,17 +1232,20 @@ std::vector<std::string> Win32Toolkit::OpenFilesDialog(const std::string& title,
   ofn.lpstrTitle = wideTitle.empty() ? nullptr : wideTitle.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
               OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetOpenFileNameW(&ofn)) return {};
+  return SelectedFiles(buffer.data());
+}
+
+std::vector<std::string> Win32Toolkit::SelectedFiles(const wchar_t* buffer) {
   std::vector<std::string> paths;
-  if (!GetOpenFileNameW(&ofn)) return paths;
-  // One file: its full path.  Several: the folder, then each name.
-  const wchar_t* p = buffer.data();
-  std::wstring first = p;
-  p += first.size() + 1;
+  std::wstring first = buffer;
+  if (first.empty()) return paths;
+  const wchar_t* p = buffer + first.size() + 1;
   if (*p == L'\0') {
     paths.push_back(Narrow(first));
     return paths;
   }
-  if (!first.empty() && first.back() != L'\\') first.push_back(L'\\');
+  if (first.back() != L'\\') first.push_back(L'\\');  // a drive root has it already
   while (*p) {
     std::wstring name = p;
     p += name.size() + 1;
@@ -1564,6 +1579,27 @@ LRESULT CALLBACK Win32Toolkit::ControlSubclassProc(HWND hwnd, UINT msg, WPARAM w
     case kFeedbackMessage:
       if (!label) break;
       return LRESULT(self->Dispatch(window, EventKind::Feedback, number, int64_t(wp), int64_t(lp)));
+    case WM_PAINT:
+      if (k == Kind::TransparentLabel && !wp) {
+        // Draw the text everywhere but where another (opaque) control lies.
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT own = {};
+        GetWindowRect(hwnd, &own);
+        for (HWND s = GetWindow(GetParent(hwnd), GW_CHILD); s; s = GetWindow(s, GW_HWNDNEXT)) {
+          if (s == hwnd || !IsWindowVisible(s) || !(GetWindowLongPtrW(s, GWL_STYLE) & WS_CLIPSIBLINGS))
+            continue;
+          RECT r = {}, both = {};
+          GetWindowRect(s, &r);
+          if (!IntersectRect(&both, &r, &own)) continue;
+          OffsetRect(&both, -own.left, -own.top);
+          ExcludeClipRect(dc, both.left, both.top, both.right, both.bottom);
+        }
+        DefSubclassProc(hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+        EndPaint(hwnd, &ps);
+        return 0;
+      }
+      break;
     case WM_SETCURSOR:
       if (!self->waitCursor_ && ((c->desc->flags & FlagHandCursor) || k == Kind::HyperLink)) {
         SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND)));

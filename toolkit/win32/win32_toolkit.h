@@ -92,6 +92,9 @@ class Win32Toolkit : public Toolkit {
   MediaPlayer& Player(ControlRef control) override;
   WaveRecorder& Recorder(ControlRef control) override;
 
+  // The tray icon's callback message to its window (lParam: the mouse message).
+  static constexpr UINT kTrayCallbackMessage = WM_APP + 0x22;
+
   // The pop-up menu of a Menu control (nullptr for anything else).
   HMENU MenuHandle(ControlRef menu);
 
@@ -100,6 +103,9 @@ class Win32Toolkit : public Toolkit {
   // "label|pattern|label|pattern" -> the double-NUL-terminated filter of the
   // common dialogs.
   static std::wstring DialogFilter(const std::string& filter);
+  // The full paths in the answer buffer of a multi-select open dialog: one
+  // full path, or the folder followed by the names (double-NUL terminated).
+  static std::vector<std::string> SelectedFiles(const wchar_t* buffer);
 
   struct Ctl;
   struct Win;

@@ -1,0 +1,27 @@
+// The least a program can do to play a song: MCI opens and plays the file,
+// a message loop runs until the time is up.  The player's CPU use while a
+// song plays is compared with this one's (bench/playback_cpu.sh).
+//   mci_minimal.exe FILE SECONDS
+#include <windows.h>
+
+#include <mmsystem.h>
+#include <shellapi.h>
+
+#include <string>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argc < 3) return 2;
+  const std::wstring open = L"open \"" + std::wstring(argv[1]) + L"\" type mpegvideo alias song";
+  if (mciSendStringW(open.c_str(), nullptr, 0, nullptr) != 0) return 1;
+  mciSendStringW(L"play song", nullptr, 0, nullptr);
+  SetTimer(nullptr, 0, UINT(_wtoi(argv[2])) * 1000, nullptr);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER) break;
+    DispatchMessageW(&msg);
+  }
+  mciSendStringW(L"close song", nullptr, 0, nullptr);
+  return 0;
+}
