@@ -13,15 +13,17 @@ failed=0
 problems=()
 
 count_gtest() {  # log name: adds the counts of a GoogleTest run
-  local log="$1" name="$2" p f
+  local log="$1" name="$2" total p k f
+  total=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log" | tail -n1)
   p=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -n1)
-  f=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | tail -n1)
-  p=${p:-0}; f=${f:-0}
-  if [ "$p" = 0 ] && [ "$f" = 0 ]; then
-    problems+=("$name: no test result (crash or hang?)"); failed=$((failed + 1))
+  k=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?,.*/\1/p' "$log" | tail -n1)
+  total=${total:-0}; p=${p:-0}; k=${k:-0}
+  f=$((total - p - k))
+  if [ "$total" = 0 ]; then
+    problems+=("$name: no test result (crash or hang?)"); f=1
   fi
   passed=$((passed + p)); failed=$((failed + f))
-  echo "$name: $p passed, $f failed"
+  echo "$name: $p passed, $f failed, $k skipped"
 }
 
 echo "== build"
@@ -32,7 +34,7 @@ if ! scripts/build.sh all; then
 fi
 
 echo "== native tests"
-build/native/tests/native_tests --gtest_brief=1 2>&1 | tee "$log_dir/native.log" | grep -E '^\[  (FAILED|PASSED) |Failure|error' | head -n 60
+build/native/tests/native_tests 2>&1 | tee "$log_dir/native.log" | grep -E '^\[  (FAILED|PASSED) |Failure|error' | head -n 60
 count_gtest "$log_dir/native.log" native
 
 if [ -x winrelay/check_imports.sh ]; then
@@ -55,8 +57,8 @@ media="$wine_tmp/media"
 mkdir -p "$media"
 if [ -x tests/win/make_media.sh ]; then tests/win/make_media.sh "$media" >/dev/null 2>&1; fi
 export ORVIK_TEST_MEDIA="$(wine_path "$media")"
-export ORVIK_PLAYER_EXE="$(wine_path "$root/build/win64/player.exe")"
-(cd build/win64/tests && timeout 900 "$wine_loader" ./win_tests.exe --gtest_brief=1) >"$log_dir/wine.log" 2>&1
+export ORVIK_PLAYER_EXE="$(wine_path "$root/build/win64/toolkit/win32/player.exe")"
+(cd build/win64/tests && timeout 900 "$wine_loader" ./win_tests.exe) >"$log_dir/wine.log" 2>&1
 grep -E '^\[  (FAILED|PASSED) |Failure' "$log_dir/wine.log" | head -n 60
 count_gtest "$log_dir/wine.log" wine
 
