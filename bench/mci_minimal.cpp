@@ -1,7 +1,9 @@
 // The least a program can do to play a song: MCI opens and plays the file,
 // a message loop runs until the time is up.  The player's CPU use while a
 // song plays is compared with this one's (bench/playback_cpu.sh).
-//   mci_minimal.exe FILE SECONDS
+//   mci_minimal.exe FILE SECONDS [timers]
+// With "timers" it also runs three empty timers of 10, 70 and 500 ms, the
+// periods the player's timers have: what such timers alone cost.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -16,10 +18,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   const std::wstring open = L"open \"" + std::wstring(argv[1]) + L"\" type mpegvideo alias song";
   if (mciSendStringW(open.c_str(), nullptr, 0, nullptr) != 0) return 1;
   mciSendStringW(L"play song", nullptr, 0, nullptr);
-  SetTimer(nullptr, 0, UINT(_wtoi(argv[2])) * 1000, nullptr);
+  const UINT_PTR end = SetTimer(nullptr, 0, UINT(_wtoi(argv[2])) * 1000, nullptr);
+  if (argc > 3 && std::wstring(argv[3]) == L"timers") {
+    for (UINT period : {10u, 70u, 500u}) SetTimer(nullptr, 0, period, nullptr);
+  }
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message == WM_TIMER) break;
+    if (msg.message == WM_TIMER && msg.wParam == end) break;
     DispatchMessageW(&msg);
   }
   mciSendStringW(L"close song", nullptr, 0, nullptr);

@@ -62,5 +62,6 @@ measure() {  # name command...: the share of one core used over the window
 "$wine_server" -k >/dev/null 2>&1; sleep 1
 for round in $(seq "${ROUNDS:-2}"); do
   [ -n "${PLAYER_ONLY:-}" ] || measure "mci-only" "$wine_loader" "$build/bench/mci_minimal.exe" "$(wine_path "$song")" $((seconds + 20))
+  [ -n "${PLAYER_ONLY:-}" ] || measure "mci+timers" "$wine_loader" "$build/bench/mci_minimal.exe" "$(wine_path "$song")" $((seconds + 20)) timers
   (cd "$run" && measure "player" "$wine_loader" ./player.exe)
 done

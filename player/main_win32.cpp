@@ -2,9 +2,9 @@
 // and the message loop.
 #include "toolkit/win32/win_api.h"
 
-#include "docking/docking.h"
 #include "player/app.h"
-#include "player/main_window.h"
+#include "player/dropped_files.h"
+#include "player/startup.h"
 #include "toolkit/win32/win32_platform.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -21,9 +21,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   // The App holds every array of the player, empty at first.
   player::App app(ui, sys, win);
-  player::SetCurrentApp(&app);
-  docking::InitDockingDefaults(app);
-  ui.LoadWindow(player::MainWindowForm(), player::MainWindowHandler(app));
+  app.drop = &player::Win32DropServices();
+  player::StartPlayer(app);
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -59,7 +59,7 @@ if [ -x tests/win/make_media.sh ]; then tests/win/make_media.sh "$media" >/dev/n
 export ORVIK_TEST_MEDIA="$(wine_path "$media")"
 export ORVIK_PLAYER_EXE="$(wine_path "$root/build/win64/toolkit/win32/player.exe")"
 (cd build/win64/tests && timeout 900 "$wine_loader" ./win_tests.exe) >"$log_dir/wine.log" 2>&1
-grep -E '^\[  (FAILED|PASSED) |Failure' "$log_dir/wine.log" | head -n 60
+grep -E '^\[  (FAILED|PASSED) |: Failure$' "$log_dir/wine.log" | head -n 60
 count_gtest "$log_dir/wine.log" wine
 
 if [ -x tests/fuzz/run.sh ] && [ "${ORVIK_FUZZ_SECONDS:-60}" != 0 ]; then

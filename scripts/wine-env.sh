@@ -8,7 +8,8 @@ export WINEPREFIX="$wine_tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,ms
 export HOME="$wine_tmp/home"
 # Wine takes code page 936 from the zh_CN.UTF-8 locale; make it privately
 # when the system has not generated it.
-if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+if [ -n "${ORVIK_PRIVATE_LOCALE:-}" ] || ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+  mkdir -p "$wine_tmp/locale"
   localedef -i zh_CN -f UTF-8 "$wine_tmp/locale/zh_CN.UTF-8" >/dev/null 2>&1 || true
   export LOCPATH="$wine_tmp/locale"
 fi
@@ -39,3 +40,7 @@ wine_cleanup() {
 for v in Managed Decorated; do
   "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v "$v" /d N /f >/dev/null 2>&1 || true
 done
+# One virtual desktop for all windows: much faster window creation and
+# teardown than separate X windows.
+"$wine_loader" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 || true
+"$wine_loader" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1 || true

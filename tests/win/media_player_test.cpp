@@ -86,7 +86,12 @@ TEST_P(MediaPlayerTest, PlaysPausesResumesAndStops) {
 TEST_P(MediaPlayerTest, PlaysToTheEndAndReachesItsLength) {
   tk::MciMediaPlayer player;
   ASSERT_TRUE(player.Open(MediaFile(GetParam())));
-  player.Play(2500);
+  player.Play(2000);
+  ASSERT_TRUE(WaitForState(player, tk::PlayerPlaying));
+  EXPECT_LT(player.PositionMs(), 3000);  // playing is no end
+  player.Pause();
+  ASSERT_TRUE(WaitForState(player, tk::PlayerPaused));
+  player.Play(-1);  // resumed, then on to the end
   ASSERT_TRUE(WaitForState(player, tk::PlayerPlaying));
   ASSERT_TRUE(WaitForState(player, tk::PlayerStopped, 5000));
   // At the end the position stays at the end: the track can be seen to end
@@ -94,12 +99,16 @@ TEST_P(MediaPlayerTest, PlaysToTheEndAndReachesItsLength) {
   Sleep(600);
   EXPECT_GE(player.PositionMs(), 3500);
   EXPECT_GE(player.PositionMs() / 1000, player.LengthSeconds());
-  // A stop by the program is not an end: the position is not the length.
+
+  // It plays again after its end, from where it is told.
   player.Play(1000);
   ASSERT_TRUE(WaitForState(player, tk::PlayerPlaying));
+  EXPECT_LT(player.PositionMs(), 2500);
+  // A stop by the program is not an end: the position is not the length.
   player.Stop();
   ASSERT_TRUE(WaitForState(player, tk::PlayerStopped));
-  EXPECT_LT(player.PositionMs(), 2000);
+  Sleep(300);
+  EXPECT_LT(player.PositionMs(), 2500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MediaPlayerTest, ::testing::Values("tone.mp3", "tone.wav"));

@@ -75,6 +75,10 @@ TEST(SingleInstance, SecondStartRestoresTheFirstWindowAndEnds) {
   ASSERT_NE(GetFileAttributesW(source.c_str()), INVALID_FILE_ATTRIBUTES)
       << "player.exe not found: " << tk::Narrow(source);
   ASSERT_TRUE(ProgramWindows(0).empty()) << "a player is already running";
+  {
+    tk::Win32Platform probe;  // a player on another desktop holds the event
+    ASSERT_FALSE(probe.OpenNamedEvent("Orvik乐播放器")) << "a player is already running";
+  }
 
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);

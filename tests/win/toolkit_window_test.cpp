@@ -249,6 +249,23 @@ TEST_F(ToolkitTest, CanvasDrawsTextInItsColourAndKeepsIt) {
   ReleaseDC(hwnd, dc);
   EXPECT_GT(red, 20);
 
+  // Writing the same text again changes nothing (no text grows bolder).
+  auto pixels = [&] {
+    std::vector<COLORREF> row;
+    HDC d = GetDC(hwnd);
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 60; ++x) row.push_back(GetPixel(d, x, y));
+    ReleaseDC(hwnd, d);
+    return row;
+  };
+  ui->SetInt(canvas, tk::Prop::TextColour, 0x606060);
+  ui->WriteCanvasText(canvas, 3, 1, "没有播放");
+  UpdateWindow(hwnd);
+  std::vector<COLORREF> once = pixels();
+  for (int i = 0; i < 5; ++i) ui->WriteCanvasText(canvas, 3, 1, "没有播放");
+  UpdateWindow(hwnd);
+  EXPECT_EQ(pixels(), once);
+
   ui->ClearCanvas(canvas);
   UpdateWindow(hwnd);
   dc = GetDC(hwnd);

@@ -31,9 +31,38 @@ int64_t ToNumber(const std::wstring& s) {
 
 }  // namespace
 
+namespace {
+const wchar_t kNotifyClass[] = L"OrvikMciNotify";
+const wchar_t kPlayerProperty[] = L"OrvikMciPlayer";
+}  // namespace
+
 MciMediaPlayer::MciMediaPlayer() : alias_(L"orvikmedia" + std::to_wstring(g_nextAlias++)) {}
 
-MciMediaPlayer::~MciMediaPlayer() { Close(); }
+MciMediaPlayer::~MciMediaPlayer() {
+  Close();
+  if (notify_) {
+    RemovePropW(notify_, kPlayerProperty);
+    DestroyWindow(notify_);
+  }
+}
+
+// MCI tells a window when a play has run to its end (MCI_NOTIFY_SUCCESSFUL);
+// a stop, pause or new play cancels that notice instead.
+LRESULT CALLBACK MciMediaPlayer::NotifyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == MM_MCINOTIFY && wp == MCI_NOTIFY_SUCCESSFUL) {
+    if (auto* self = static_cast<MciMediaPlayer*>(GetPropW(hwnd, kPlayerProperty)))
+      self->ended_ = true;
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+bool MciMediaPlayer::Ended() {
+  MSG msg;
+  while (notify_ && PeekMessageW(&msg, notify_, MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE))
+    DispatchMessageW(&msg);
+  return ended_;
+}
 
 bool MciMediaPlayer::Command(const std::wstring& command, std::wstring* answer) {
   wchar_t buffer[128] = {};
@@ -60,24 +89,42 @@ bool MciMediaPlayer::Open(const std::string& path) {
 
 void MciMediaPlayer::Play(int64_t fromMs) {
   if (!open_) return;
-  int state = State();
-  if (fromMs < 0 && state == PlayerPaused) {
-    // "play" alone would start a paused device over from the beginning.
-    if (Command(L"resume " + alias_)) {
-      started_ = true;
-      return;
-    }
+  if (!notify_) {
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &MciMediaPlayer::NotifyProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kNotifyClass;
+    RegisterClassExW(&wc);  // fails harmlessly when registered already
+    notify_ = CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              wc.hInstance, nullptr);
+    if (notify_) SetPropW(notify_, kPlayerProperty, this);
   }
-  if (started_ && state == PlayerStopped) {
-    // The device played to the end by itself.  Some drivers then report a
-    // wrong mode from the next play on, so the file is opened afresh; a
-    // plain play starts it from the beginning, as it does a new file.
+  int state = State();
+  // Ended() takes every waiting notice: none of an earlier play can end this one.
+  bool ended = Ended() || (started_ && state == PlayerStopped);
+  ended_ = false;
+  if (ended) {
+    // Some drivers report a wrong mode after a play to the end, so the file
+    // is opened afresh; a plain play then starts at the beginning, as it
+    // does for a new file.
     std::string path = path_;
     if (!Open(path)) return;
+    state = PlayerStopped;
   }
   std::wstring command = L"play " + alias_;
-  if (fromMs >= 0) command += L" from " + std::to_wstring(fromMs);
-  started_ = Command(command);
+  if (fromMs >= 0) {
+    command += L" from " + std::to_wstring(fromMs);
+  } else if (state == PlayerPaused) {
+    // Resume with a play of its own (a plain "play" starts some paused
+    // devices over), so that its end is told too.
+    std::wstring position;
+    if (Command(L"status " + alias_ + L" position", &position))
+      command += L" from " + std::to_wstring(ToNumber(position));
+  }
+  wchar_t buffer[128] = {};
+  if (notify_) command += L" notify";
+  started_ = mciSendStringW(command.c_str(), buffer, 128, notify_) == 0;
 }
 
 void MciMediaPlayer::Pause() {
@@ -86,11 +133,13 @@ void MciMediaPlayer::Pause() {
 
 void MciMediaPlayer::Stop() {
   started_ = false;
+  ended_ = false;
   if (open_) Command(L"stop " + alias_);
 }
 
 void MciMediaPlayer::Close() {
   started_ = false;
+  ended_ = false;
   if (open_) Command(L"close " + alias_);
   open_ = false;
 }
@@ -108,11 +157,10 @@ int MciMediaPlayer::State() {
 int64_t MciMediaPlayer::PositionMs() {
   std::wstring answer;
   if (!open_) return 0;
-  // A device that stopped by itself has played to the end.  Some MCI
-  // drivers then report the start of the last play as the position, which
-  // would hide the end of the track from a caller that polls position
-  // against length; the end is reported instead.
-  if (started_ && State() == PlayerStopped && Command(L"status " + alias_ + L" length", &answer))
+  // After a play to the end some drivers report the start of that play as
+  // the position, which would hide the end from a caller that compares
+  // position and length; the end is reported instead.
+  if (started_ && Ended() && Command(L"status " + alias_ + L" length", &answer))
     return ToNumber(answer);
   if (!Command(L"status " + alias_ + L" position", &answer)) return 0;
   return ToNumber(answer);

@@ -27,7 +27,7 @@ class MciMediaPlayer : public MediaPlayer {
   void Stop() override;
   void Close() override;
   int State() override;
-  // After the device has played to the end by itself: the length in ms.
+  // After a play has run to the end: the length in ms.
   int64_t PositionMs() override;
   int64_t LengthSeconds() override;
   // Slider positions 0..100 per channel; MCI takes 0..1000.
@@ -35,6 +35,12 @@ class MciMediaPlayer : public MediaPlayer {
 
  private:
   bool Command(const std::wstring& command, std::wstring* answer = nullptr);
+  // True once the last play has run to its end.
+  bool Ended();
+  static LRESULT CALLBACK NotifyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+  HWND notify_ = nullptr;  // receives MCI's end-of-play notices
+  bool ended_ = false;
   std::wstring alias_;
   std::string path_;  // of the open file
   bool open_ = false;

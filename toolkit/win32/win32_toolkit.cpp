@@ -1146,7 +1146,10 @@ void Win32Toolkit::WriteCanvasText(ControlRef canvas, int x, int y, const std::s
   std::wstring wide = Wide(text);
   HGDIOBJ oldFont = SelectObject(c->canvasDc, c->font);
   SetTextColor(c->canvasDc, c->textColour);
-  SetBkMode(c->canvasDc, TRANSPARENT);
+  // Text on the canvas's own background: writing the same text again at the
+  // same place leaves it as it was.
+  SetBkMode(c->canvasDc, OPAQUE);
+  SetBkColor(c->canvasDc, GetSysColor(COLOR_BTNFACE));
   TextOutW(c->canvasDc, x, y, wide.c_str(), int(wide.size()));
   SelectObject(c->canvasDc, oldFont);
   InvalidateRect(c->hwnd, nullptr, FALSE);
