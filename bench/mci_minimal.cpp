@@ -3,7 +3,8 @@
 // song plays is compared with this one's (bench/playback_cpu.sh).
 //   mci_minimal.exe FILE SECONDS [timers]
 // With "timers" it also runs three empty timers of 10, 70 and 500 ms, the
-// periods the player's timers have: what such timers alone cost.
+// periods the player's timers have: what such timers alone cost; with
+// "window" the timers belong to a shown window, as the player's do.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -19,8 +20,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   if (mciSendStringW(open.c_str(), nullptr, 0, nullptr) != 0) return 1;
   mciSendStringW(L"play song", nullptr, 0, nullptr);
   const UINT_PTR end = SetTimer(nullptr, 0, UINT(_wtoi(argv[2])) * 1000, nullptr);
-  if (argc > 3 && std::wstring(argv[3]) == L"timers") {
-    for (UINT period : {10u, 70u, 500u}) SetTimer(nullptr, 0, period, nullptr);
+  const std::wstring mode = argc > 3 ? argv[3] : L"";
+  HWND window = nullptr;
+  if (mode == L"window") {
+    window = CreateWindowExW(0, L"STATIC", L"mci", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  }
+  if (mode == L"timers" || mode == L"window") {
+    for (UINT period : {10u, 70u, 500u}) SetTimer(window, 100 + period, period, nullptr);
   }
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

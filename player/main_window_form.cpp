@@ -79,7 +79,8 @@ tk::FormDesc BuildForm() {
           Control("音量百分比标签", Kind::TransparentLabel, 271, 54, 30, 16),
           Control("没有播放标签", Kind::TransparentLabel, 72, 55, 144, 12, "没有播放"),
           Control("歌曲名标签", Kind::TransparentLabel, 40, 175, 96, 16, "歌曲名标签"),
-          Control("画板1", Kind::Canvas, 64, 54, 192, 14),
+          // Shown by the first song start; until then "没有播放" shows.
+          Control("画板1", Kind::Canvas, 64, 54, 192, 14, "", tk::FlagHidden),
           Control("歌曲进度条", Kind::TrackBar, 41, 34, 180, 13),
           Control("音量大小", Kind::VerticalTrackBar, 272, 7, 13, 46),
           list,
