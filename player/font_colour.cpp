@@ -1,7 +1,6 @@
 #include "player/colours.h"
 #include "lyrics/lyrics.h"
 #include "player/main_window.h"
-#include "player/playback.h"
 
 namespace player {
 

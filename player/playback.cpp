@@ -48,7 +48,7 @@ void ResetCanvas(App& app, ControlRef canvas) {
   app.ui.SetInt(canvas, tk::Prop::TextColour, app.player.fontColour);
 }
 
-// Steps 6 to 25 of a song start, once the file is open.
+// Everything a song start does once its file is open.
 void StartOpenedSong(App& app, int n) {
   tk::Toolkit& ui = app.ui;
   PlayerState& p = app.player;

@@ -189,7 +189,9 @@ TEST(Marquee, ThirtyOneByteTitleScrollsAndStartsAgainAtTheRight) {
     for (int i = 0; i < 93; ++i) ASSERT_EQ(xs[size_t(i)], -2 * i);
     EXPECT_EQ(xs[93], right);
     EXPECT_EQ(xs[94], right - 2);
-    if (withLyrics) EXPECT_EQ(t.ui.CanvasLog(t.L("画板1")).back().text, title);
+    if (withLyrics) {
+      EXPECT_EQ(t.ui.CanvasLog(t.L("画板1")).back().text, title);
+    }
   }
 }
 

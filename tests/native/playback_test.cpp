@@ -86,7 +86,9 @@ TEST(Playback, CaptionsFollowEachTransportStep) {
       EXPECT_EQ(t.Text("播放暂停按钮"), s.button);
       EXPECT_EQ(t.Text("播放"), s.menu);
       EXPECT_EQ(t.Caption(), s.caption);
-      if (withLyrics) EXPECT_EQ(t.LyricsText("播放标签"), s.lyricsLabel);
+      if (withLyrics) {
+        EXPECT_EQ(t.LyricsText("播放标签"), s.lyricsLabel);
+      }
     }
   }
 }

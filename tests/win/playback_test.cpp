@@ -208,8 +208,16 @@ TEST_F(PlaybackOnWindows, PlaysPausesResumesSeeksAndGoesOnAtTheEnd) {
   EXPECT_EQ(Label("播放暂停按钮"), L"暂停");
   const std::wstring started = L"Orvik音乐播放器    第一首---";
   EXPECT_EQ(Caption(), started);
-  // The tip handed to the shell.
+  // The tip handed to the shell: whole when it fits, else cut to the
+  // shell's 127 characters between two characters.
   EXPECT_EQ(tk::Win32Toolkit::TrayTipText("正在播放：第一首"), "正在播放：第一首");
+  std::string longTip = "正在播放：";
+  for (int i = 0; i < 40; ++i) longTip += "很长的a";
+  const std::string cut = tk::Win32Toolkit::TrayTipText(longTip);
+  EXPECT_LE(cut.size(), 127u);
+  EXPECT_GE(cut.size(), 120u);
+  EXPECT_EQ(longTip.compare(0, cut.size(), cut), 0);
+  EXPECT_GT(MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, cut.data(), int(cut.size()), nullptr, 0), 0);
 
   Pump(1200);  // the caption rotates on every tick of the play-time timer
   EXPECT_TRUE(IsRotationOf(Caption(), started)) << Narrow(Caption());
@@ -295,6 +303,19 @@ TEST_F(PlaybackOnWindows, RemarkingInvalidatesTheOldAndTheNewRow) {
   EXPECT_TRUE(PtInRegion(region, old.x, old.y));
   EXPECT_TRUE(PtInRegion(region, now.x, now.y));
   DeleteObject(region);
+}
+
+// A skip past the last row does not write a row that does not exist (which
+// would clear the selection).
+TEST_F(PlaybackOnWindows, SkippingPastTheLastRowKeepsTheSelection) {
+  const tk::ControlRef list = player::MainControl("超级列表框1");
+  player::AddSongToPlaylist(s->app, Narrow(folder) + "\\不存在.mp3");
+  const int last = s->ui.RowCount(list) - 1;
+  s->ui.SetInt(list, Prop::CurrentRow, last);
+  s->app.player.skipDirection = 0;
+  player::PlaySongAt(s->app, last + 1);
+  EXPECT_EQ(SendMessageW(List(), LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), last);
+  EXPECT_EQ(s->ui.GetInt(list, Prop::CurrentRow), last);
 }
 
 }  // namespace
