@@ -30,21 +30,6 @@ void RecordMenuSelected(App&) {}
 // Ends a recording under way and saves it as a WAV file.
 void StopRecordingAndSave(App&) {}
 
-// Tray clicks: right pops up "编辑", left hides or shows the windows.
-void MainWindowTrayEvent(App&, int64_t) {}
-// Keeps the width fixed and the list as tall as the window allows.
-void MainWindowSizeChanged(App&) {}
-// Parks the lyrics window while the main window is minimised.
-void MainWindowPositionChanged(App&) {}
-// Brings the loaded secondary windows to the front.
-void MainWindowGotFocus(App&) {}
-// Puts every window back at its first place.
-void ResetWindowsMenuSelected(App&) {}
-// Pop up "添加", "删除", "模式" under their buttons.
-void AddButtonClicked(App&) {}
-void DeleteButtonClicked(App&) {}
-void ModeButtonClicked(App&) {}
-
 // Opens or closes the song search window.
 void FindButtonClicked(App&) {}
 // Opens the about window.

@@ -14,6 +14,7 @@
 #include "player/add_songs.h"
 #include "player/colours.h"
 #include "player/dropped_files.h"  // InstallMessageRelay, DragAcceptFiles, Label1/2Feedback
+#include "player/main_window_events.h"
 #include "player/playback.h"
 #include "player/row_colour.h"
 
@@ -33,16 +34,6 @@ void LocateFileMenuSelected(App& app);
 void RecordButtonClicked(App& app);
 void RecordMenuSelected(App& app);
 void StopRecordingAndSave(App& app);
-
-// --- tray icon and main window events ---
-void MainWindowTrayEvent(App& app, int64_t code);
-void MainWindowSizeChanged(App& app);
-void MainWindowPositionChanged(App& app);
-void MainWindowGotFocus(App& app);
-void ResetWindowsMenuSelected(App& app);
-void AddButtonClicked(App& app);
-void DeleteButtonClicked(App& app);
-void ModeButtonClicked(App& app);
 
 // --- song search, about, settings and skins ---
 void FindButtonClicked(App& app);

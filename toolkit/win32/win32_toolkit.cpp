@@ -29,6 +29,15 @@ constexpr int kDefaultFontHeight = 12;
 
 Win32Toolkit* g_toolkit = nullptr;
 
+// Windows delivers timers on its clock tick (about 15.6 ms), so a shorter
+// period ticks at that rate anyway; ask for no more than that, which also
+// spares Wine, whose timers would otherwise fire every 10 ms.
+constexpr int kTimerTickMs = 16;
+
+void StartTimer(HWND window, int number, int periodMs) {
+  SetTimer(window, UINT_PTR(kControlIdBase + number), UINT(std::max(periodMs, kTimerTickMs)), nullptr);
+}
+
 bool IsLabel(Kind k) { return k == Kind::Label || k == Kind::TransparentLabel; }
 bool IsMenuKind(Kind k) {
   return k == Kind::Menu || k == Kind::MenuItem || k == Kind::MenuSeparator;
@@ -225,7 +234,7 @@ void Win32Toolkit::CreateControls(Win& w) {
     switch (d.kind) {
       case Kind::Timer:
         c.period = d.period;
-        if (c.period > 0) SetTimer(w.hwnd, UINT_PTR(kControlIdBase + c.number), UINT(c.period), nullptr);
+        if (c.period > 0) StartTimer(w.hwnd, c.number, c.period);
         continue;
       case Kind::MediaPlayer:
         c.player = std::make_unique<MciMediaPlayer>();
@@ -742,7 +751,7 @@ void Win32Toolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
       if (k != Kind::Timer || !w) return;
       c->period = std::max(0, v);
       if (c->period > 0)
-        SetTimer(w->hwnd, UINT_PTR(kControlIdBase + c->number), UINT(c->period), nullptr);
+        StartTimer(w->hwnd, c->number, c->period);
       else
         KillTimer(w->hwnd, UINT_PTR(kControlIdBase + c->number));
       return;

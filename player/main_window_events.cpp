@@ -1,0 +1,117 @@
+#include "player/main_window_events.h"
+
+#include "lyrics/lyrics.h"
+#include "player/main_window.h"
+#include "player/settings_ini.h"
+
+namespace player {
+namespace {
+
+constexpr int kMinimisedTop = -32000;
+
+ControlRef Window(int id) { return ControlRef{id, 0}; }
+
+void SetInt(App& app, ControlRef ref, tk::Prop prop, int64_t value) {
+  app.ui.SetInt(ref, prop, value);
+}
+int64_t GetInt(App& app, ControlRef ref, tk::Prop prop) { return app.ui.GetInt(ref, prop); }
+
+void Place(App& app, int window, int left, int top) {
+  SetInt(app, Window(window), tk::Prop::Left, left);
+  SetInt(app, Window(window), tk::Prop::Top, top);
+}
+
+// Visible, then always on top (or off), for each loaded window in order.
+void ShowOrHide(App& app, std::initializer_list<int> windows, bool visible) {
+  for (int id : windows) {
+    if (!app.ui.IsLoaded(id)) continue;
+    SetInt(app, Window(id), tk::Prop::Visible, visible);
+    SetInt(app, Window(id), tk::Prop::AlwaysOnTop, 1);
+  }
+}
+
+// Pops up `menu` just under `button`.
+void PopUnder(App& app, const char* button, const char* menu) {
+  const ControlRef main = MainWindowRef();
+  const ControlRef b = MainControl(button);
+  const int64_t x = GetInt(app, main, tk::Prop::Left) + GetInt(app, b, tk::Prop::Left) + 6;
+  const int64_t y = GetInt(app, main, tk::Prop::Top) + GetInt(app, b, tk::Prop::Top) +
+                    GetInt(app, b, tk::Prop::Height) + 25;
+  app.ui.PopupMenuAt(MainControl(menu), int(x), int(y));
+}
+
+}  // namespace
+
+void MainWindowTrayEvent(App& app, int64_t code) {
+  const ControlRef main = MainWindowRef();
+  if (code == 3) {
+    app.ui.PopupMenuFromTray(MainControl("编辑"));
+    return;
+  }
+  if (code != 1) return;
+  if (!GetInt(app, main, tk::Prop::Visible)) {
+    // Shown from the tray: everything comes to the front, then only the
+    // lyrics window stays on top, and only when the user pinned it.
+    SetInt(app, main, tk::Prop::Visible, 1);
+    SetInt(app, main, tk::Prop::AlwaysOnTop, 1);
+    ShowOrHide(app, {kSongSearchWindow, kLyricsWindow, kLyricsDownloadWindow}, true);
+    SetInt(app, main, tk::Prop::AlwaysOnTop, 0);
+    for (int id : {kLyricsDownloadWindow, kSongSearchWindow})
+      if (app.ui.IsLoaded(id)) SetInt(app, Window(id), tk::Prop::AlwaysOnTop, 0);
+    if (lyrics::LyricsWindowLoaded(app)) {
+      const bool pinned =
+          app.ui.GetText(lyrics::LyricsControl("置顶"), tk::Prop::Caption) == "已置顶";
+      SetInt(app, Window(kLyricsWindow), tk::Prop::AlwaysOnTop, pinned);
+    }
+  } else if (GetInt(app, main, tk::Prop::Top) == kMinimisedTop) {
+    // Back to the place saved at the last exit; no saved place reads 0.
+    SetInt(app, main, tk::Prop::Left, ReadSettingNumber(app, "界面布局", "启动窗口左边"));
+    SetInt(app, main, tk::Prop::Top, ReadSettingNumber(app, "界面布局", "启动窗口顶边"));
+  } else {
+    // Hidden to the tray.
+    SetInt(app, main, tk::Prop::Visible, 0);
+    SetInt(app, main, tk::Prop::AlwaysOnTop, 0);
+    ShowOrHide(app, {kLyricsWindow, kLyricsDownloadWindow, kSongSearchWindow}, false);
+  }
+}
+
+void MainWindowSizeChanged(App& app) {
+  if (app.player.lyricsWindowWidth <= 0) return;  // start-up has not reached it yet
+  const ControlRef main = MainWindowRef();
+  const int64_t width = app.player.lyricsWindowWidth - 39;
+  // Written only when it differs, so the size change it causes ends here.
+  if (GetInt(app, main, tk::Prop::Width) != width) SetInt(app, main, tk::Prop::Width, width);
+  SetInt(app, MainControl("超级列表框1"), tk::Prop::Height,
+         GetInt(app, main, tk::Prop::Height) - 137);
+}
+
+void MainWindowPositionChanged(App& app) {
+  if (!lyrics::LyricsWindowLoaded(app)) return;
+  const int64_t mainTop = GetInt(app, MainWindowRef(), tk::Prop::Top);
+  const ControlRef lyricsWindow = Window(kLyricsWindow);
+  if (mainTop == kMinimisedTop)
+    SetInt(app, lyricsWindow, tk::Prop::Top, kMinimisedTop);
+  else if (GetInt(app, lyricsWindow, tk::Prop::Top) == kMinimisedTop)
+    SetInt(app, lyricsWindow, tk::Prop::Top, mainTop);
+}
+
+void MainWindowGotFocus(App& app) {
+  for (int id : {kLyricsWindow, kSongSearchWindow, kLyricsDownloadWindow, kSettingsWindow})
+    if (app.ui.IsLoaded(id)) app.ui.Raise(id);
+}
+
+void ResetWindowsMenuSelected(App& app) {
+  Place(app, kMainWindow, 100, 50);
+  if (lyrics::LyricsWindowLoaded(app))
+    Place(app, kLyricsWindow, 408, 50);
+  else
+    lyrics::LyricsButtonClicked(app);  // opens it at its saved place
+  if (app.ui.IsLoaded(kSettingsWindow)) Place(app, kSettingsWindow, 408, 365);
+  if (app.ui.IsLoaded(kLyricsDownloadWindow)) Place(app, kLyricsDownloadWindow, 757, 50);
+}
+
+void AddButtonClicked(App& app) { PopUnder(app, "添加按钮", "添加"); }
+void DeleteButtonClicked(App& app) { PopUnder(app, "删除按钮", "删除"); }
+void ModeButtonClicked(App& app) { PopUnder(app, "模式按钮", "模式"); }
+
+}  // namespace player
