@@ -8,27 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "drop_block.h"
 #include "player/dropped_files.h"
 
 namespace {
-
-// A drop as Explorer hands it over: DROPFILES, then the wide paths, each
-// with its zero, and one more zero.
-HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
-  size_t chars = 1;
-  for (const std::wstring& p : paths) chars += p.size() + 1;
-  HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
-  auto* header = static_cast<DROPFILES*>(GlobalLock(block));
-  header->pFiles = sizeof(DROPFILES);
-  header->fWide = TRUE;
-  auto* out = reinterpret_cast<wchar_t*>(header + 1);
-  for (const std::wstring& p : paths) {
-    p.copy(out, p.size());
-    out += p.size() + 1;
-  }
-  GlobalUnlock(block);
-  return block;
-}
 
 TEST(DropServices, GivesTheDroppedPathsAsGbk) {
   player::DropServices& shell = player::Win32DropServices();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "player/app.h"
+#include "drop_block.h"
 #include "player/dropped_files.h"
 #include "player/main_window.h"
 #include "player/song_list.h"
@@ -55,23 +56,6 @@ struct CountingDrop : player::DropServices {
     real.DragFinish(d);
   }
 };
-
-HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
-  size_t chars = 1;
-  for (const std::wstring& p : paths) chars += p.size() + 1;
-  HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
-  auto* header = static_cast<DROPFILES*>(GlobalLock(block));
-  header->pFiles = sizeof(DROPFILES);
-  header->pt = {40, 40};
-  header->fWide = TRUE;
-  auto* out = reinterpret_cast<wchar_t*>(header + 1);
-  for (const std::wstring& p : paths) {
-    p.copy(out, p.size());
-    out += p.size() + 1;
-  }
-  GlobalUnlock(block);
-  return block;
-}
 
 TEST(RelayDrop, FilesDroppedOntoTheRunningPlayersListAreAdded) {
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_LISTVIEW_CLASSES};

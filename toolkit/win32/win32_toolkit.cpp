@@ -1201,6 +1201,29 @@ std::wstring Win32Toolkit::DialogFilter(const std::string& filter) {
   return out;
 }
 
+namespace {
+
+// The common open dialog over `buffer` (which holds the initial name and
+// receives the answer).  False when cancelled.
+bool ShowOpenDialog(const std::string& title, const std::string& filter, DWORD extraFlags,
+                    std::vector<wchar_t>* buffer) {
+  std::wstring wideFilter = Win32Toolkit::DialogFilter(filter);
+  std::wstring wideTitle = Wide(title);
+  OPENFILENAMEW ofn = {};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = GetActiveWindow();
+  ofn.lpstrFilter = filter.empty() ? nullptr : wideFilter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = buffer->data();
+  ofn.nMaxFile = DWORD(buffer->size());
+  ofn.lpstrTitle = wideTitle.empty() ? nullptr : wideTitle.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+              OFN_NOCHANGEDIR | extraFlags;
+  return GetOpenFileNameW(&ofn) != FALSE;
+}
+
+}  // namespace
+
 bool Win32Toolkit::OpenFileDialog(ControlRef dialog, const std::string& title,
                                   const std::string& filter, std::string* fileName) {
   Ctl* c = FindCtl(dialog);
@@ -1211,19 +1234,7 @@ bool Win32Toolkit::OpenFileDialog(ControlRef dialog, const std::string& title,
   std::vector<wchar_t> buffer(32768, L'\0');
   std::wstring initial = Wide(fileName ? *fileName : "");
   if (initial.size() < buffer.size()) std::copy(initial.begin(), initial.end(), buffer.begin());
-  std::wstring wideFilter = DialogFilter(filter);
-  std::wstring wideTitle = Wide(title);
-  OPENFILENAMEW ofn = {};
-  ofn.lStructSize = sizeof(ofn);
-  ofn.hwndOwner = GetActiveWindow();
-  ofn.lpstrFilter = filter.empty() ? nullptr : wideFilter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = buffer.data();
-  ofn.nMaxFile = DWORD(buffer.size());
-  ofn.lpstrTitle = wideTitle.empty() ? nullptr : wideTitle.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-              OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&ofn)) return false;
+  if (!ShowOpenDialog(title, filter, 0, &buffer)) return false;
   if (fileName) *fileName = Narrow(buffer.data(), std::wcslen(buffer.data()));
   return true;
 }
@@ -1232,19 +1243,7 @@ std::vector<std::string> Win32Toolkit::OpenFilesDialog(const std::string& title,
                                                        const std::string& filter) {
   // 1 MB of names: thousands of files at once.
   std::vector<wchar_t> buffer(512 * 1024, L'\0');
-  std::wstring wideFilter = DialogFilter(filter);
-  std::wstring wideTitle = Wide(title);
-  OPENFILENAMEW ofn = {};
-  ofn.lStructSize = sizeof(ofn);
-  ofn.hwndOwner = GetActiveWindow();
-  ofn.lpstrFilter = filter.empty() ? nullptr : wideFilter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = buffer.data();
-  ofn.nMaxFile = DWORD(buffer.size());
-  ofn.lpstrTitle = wideTitle.empty() ? nullptr : wideTitle.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
-              OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&ofn)) return {};
+  if (!ShowOpenDialog(title, filter, OFN_ALLOWMULTISELECT, &buffer)) return {};
   return SelectedFiles(buffer.data());
 }
 
