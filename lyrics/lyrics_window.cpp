@@ -30,11 +30,8 @@ const char kHyphens[] = "-------------------------------------------------------
 
 ControlDesc Label(const char* name, int x, int y, int w, int h, const char* text, int font,
                   uint32_t flags = 0) {
-  ControlDesc d{name, Kind::TransparentLabel};
-  d.x = x, d.y = y, d.width = w, d.height = h;
-  d.text = text;
+  ControlDesc d = tk::Placed(name, Kind::TransparentLabel, x, y, w, h, text, flags);
   d.fontHeight = font;
-  d.flags = flags;
   return d;
 }
 

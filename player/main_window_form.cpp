@@ -16,14 +16,7 @@ namespace {
 
 ControlDesc Control(const char* name, Kind kind, int x, int y, int w, int h,
                     const char* text = "", uint32_t flags = 0) {
-  ControlDesc d{name, kind};
-  d.x = x;
-  d.y = y;
-  d.width = w;
-  d.height = h;
-  d.text = text;
-  d.flags = flags;
-  return d;
+  return tk::Placed(name, kind, x, y, w, h, text, flags);
 }
 
 ControlDesc Timer(const char* name, int period = 0) {

@@ -88,6 +88,19 @@ struct FormDesc {
   std::vector<ControlDesc> controls;
 };
 
+// A control at (x, y) of size w x h with its initial text and flags.
+inline ControlDesc Placed(const char* name, Kind kind, int x, int y, int w, int h,
+                          const char* text = "", uint32_t flags = 0) {
+  ControlDesc d{name, kind};
+  d.x = x;
+  d.y = y;
+  d.width = w;
+  d.height = h;
+  d.text = text;
+  d.flags = flags;
+  return d;
+}
+
 // The control named `name` (GBK) of `form`; aborts on an unknown name, which
 // is always a programming error and caught by the tests.
 ControlRef Find(const FormDesc& form, const char* name);

@@ -17,12 +17,7 @@ using tk::Kind;
 
 inline ControlDesc Make(const char* name, Kind kind, int x, int y, int w, int h,
                         const char* text = "", const char* parent = nullptr) {
-  ControlDesc d{name, kind};
-  d.x = x;
-  d.y = y;
-  d.width = w;
-  d.height = h;
-  d.text = text;
+  ControlDesc d = tk::Placed(name, kind, x, y, w, h, text);
   d.parent = parent;
   return d;
 }
