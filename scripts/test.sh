@@ -26,6 +26,11 @@ count_gtest() {  # log name: adds the counts of a GoogleTest run
   echo "$name: $p passed, $f failed, $k skipped"
 }
 
+show_failures() {  # log: each failure with the lines that say why, then the summary
+  tr -d '\r' <"$1" | awk '/: Failure$/ { n = 7 } n > 0 { print; n-- }' | head -n 150
+  tr -d '\r' <"$1" | grep -E '^\[  (FAILED|PASSED) ' | head -n 40
+}
+
 echo "== build"
 if ! scripts/build.sh all; then
   echo "build failed"
@@ -34,7 +39,8 @@ if ! scripts/build.sh all; then
 fi
 
 echo "== native tests"
-build/native/tests/native_tests 2>&1 | tee "$log_dir/native.log" | grep -E '^\[  (FAILED|PASSED) |Failure|error' | head -n 60
+build/native/tests/native_tests >"$log_dir/native.log" 2>&1
+show_failures "$log_dir/native.log"
 count_gtest "$log_dir/native.log" native
 
 if [ -x winrelay/check_imports.sh ]; then
@@ -59,7 +65,8 @@ if [ -x tests/win/make_media.sh ]; then tests/win/make_media.sh "$media" >/dev/n
 export ORVIK_TEST_MEDIA="$(wine_path "$media")"
 export ORVIK_PLAYER_EXE="$(wine_path "$root/build/win64/toolkit/win32/player.exe")"
 (cd build/win64/tests && timeout 900 "$wine_loader" ./win_tests.exe) >"$log_dir/wine.log" 2>&1
-grep -E '^\[  (FAILED|PASSED) |: Failure$' "$log_dir/wine.log" | head -n 60
+# Each failure with the lines that say why (the log has Windows line ends).
+show_failures "$log_dir/wine.log"
 count_gtest "$log_dir/wine.log" wine
 
 if [ -x tests/fuzz/run.sh ] && [ "${ORVIK_FUZZ_SECONDS:-60}" != 0 ]; then

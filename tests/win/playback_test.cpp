@@ -219,18 +219,21 @@ TEST_F(PlaybackOnWindows, PlaysPausesResumesSeeksAndGoesOnAtTheEnd) {
   EXPECT_EQ(longTip.compare(0, cut.size(), cut), 0);
   EXPECT_GT(MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, cut.data(), int(cut.size()), nullptr, 0), 0);
 
-  Pump(1200);  // the caption rotates on every tick of the play-time timer
+  // The caption rotates on every tick of the play-time timer; the time label
+  // follows the position.
+  EXPECT_TRUE(PumpUntil([&] { return Caption() != started; }, 2000));
   EXPECT_TRUE(IsRotationOf(Caption(), started)) << Narrow(Caption());
-  EXPECT_NE(Caption(), started);
-  EXPECT_EQ(Label("时间标签"), L"00:01");
+  EXPECT_TRUE(PumpUntil([] { return Label("时间标签") == L"00:01"; }, 3000)) << Narrow(Label("时间标签"));
 
   Click("播放暂停按钮");
   ASSERT_TRUE(PumpUntil([] { return Media().State() == tk::PlayerPaused; }, 2000));
   EXPECT_EQ(Caption(), L"Orvik音乐播放器 - 第一首---");
   EXPECT_EQ(Label("播放暂停按钮"), L"播放");
+  // Paused: the position stands still (give or take the decoder's latency
+  // when the pause lands) while the clock runs on.
   const int64_t pausedAt = Media().PositionMs();
-  Pump(700);
-  EXPECT_LE(Media().PositionMs() - pausedAt, 100);
+  Pump(1000);
+  EXPECT_LE(Media().PositionMs() - pausedAt, 250);
   EXPECT_EQ(Caption(), L"Orvik音乐播放器 - 第一首---");  // no rotation while paused
 
   Click("播放暂停按钮");
