@@ -10,6 +10,7 @@ void LyricsWindowNextLabelPressed(player::App&) {}
 void LyricsWindowTopmostLabelReleased(player::App&) {}
 void LyricsWindowMatchLinkPressed(player::App&) {}
 void LyricsWindowDownloadLinkReleased(player::App&) {}
+void LoadLyricsDownloadWindow(player::App&) {}
 void LyricsWindowNoticeTimerTick(player::App&) {}
 void LyricsWindowRightReleased(player::App&) {}
 void LyricsWindowDisplayLabelRightReleased(player::App&) {}

@@ -16,6 +16,10 @@ void LyricsWindowNextLabelPressed(player::App& app);
 void LyricsWindowTopmostLabelReleased(player::App& app);
 void LyricsWindowMatchLinkPressed(player::App& app);
 void LyricsWindowDownloadLinkReleased(player::App& app);
+// The lyrics search and download window, loaded modeless when it is not
+// loaded yet (the window id is player::kLyricsDownloadWindow).  No docking.
+void LoadLyricsDownloadWindow(player::App& app);
+
 // "时钟2".
 void LyricsWindowNoticeTimerTick(player::App& app);
 
