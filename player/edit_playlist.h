@@ -1,0 +1,34 @@
+// Editing the playlist: the commands of the menu "删除" (remove the selected
+// entry, remove all, remove duplicate titles, move a song to the recycle bin,
+// show a song in Explorer), the playlist's keys and right click, and the list
+// timer that enables those commands.  Every edit keeps songPaths, lyricPaths,
+// the rows of "超级列表框1" and currentSongIndex in step, marks the playing
+// row afresh and rewrites the playlist file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "player/app.h"
+
+namespace player {
+
+// Delete (46) removes the selected entry; Enter (13) stops the player and
+// starts the selected entry from its beginning (a random one when no row is
+// selected).
+void PlaylistKeyPressed(App& app, int64_t key);
+// Pops up the menu "删除" at the mouse.
+void PlaylistRightClicked(App& app);
+// Every 10 ms: enables the "删除" items that fit the list and its selection,
+// and puts the docking procedure back in front of the main window's chain.
+void ListTimerTick(App& app);
+// The enabling part of ListTimerTick.
+void UpdateDeleteMenuItems(App& app);
+
+void RemoveSelectedMenuSelected(App& app);
+void RemoveAllMenuSelected(App& app);
+void RemoveDuplicatesMenuSelected(App& app);
+void DeleteToRecycleBinMenuSelected(App& app);
+void LocateFileMenuSelected(App& app);
+
+}  // namespace player
