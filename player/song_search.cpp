@@ -1,0 +1,221 @@
+// The song search window: its form, opening and closing, the search while
+// the user types, and the pinyin-initials and text matchers.
+#include "player/song_search.h"
+
+#include <cstring>
+
+#include "player/main_window.h"
+#include "player/pinyin_initials.h"
+#include "player/playback.h"
+#include "player/settings_ini.h"
+
+namespace player {
+
+using tk::ControlDesc;
+using tk::Kind;
+using tk::Prop;
+
+namespace {
+
+const char kOptionSection[] = "查找选项";
+const char kOptionKey[] = "当前为";
+const char kInitialsMode[] = "汉字首拼";
+const char kTextMode[] = "直接汉字";
+
+tk::FormDesc BuildForm() {
+  using tk::Placed;
+  return tk::FormDesc{
+      kSongSearchWindow, "SongSearchWindow", "歌曲查找窗口", 223, 90,
+      tk::FormToolWindow | tk::FormNoMaximise, nullptr, 0,
+      {
+          Placed("编辑框1", Kind::EditBox, 8, 8, 152, 19),
+          Placed("播放按钮", Kind::Button, 163, 7, 46, 22, "播放"),
+          Placed("单选框1", Kind::RadioButton, 8, 35, 96, 15, "使用汉字首拼"),
+          Placed("单选框2", Kind::RadioButton, 112, 36, 96, 13, "直接使用汉字"),
+          // Shown only after a query that matches nothing; it lies over the
+          // mode buttons (last in the form, so in front) to be read whole.
+          Placed("找不到标签", Kind::Label, 7, 29, 200, 24, "没有找到你的歌曲，请添加！！！",
+                 tk::FlagHidden),
+      }};
+}
+
+ControlRef PlaylistView() { return MainControl("超级列表框1"); }
+tk::MediaPlayer& Media(App& app) { return app.ui.Player(MainControl("媒体播放1")); }
+bool IsChecked(App& app, const char* radio) {
+  return app.ui.GetInt(SongSearchControl(radio), Prop::Checked) != 0;
+}
+
+// Bytes of the GBK character at `i`: 2 for a lead byte with a valid trail
+// byte, else 1 (ASCII, a stray byte, a lead byte at the very end).
+size_t CharLength(const std::string& s, size_t i) {
+  const uint8_t lead = uint8_t(s[i]);
+  if (lead < 0x81 || lead > 0xFE || i + 1 >= s.size()) return 1;
+  const uint8_t trail = uint8_t(s[i + 1]);
+  return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
+}
+
+using Matcher = bool (*)(App&, int, int, const std::string&);
+
+// Selects the first playlist row that `match` finds the query in, or shows
+// that nothing was found.
+void SearchPlaylist(App& app, Matcher match) {
+  PlayerState& p = app.player;
+  tk::Toolkit& ui = app.ui;
+  const ControlRef list = PlaylistView();
+  const ControlRef notFound = SongSearchControl("找不到标签");
+  const std::string query = ui.GetText(SongSearchControl("编辑框1"), Prop::Text);
+  const int n = ui.RowCount(list);
+  bool matched = false;
+  for (int i = 1; i <= n; ++i) {
+    p.searchRowNumber = i;
+    p.searchMatchRow = i - 1;
+    if (match(app, i - 1, 1, query)) {
+      p.searchFound = true;
+      matched = true;
+      ui.SetInt(notFound, Prop::Visible, 0);
+      break;
+    }
+  }
+  if (!matched) ui.SetInt(notFound, Prop::Visible, query.empty() ? 0 : 1);
+  if (matched) {
+    ui.SetInt(list, Prop::CurrentRow, p.searchMatchRow);
+    ui.MakeRowVisible(list, p.searchMatchRow);
+  } else {
+    ui.SetInt(list, Prop::CurrentRow, -1);
+  }
+}
+
+}  // namespace
+
+const tk::FormDesc& SongSearchWindowForm() {
+  static const tk::FormDesc form = BuildForm();
+  return form;
+}
+
+ControlRef SongSearchControl(const char* name) { return tk::Find(SongSearchWindowForm(), name); }
+
+tk::EventHandler SongSearchWindowHandler(App& app) {
+  return [&app](const tk::Event& e) -> int64_t {
+    if (e.source.window != kSongSearchWindow) return 0;
+    if (e.source.IsWindow()) {
+      if (e.kind == tk::EventKind::Created) SongSearchWindowCreated(app);
+      if (e.kind == tk::EventKind::CanBeClosed) return SongSearchWindowCanBeClosed(app);
+      return 0;
+    }
+    const ControlDesc* d = tk::Describe(SongSearchWindowForm(), e.source);
+    if (!d) return 0;
+    if (std::strcmp(d->name, "编辑框1") == 0) {
+      if (e.kind == tk::EventKind::Changed) SongSearchWindowQueryChanged(app);
+      if (e.kind == tk::EventKind::KeyPressed) SongSearchWindowQueryKeyPressed(app, e.a);
+    } else if (std::strcmp(d->name, "播放按钮") == 0 && e.kind == tk::EventKind::Clicked) {
+      SongSearchWindowPlayButtonClicked(app);
+    }
+    return 0;
+  };
+}
+
+void FindButtonClicked(App& app) {
+  if (app.ui.IsLoaded(kSongSearchWindow)) {
+    app.ui.DestroyWindow(kSongSearchWindow);
+    return;
+  }
+  app.ui.LoadWindow(SongSearchWindowForm(), SongSearchWindowHandler(app));
+  // Showing the window may activate it and move the focus to the window
+  // itself; the query box keeps it.
+  if (app.ui.IsLoaded(kSongSearchWindow)) app.ui.SetFocus(SongSearchControl("编辑框1"));
+}
+
+void SongSearchWindowCreated(App& app) {
+  tk::Toolkit& ui = app.ui;
+  const ControlRef window = SongSearchWindowRef();
+  const ControlRef initials = SongSearchControl("单选框1");
+  const ControlRef text = SongSearchControl("单选框2");
+  ui.SetInt(window, Prop::Top, ui.GetInt(MainWindowRef(), Prop::Top) + 200);
+  ui.SetInt(window, Prop::Left, ui.GetInt(MainWindowRef(), Prop::Left) + 310);
+  ui.SetFocus(SongSearchControl("编辑框1"));
+  // The window's own choice: pinyin initials.
+  ui.SetInt(initials, Prop::Checked, 1);
+  ui.SetInt(text, Prop::Checked, 0);
+  if (!app.sys.FileExists(SettingsFilePath(app))) return;
+  const std::string mode = ReadSetting(app, kOptionSection, kOptionKey);
+  if (mode == kInitialsMode) ui.SetInt(initials, Prop::Checked, 1);
+  if (mode == kTextMode) ui.SetInt(text, Prop::Checked, 1);
+  if (ui.GetInt(text, Prop::Checked)) ui.SetInt(initials, Prop::Checked, 0);
+}
+
+void SongSearchWindowQueryChanged(App& app) {
+  app.player.searchFound = false;
+  if (IsChecked(app, "单选框1")) SearchPlaylist(app, MatchRowByInitials);
+  if (IsChecked(app, "单选框2")) SearchPlaylist(app, MatchRowByText);
+}
+
+void SongSearchWindowQueryKeyPressed(App& app, int64_t key) {
+  if (key != 13) return;
+  Media(app).Stop();
+  PlayPauseButtonClicked(app);
+  app.ui.DestroyWindow(kSongSearchWindow);
+}
+
+void SongSearchWindowPlayButtonClicked(App& app) {
+  if (app.player.searchFound) {
+    Media(app).Stop();
+    PlayPauseButtonClicked(app);  // plays the row the search selected
+    SaveSearchOptionAndClose(app);
+    return;
+  }
+  // Nothing found: start the current song again, the first one included.
+  const int current = app.player.currentSongIndex;
+  if (current < 1 || current > int(app.player.songPaths.size())) return;
+  Media(app).Stop();
+  PlaySongAt(app, current);
+  SaveSearchOptionAndClose(app);
+}
+
+int64_t SongSearchWindowCanBeClosed(App& app) {
+  SaveSearchOptionAndClose(app);
+  return 0;  // the window is gone already
+}
+
+void SaveSearchOptionAndClose(App& app) {
+  if (IsChecked(app, "单选框1")) WriteSetting(app, kOptionSection, kOptionKey, kInitialsMode);
+  if (IsChecked(app, "单选框2")) WriteSetting(app, kOptionSection, kOptionKey, kTextMode);
+  app.ui.DestroyWindow(kSongSearchWindow);
+}
+
+bool MatchRowByInitials(App& app, int row, int column, const std::string& query) {
+  if (query.empty()) return false;
+  return ContainsGbkText(GetPinyinInitials(app.ui.CellText(PlaylistView(), row, column)), query);
+}
+
+bool MatchRowByText(App& app, int row, int column, const std::string& query) {
+  return ContainsGbkText(app.ui.CellText(PlaylistView(), row, column), query);
+}
+
+std::string GetPinyinInitials(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t p = 0; p < text.size();) {
+    const size_t length = CharLength(text, p);
+    if (length == 2) {
+      const PinyinInitial pinyin = PinyinInitialOf(uint8_t(text[p]), uint8_t(text[p + 1]));
+      if (pinyin.hasPinyin) {
+        if (pinyin.letter) result += pinyin.letter;
+        p += 2;
+        continue;
+      }
+    }
+    result.append(text, p, length);  // ASCII, signs and stray bytes unchanged
+    p += length;
+  }
+  return result;
+}
+
+bool ContainsGbkText(const std::string& text, const std::string& query) {
+  if (query.empty() || query.size() > text.size()) return false;
+  const size_t last = text.size() - query.size();
+  for (size_t i = 0; i <= last; i += CharLength(text, i))
+    if (text.compare(i, query.size(), query) == 0) return true;
+  return false;
+}
+
+}  // namespace player
