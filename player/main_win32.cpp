@@ -4,6 +4,7 @@
 
 #include "player/app.h"
 #include "player/dropped_files.h"
+#include "player/skin.h"
 #include "player/startup.h"
 #include "toolkit/win32/win32_platform.h"
 #include "toolkit/win32/win32_toolkit.h"
@@ -22,6 +23,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // The App holds every array of the player, empty at first.
   player::App app(ui, sys, win);
   app.drop = &player::Win32DropServices();
+  app.skin = &player::Win32SkinEngine();
   player::StartPlayer(app);
 
   MSG msg;

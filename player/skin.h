@@ -1,0 +1,51 @@
+// Skins: the skin table, the skin data blocks, and the skin engine library
+// "SkinH_EL.dll" that the player writes beside itself and calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "player/app.h"
+
+namespace player {
+
+// Skin number of each entry "皮肤1" .. "皮肤14" ("第几" = "1" .. "14").
+constexpr int kSkinTable[14] = {1, 2, 6, 8, 9, 10, 13, 18, 19, 20, 25, 27, 30, 33};
+
+constexpr int kSkinDataCount = 33;  // skinData: skin numbers 1 .. 33
+// The skin block of `skinNumber` in the engine's format; empty outside 1..33.
+std::string SkinData(int skinNumber);
+
+// The platform calls behind skins.  Paths are GBK bytes.
+class SkinEngine {
+ public:
+  virtual ~SkinEngine() = default;
+  // skinEngineImage: the engine library's complete file image (empty when
+  // this build carries none).
+  virtual std::string EngineImage() = 0;
+  // SetFileAttributes(path, attributes).
+  virtual void SetFileAttributes(const std::string& path, uint32_t attributes) = 0;
+  // SkinH_AttachRes(data, size, "", 0, 0, 0) of the library at
+  // `libraryPath`, bound by name at the first call and kept for the run.
+  // False when the library or its export cannot be had.
+  virtual bool AttachRes(const std::string& libraryPath, const void* data, int size) = 0;
+};
+
+constexpr uint32_t kFileAttributeHidden = 2;
+
+// Applies skin `skinNumber` (1 .. 33); nothing for any other number, and
+// nothing when the program has no skin engine.
+void ApplySkin(App& app, int skinNumber);
+// Writes the engine library into the run directory (hidden) when no file
+// of that name is there.
+void EnsureSkinEngineDll(App& app);
+// Run directory + "\SkinH_EL.dll".
+std::string SkinEngineDllPath(App& app);
+
+#ifdef _WIN32
+// The real services: the image held as resource 201 of the program, and
+// the library beside it.  One for the process.
+SkinEngine& Win32SkinEngine();
+#endif
+
+}  // namespace player
