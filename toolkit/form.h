@@ -54,6 +54,7 @@ enum ControlFlags : uint32_t {
   FlagMultiLine = 1u << 3,    // edit box
   FlagPassword = 1u << 4,
   FlagCentre = 1u << 5,       // label text centred
+  FlagNoWrap = 1u << 6,       // label text on one line, cut at the label's edge
 };
 
 struct ControlDesc {
@@ -75,6 +76,7 @@ enum FormFlags : uint32_t {
   FormSizable = 1u << 2,
   FormLayered = 1u << 3,      // supports alpha
   FormTopMost = 1u << 4,
+  FormNoCaption = 1u << 5,    // a plain framed box: no caption, no system menu
 };
 
 struct FormDesc {

@@ -181,6 +181,7 @@ void Win32Toolkit::LoadWindow(const FormDesc& form, EventHandler handler) {
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   if (form.flags & FormSizable) style |= WS_THICKFRAME;
   if (!(form.flags & FormNoMaximise)) style |= WS_MAXIMIZEBOX;
+  if (form.flags & FormNoCaption) style = WS_POPUP | WS_BORDER;
   DWORD exStyle = 0;
   if (form.flags & FormToolWindow) exStyle |= WS_EX_TOOLWINDOW;
   if (form.flags & FormLayered) exStyle |= WS_EX_LAYERED;
@@ -297,7 +298,8 @@ void Win32Toolkit::CreateControls(Win& w) {
         break;
       case Kind::Label:
       case Kind::TransparentLabel:
-        style |= SS_NOTIFY | SS_NOPREFIX | ((d.flags & FlagCentre) ? SS_CENTER : SS_LEFT);
+        style |= SS_NOTIFY | SS_NOPREFIX |
+                 ((d.flags & FlagCentre) ? SS_CENTER : (d.flags & FlagNoWrap) ? SS_LEFTNOWORDWRAP : SS_LEFT);
         break;
       case Kind::HyperLink:
         style |= SS_NOTIFY | SS_NOPREFIX;
@@ -1600,6 +1602,9 @@ LRESULT CALLBACK Win32Toolkit::ControlSubclassProc(HWND hwnd, UINT msg, WPARAM w
         for (HWND s = GetWindow(GetParent(hwnd), GW_CHILD); s; s = GetWindow(s, GW_HWNDNEXT)) {
           if (s == hwnd || !IsWindowVisible(s) || !(GetWindowLongPtrW(s, GWL_STYLE) & WS_CLIPSIBLINGS))
             continue;
+          // A group box draws only its frame and title: the label shows inside it.
+          Ctl* sibling = self->FindCtl(ControlRef{window, GetDlgCtrlID(s) - kControlIdBase});
+          if (sibling && sibling->hwnd == s && sibling->desc->kind == Kind::GroupBox) continue;
           RECT r = {}, both = {};
           GetWindowRect(s, &r);
           if (!IntersectRect(&both, &r, &own)) continue;

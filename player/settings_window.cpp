@@ -1,0 +1,251 @@
+// The settings window: its form, opening and closing, and the choices it
+// stores.
+#include "player/settings_window.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "docking/docking.h"
+#include "lyrics/lyrics.h"
+#include "player/colours.h"
+#include "player/settings_ini.h"
+#include "player/skin.h"
+
+namespace player {
+
+using tk::ControlDesc;
+using tk::Kind;
+using tk::Prop;
+
+namespace {
+
+const char kSkinSection[] = "皮肤选择";
+const char kSkinKey[] = "第几";
+const char kAutoPlaySection[] = "是否启动播放";
+const char kAnswerKey[] = "是否：";  // ends in a full-width colon
+const char kLayout[] = "界面布局";
+const int kMinimisedTop = -32000;
+const int kShownAlpha = 254;  // the window stays just short of opaque
+
+// The combo entries; "第几" stores the entry's place (1 to 14), and
+// kSkinTable gives the skin number each stands for.
+const char* const kSkinEntries[14] = {"皮肤1", "皮肤2",  "皮肤3",  "皮肤4",  "皮肤5",
+                                      "皮肤6", "皮肤7",  "皮肤8",  "皮肤9",  "皮肤10",
+                                      "皮肤11", "皮肤12", "皮肤13", "皮肤14"};
+
+// A control at its place within `group` (nullptr: within the window).
+// Labels keep to one line: a text wider than its label is cut, not wrapped.
+ControlDesc In(const char* group, const char* name, Kind kind, int x, int y, int w, int h,
+               const char* text = "") {
+  const bool label = kind == Kind::Label || kind == Kind::TransparentLabel;
+  ControlDesc d = tk::Placed(name, kind, x, y, w, h, text, label ? uint32_t(tk::FlagNoWrap) : 0u);
+  d.parent = group;
+  return d;
+}
+
+tk::FormDesc BuildForm() {
+  ControlDesc combo = In("分组框3", "组合框", Kind::ComboBox, 63, 19, 57, 20);
+  combo.columns.assign(std::begin(kSkinEntries), std::end(kSkinEntries));
+  return tk::FormDesc{
+      kSettingsWindow, "SettingsWindow", "歌词窗口设置", 398, 199,
+      tk::FormNoMaximise | tk::FormLayered, nullptr, 0,
+      {
+          In(nullptr, "分组框2", Kind::GroupBox, 7, 6, 377, 161, "播放器设置"),
+          In("分组框2", "分组框3", Kind::GroupBox, 7, 15, 127, 45, "皮肤"),
+          In("分组框3", "皮肤选择", Kind::Label, 6, 16, 53, 24, "皮肤选择："),
+          combo,
+          In("分组框2", "分组框5", Kind::GroupBox, 7, 60, 127, 29),
+          In("分组框5", "透明标签2", Kind::TransparentLabel, 8, 9, 72, 16, "是否自动播放："),
+          In("分组框5", "选择框1", Kind::CheckBox, 94, 10, 28, 16),
+          In("分组框2", "分组框6", Kind::GroupBox, 7, 94, 127, 60, "界面颜色"),
+          In("分组框6", "透明标签1", Kind::TransparentLabel, 6, 24, 57, 16, "字体颜色："),
+          In("分组框2", "字体颜色选择器", Kind::ColourPicker, 74, 116, 53, 21),
+          In("分组框2", "分组框4", Kind::GroupBox, 137, 15, 232, 74, "列表"),
+          In("分组框4", "皮肤选择1", Kind::Label, 8, 15, 47, 24, "背景色："),
+          In("分组框4", "背景颜色选择器", Kind::ColourPicker, 54, 18, 50, 21),
+          In("分组框4", "皮肤选择2", Kind::Label, 106, 16, 68, 24, "背景交换色："),
+          In("分组框4", "背景交换颜色选择器", Kind::ColourPicker, 178, 18, 50, 21),
+          In("分组框4", "皮肤选择3", Kind::Label, 8, 43, 47, 24, "选中色："),
+          In("分组框4", "选中颜色选择器", Kind::ColourPicker, 54, 46, 50, 21),
+          In("分组框4", "皮肤选择4", Kind::Label, 106, 44, 68, 24, "选中交换色："),
+          In("分组框4", "选中交换颜色选择器", Kind::ColourPicker, 178, 46, 50, 21),
+          In(nullptr, "分组框1", Kind::GroupBox, 145, 100, 232, 60, "歌词设置"),
+          In("分组框1", "标签3", Kind::Label, 9, 12, 56, 24, "歌词颜色："),
+          In("分组框1", "歌词颜色选择器", Kind::ColourPicker, 67, 16, 107, 17),
+          In("分组框1", "标签4", Kind::Label, 8, 33, 76, 24, "高亮歌词颜色："),
+          In("分组框1", "高亮歌词颜色选择器", Kind::ColourPicker, 85, 38, 89, 16),
+      }};
+}
+
+ControlRef C(const char* name) { return SettingsControl(name); }
+
+int32_t Colour(App& app, const char* picker) {
+  return int32_t(app.ui.GetInt(C(picker), Prop::Colour));
+}
+
+void SetColour(App& app, const char* picker, int32_t colour) {
+  app.ui.SetInt(C(picker), Prop::Colour, colour);
+}
+
+// Replaces a whole colour file; false when it could not be written.
+bool WriteColourFile(App& app, const char* name, const std::string& text) {
+  return app.sys.WriteFile(app.sys.RunDirectory() + name, text);
+}
+
+std::string Pair(int32_t first, int32_t second) {
+  return std::to_string(first) + "---" + std::to_string(second);
+}
+
+}  // namespace
+
+const tk::FormDesc& SettingsWindowForm() {
+  static const tk::FormDesc form = BuildForm();
+  return form;
+}
+
+ControlRef SettingsControl(const char* name) { return tk::Find(SettingsWindowForm(), name); }
+
+tk::EventHandler SettingsWindowHandler(App& app) {
+  return [&app](const tk::Event& e) -> int64_t {
+    if (e.source.window != kSettingsWindow) return 0;
+    if (e.source.IsWindow()) {
+      if (e.kind == tk::EventKind::Created) SettingsWindowCreated(app);
+      if (e.kind == tk::EventKind::CanBeClosed) return SettingsWindowCanBeClosed(app);
+      return 0;
+    }
+    const ControlDesc* d = tk::Describe(SettingsWindowForm(), e.source);
+    if (!d) return 0;
+    if (e.kind == tk::EventKind::LeftButtonDown && std::strcmp(d->name, "透明标签2") == 0)
+      SettingsWindowAutoPlayLabelPressed(app);
+    else if (e.kind == tk::EventKind::Changed && std::strcmp(d->name, "字体颜色选择器") == 0)
+      SettingsWindowFontColourChanged(app);
+    else if (e.kind == tk::EventKind::EntrySelected && std::strcmp(d->name, "组合框") == 0)
+      SettingsWindowSkinComboSelected(app);
+    return 0;
+  };
+}
+
+int SkinNumberOfEntry(const std::string& entry) {
+  for (int k = 0; k < 14; ++k)
+    if (entry == kSkinEntries[k]) return kSkinTable[k];
+  return 0;
+}
+
+void SettingsButtonClicked(App& app) {
+  if (app.ui.IsLoaded(kSettingsWindow)) {
+    ApplySettingsAndClose(app);
+    return;
+  }
+  app.ui.LoadWindow(SettingsWindowForm(), SettingsWindowHandler(app));
+  if (!app.ui.IsLoaded(kSettingsWindow)) return;
+  docking::UnhookDockWindows(app);
+  docking::RegisterDockWindow(app, app.ui.Handle(SettingsWindowRef()));
+  docking::HookDockWindows(app, 1, 0);
+}
+
+void SettingsMenuSelected(App& app) { SettingsButtonClicked(app); }
+
+void SettingsWindowCreated(App& app) {
+  tk::Toolkit& ui = app.ui;
+  const ControlRef window = SettingsWindowRef();
+  if (app.sys.FileExists(SettingsFilePath(app))) {
+    const std::string skin = ReadSetting(app, kSkinSection, kSkinKey);
+    for (int k = 1; k <= 14; ++k)
+      if (skin == std::to_string(k)) ui.ChooseComboEntry(C("组合框"), kSkinEntries[k - 1]);
+    const std::string autoPlay = ReadSetting(app, kAutoPlaySection, kAnswerKey);
+    if (autoPlay == "是") ui.SetInt(C("选择框1"), Prop::Checked, 1);
+    if (autoPlay == "否") ui.SetInt(C("选择框1"), Prop::Checked, 0);
+  }
+  ui.SetInt(window, Prop::Left, ReadSettingNumber(app, kLayout, "设置窗口左边", "408"));
+  ui.SetInt(window, Prop::Top, ReadSettingNumber(app, kLayout, "设置窗口顶边", "365"));
+
+  lyrics::LoadLyricColours(app);
+  const PlayerState& p = app.player;
+  SetColour(app, "歌词颜色选择器", p.lyricColour);
+  SetColour(app, "高亮歌词颜色选择器", p.lyricHighlightColour);
+  SetColour(app, "背景颜色选择器", p.playingRowTextColour);
+  SetColour(app, "背景交换颜色选择器", p.playingRowBackColour);
+  SetColour(app, "选中颜色选择器", p.selectedRowTextColour);
+  SetColour(app, "选中交换颜色选择器", p.selectedRowBackColour);
+  SetColour(app, "字体颜色选择器", p.fontColour);
+
+  const tk::NativeHandle handle = ui.Handle(window);
+  for (int alpha = 1; alpha <= kShownAlpha; ++alpha) {
+    ui.SetAlpha(handle, alpha);
+    ui.SetInt(window, Prop::Visible, 1);
+  }
+}
+
+void ApplySettingsAndClose(App& app) {
+  tk::Toolkit& ui = app.ui;
+  if (!ui.IsLoaded(kSettingsWindow)) return;
+  PlayerState& p = app.player;
+  bool saved = true;
+
+  // Lyric colours, shown at once when the lyrics window is open.
+  p.lyricColour = Colour(app, "歌词颜色选择器");
+  p.lyricHighlightColour = Colour(app, "高亮歌词颜色选择器");
+  saved &= WriteColourFile(app, "\\歌词设置.INI", Pair(p.lyricColour, p.lyricHighlightColour));
+  if (lyrics::LyricsWindowLoaded(app))
+    lyrics::ApplyLyricColours(app, p.lyricColour, p.lyricHighlightColour);
+
+  // List and font colours: the playing row takes its colours at its next
+  // marking, selected rows at the list's next repaint; the font colour was
+  // applied as it changed.
+  p.playingRowTextColour = Colour(app, "背景颜色选择器");
+  p.playingRowBackColour = Colour(app, "背景交换颜色选择器");
+  p.selectedRowTextColour = Colour(app, "选中颜色选择器");
+  p.selectedRowBackColour = Colour(app, "选中交换颜色选择器");
+  p.fontColour = Colour(app, "字体颜色选择器");
+  saved &= WriteColourFile(app, "\\选中颜色设置.INI",
+                           Pair(p.selectedRowTextColour, p.selectedRowBackColour));
+  saved &= WriteColourFile(app, "\\字体颜色设置.INI", std::to_string(p.fontColour));
+  saved &= WriteColourFile(app, "\\背景颜色设置.INI",
+                           Pair(p.playingRowTextColour, p.playingRowBackColour));
+
+  // Skin (applied already when it was chosen) and autoplay.
+  const std::string skin = ui.GetText(C("组合框"), Prop::Text);
+  for (int k = 1; k <= 14; ++k)
+    if (skin == kSkinEntries[k - 1]) saved &= WriteSetting(app, kSkinSection, kSkinKey, std::to_string(k));
+  const bool autoPlay = ui.GetInt(C("选择框1"), Prop::Checked) != 0;
+  saved &= WriteSetting(app, kAutoPlaySection, kAnswerKey, autoPlay ? "是" : "否");
+
+  // Place, unless minimised.
+  const ControlRef window = SettingsWindowRef();
+  const int64_t top = ui.GetInt(window, Prop::Top);
+  if (top != kMinimisedTop) {
+    saved &= WriteSetting(app, kLayout, "设置窗口左边", std::to_string(ui.GetInt(window, Prop::Left)));
+    saved &= WriteSetting(app, kLayout, "设置窗口顶边", std::to_string(top));
+  }
+
+  const tk::NativeHandle handle = ui.Handle(window);
+  for (int i = 1; i <= kShownAlpha; ++i) ui.SetAlpha(handle, kShownAlpha - i);
+  ui.DestroyWindow(kSettingsWindow);
+
+  if (!saved)
+    ui.MessageBox("设置未能全部保存到程序目录下的文件中，本次运行仍按新设置工作，"
+                  "下次启动时可能恢复原来的设置。\r\n请确认程序目录可以写入。",
+                  tk::MbIconWarning, nullptr);
+}
+
+int64_t SettingsWindowCanBeClosed(App& app) {
+  ApplySettingsAndClose(app);
+  return 0;  // the window is gone already
+}
+
+void SettingsWindowAutoPlayLabelPressed(App& app) {
+  const ControlRef box = C("选择框1");
+  app.ui.SetInt(box, Prop::Checked, app.ui.GetInt(box, Prop::Checked) ? 0 : 1);
+}
+
+void SettingsWindowFontColourChanged(App& app) {
+  app.player.fontColour = Colour(app, "字体颜色选择器");
+  ApplyFontColour(app);
+}
+
+void SettingsWindowSkinComboSelected(App& app) {
+  const int skin = SkinNumberOfEntry(app.ui.GetText(C("组合框"), Prop::Text));
+  if (skin > 0) ApplySkin(app, skin);
+}
+
+}  // namespace player
