@@ -66,6 +66,17 @@ class Platform {
   // --- process -------------------------------------------------------------------
   [[noreturn]] virtual void ExitProcess(int code) = 0;
   virtual int64_t TickCountMs() = 0;
+
+  // --- HTTP ----------------------------------------------------------------------
+  // The body of the answer to a GET of `url` ("http://host[:port]/path?query",
+  // ASCII), whatever its status.  *ok (optional) is false, and the result
+  // "", when no answer came: a bad address, no network, a time-out, or a
+  // body beyond kHttpBodyLimit bytes.  Blocks the calling thread.
+  static constexpr size_t kHttpBodyLimit = 8u << 20;
+  virtual std::string HttpGet(const std::string& url, bool* ok) {
+    if (ok) *ok = false;
+    return {};
+  }
 };
 
 // The window-procedure chain and window rectangles, as the platform has them.

@@ -86,6 +86,7 @@ void FakeRecorder::SetFormat(int c, int rate, int bits) {
 }
 
 void FakeRecorder::Start() {
+  if (failStart) return;
   recording_ = true;
   paused_ = false;
   recordedMs_ = 0;

@@ -88,6 +88,11 @@ class HeadlessPlatform : public Platform {
   std::string currentDirectory = "c:\\orvik";
   bool failWrites = false;  // every WriteFile fails (disk full, locked...)
 
+  // --- HTTP: canned answers by exact address; any other address fails ---
+  void AddHttpAnswer(const std::string& url, const std::string& bytes) { httpAnswers[url] = bytes; }
+  std::map<std::string, std::string> httpAnswers;
+  std::vector<std::string> httpRequests;  // every HttpGet address, in order
+
   // --- Platform ---
   std::string RunDirectory() override { return runDirectory; }
   bool FileExists(const std::string& path) override;
@@ -107,6 +112,12 @@ class HeadlessPlatform : public Platform {
   void OpenIcon(NativeHandle window) override;
   [[noreturn]] void ExitProcess(int code) override;
   int64_t TickCountMs() override { return machine_->clockMs; }
+  std::string HttpGet(const std::string& url, bool* ok) override {
+    httpRequests.push_back(url);
+    auto it = httpAnswers.find(url);
+    if (ok) *ok = it != httpAnswers.end();
+    return it != httpAnswers.end() ? it->second : std::string();
+  }
 
  private:
   std::string Key(const std::string& path) const;
@@ -163,6 +174,7 @@ class FakeRecorder : public WaveRecorder {
   bool paused() const { return paused_; }
   int64_t RecordedMs() const;
   std::vector<std::string> saved;  // paths of successful saves
+  bool failStart = false;  // Start() finds no sound input device
 
  private:
   HeadlessPlatform& sys_;

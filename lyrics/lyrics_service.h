@@ -1,0 +1,162 @@
+// The lyrics service client: search texts, the search request and its
+// answer, download addresses with their verification code, and the fetch of
+// one lyrics text.  Everything runs on the GUI thread and blocks it while a
+// request is under way.
+//
+// Texts are GBK bytes held in std::string; byte strings (UTF-16LE, UTF-8,
+// HTTP bodies) are std::string as well.  Positions and counts are 1-based
+// and count bytes unless a routine says otherwise.
+//
+// HTTP goes through tk::Platform::HttpGet (WinHTTP on Windows, a table of
+// canned answers in the headless layer), so everything here runs natively.
+//
+// The service's host is the setting "\设置.INI" [歌词设置] "服务器": a plain
+// host name or address, optionally with ":" and a port ("lrc.example:8080").
+// It is empty by default; while it is empty or not a plain host[:port] no
+// request is made, and a search reports that the service cannot be reached.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace player { struct App; }
+namespace tk { class Toolkit; }
+
+namespace lyrics {
+
+// --- configuration -----------------------------------------------------------
+
+inline constexpr const char* kServiceHostSection = "歌词设置";
+inline constexpr const char* kServiceHostKey = "服务器";
+
+// True for a plain host[:port]: letters, digits, ".", "-", "_" (or an IPv6
+// address in brackets), then optionally ":" and 1 to 5 digits.  Anything
+// with "/", "?", "#", "@", blanks or control characters is refused.
+bool IsPlainServiceHost(const std::string& host);
+
+// `lyricsServiceHost`: the setting, blanks around it removed; "" when it is
+// missing or not a plain host[:port].
+std::string LyricsServiceHost(player::App& app);
+
+// `lyricsSearchTemplate` and `lyricsDownloadPrefix` for a host:
+// "http://" + host + "/dll/lyricsvr.dll?sh?Artist={0}&Title={1}&Flags=2" and
+// "http://" + host + "/dll/lyricsvr.dll?dl?Id=".
+std::string LyricsSearchTemplate(const std::string& host);
+std::string LyricsDownloadPrefix(const std::string& host);
+
+// `searchPunctuation`: the 335 characters (297 different ones) removed from
+// search texts, one GBK text of 638 bytes.
+extern const char searchPunctuation[];
+inline constexpr size_t kSearchPunctuationBytes = 638;
+
+// --- routines ------------------------------------------------------------------
+
+// The text without spaces and without any character of searchPunctuation
+// (each removed only where it stands as a whole character).
+std::string StripSearchPunctuation(const std::string& text);
+
+// UTF-16LE code units of a GBK text followed by 00 00; "" for "".
+std::string ConvertAnsiToUtf16(const std::string& text);
+
+// Upper-case hex digits of bytes[start .. start + count - 1] (1-based; start
+// below 1 = 1; count below 1 or past the end = to the end).  Lets the GUI
+// process pending events after every byte but the last.
+std::string FormatBytesAsHex(tk::Toolkit& ui, const std::string& bytes, int start = 0, int count = 0);
+
+// The two upper-case hex digits of one byte, high half first.
+std::string FormatByteAsHex(uint8_t byte);
+
+// The body of the answer to an HTTP GET of `address` (whatever its status),
+// or "" when no answer came, the address is no http:// address of a plain
+// host, or the client is not available.
+std::string HttpGetBytes(player::App& app, const std::string& address);
+
+// Bytes decoded in the named charset into GBK text ("UTF-8", letter case
+// ignored, is the one the service uses; a byte-order mark is dropped).  ""
+// for empty bytes and for charsets not known.
+std::string DecodeResponseBytes(const std::string& bytes, const std::string& charset);
+
+// Appends to *records every piece of `text` that follows an open marker, up
+// to the first close marker, the next open marker or the end of the text.
+// Empty pieces (an open marker directly followed by another one, or at the
+// very end) give no record.  An empty open marker gives none at all; an
+// empty close marker cuts nothing.
+void SplitResultRecords(const std::string& text, const std::string& openMarker,
+                        const std::string& closeMarker, std::vector<std::string>* records);
+
+// The bytes between the first start marker (searched from byte `from`, 1 when
+// below 1) and the first end marker after it; "" when either is missing.
+// foundLength / foundStart (optional outputs) give the length and 1-based
+// position of what lies between.  maximumLength >= 0 cuts the result to
+// that many bytes, or refuses it ("") when refuseLonger is true and it is
+// longer.  Letter case counts.
+std::string ExtractTextBetween(const std::string& text, const std::string& startMarker,
+                               const std::string& endMarker, int from = 0,
+                               int* foundLength = nullptr, int maximumLength = -1,
+                               int* foundStart = nullptr, bool refuseLonger = false);
+
+// The UTF-8 form of a GBK text (no terminating zero in the string).
+std::string ConvertGbkToUtf8(const std::string& text);
+
+// Code pages known to the two conversions below: 0 (the program's code
+// page, GBK), 936 (GBK) and 65001 (UTF-8); others give "".
+inline constexpr int kCodePageSystem = 0;
+inline constexpr int kCodePageGbk = 936;
+inline constexpr int kCodePageUtf8 = 65001;
+
+// Text in `codePage` -> UTF-16LE code units, followed by 00 00; "" for "".
+std::string ConvertTextToUtf16(const std::string& text, int codePage = kCodePageUtf8);
+// UTF-16LE code units (an odd last byte is ignored) -> text in `codePage`,
+// up to the first zero code unit.
+std::string ConvertUtf16ToText(const std::string& bytes, int codePage = kCodePageSystem);
+
+// The verification code of a download address, from the record's id (the
+// low 32 bits of its numeric value) and the UTF-8 form of artist followed by
+// title (the first `length` bytes of `bytes`, at most all of them).
+int32_t ComputeDownloadCode(uint32_t id, const std::string& bytes, size_t length);
+
+// --- the search exchange and the download fetch -----------------------------
+
+// One result of a search.
+struct LyricsSearchResult {
+  std::string artist;
+  std::string title;
+  std::string downloadAddress;
+};
+
+// Query digits of one search text (artist or title):
+// FormatBytesAsHex (ConvertAnsiToUtf16 (StripSearchPunctuation (text)))
+// without the digits of the terminating zero.  "AB" gives "41004200".
+// Processes pending GUI events while it works, so other handlers may run in
+// the middle: read the window's boxes again afterwards, not before.
+std::string MakeSearchDigits(player::App& app, const std::string& text);
+
+// The rest of a search: the request with the two query digit texts, the
+// decoded answer ("amp;" deleted, letter case ignored), its "<lrc" records
+// and their download addresses, in the answer's order.  *reached (optional)
+// is false when no request could be made or no answer came (no host set,
+// no client, no network); a reached service without results gives an empty
+// list and *reached true.
+std::vector<LyricsSearchResult> SearchLyricsService(player::App& app, const std::string& artistHex,
+                                                    const std::string& titleHex,
+                                                    bool* reached = nullptr);
+
+// The search address of the two query digit texts on `host` (each
+// placeholder replaced once).
+std::string LyricsSearchAddress(const std::string& host, const std::string& artistHex,
+                                const std::string& titleHex);
+
+// The download address of one record: lyricsDownloadPrefix + id + "&Code=" +
+// the signed decimal code.  Bytes of the id outside letters, digits and
+// "-._~" are written as %XX, so an answer cannot change the request.
+std::string LyricsDownloadAddress(const std::string& host, const std::string& id,
+                                  const std::string& artist, const std::string& title);
+
+// The download fetch: the lyrics text (GBK) behind a download address, ""
+// when the fetch fails or the address is not one of the configured
+// service's download addresses.
+std::string FetchLyricsText(player::App& app, const std::string& downloadAddress);
+
+}  // namespace lyrics

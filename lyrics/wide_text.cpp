@@ -1,0 +1,151 @@
+#include "lyrics/wide_text.h"
+
+#include <cstdint>
+
+#ifndef _WIN32
+#include <iconv.h>
+
+#include <cerrno>
+#endif
+
+#include "lyrics/text_codec.h"
+
+namespace lyrics {
+
+std::u16string Utf8ToUtf16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i < n) {
+    const uint8_t c = uint8_t(s[i]);
+    int need;
+    uint32_t cp;
+    uint8_t lo = 0x80, hi = 0xBF;
+    if (c < 0x80) {
+      out.push_back(char16_t(c));
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      need = 1, cp = c & 0x1Fu;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      need = 2, cp = c & 0x0Fu;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      need = 3, cp = c & 0x07u;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      out.push_back(u'\uFFFD');
+      ++i;
+      continue;
+    }
+    int k = 1;
+    for (; k <= need && i + size_t(k) < n; ++k) {
+      const uint8_t t = uint8_t(s[i + size_t(k)]);
+      if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF)) break;
+      cp = (cp << 6) | (t & 0x3Fu);
+    }
+    if (k <= need) {
+      out.push_back(u'\uFFFD');
+      i += size_t(k);
+      continue;
+    }
+    if (cp > 0xFFFF) {
+      cp -= 0x10000;
+      out.push_back(char16_t(0xD800 + (cp >> 10)));
+      out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(char16_t(cp));
+    }
+    i += size_t(need) + 1;
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view units) {
+  std::string out;
+  out.reserve(units.size() * 3);
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t cp = units[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00u);
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      out.push_back(char(cp));
+    } else if (cp < 0x800) {
+      out.push_back(char(0xC0 | (cp >> 6)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(char(0xE0 | (cp >> 12)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(char(0xF0 | (cp >> 18)));
+      out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+#ifndef _WIN32
+// glibc's GBK table; code page 936 differs from it only in the private-use
+// area, which search texts and lyrics do not use.
+
+std::u16string GbkToUtf16(std::string_view gbk) {
+  std::u16string out;
+  out.reserve(gbk.size());
+  iconv_t cd = iconv_open("UTF-16LE", "GBK");
+  if (cd == iconv_t(-1)) return out;
+  // Character by character, so a byte pair without a GBK form costs one "?".
+  for (size_t i = 0; i < gbk.size();) {
+    const size_t len = GbkCharLength(gbk, i);
+    char in[2] = {gbk[i], len == 2 ? gbk[i + 1] : '\0'};
+    char buf[8];
+    char* ip = in;
+    size_t il = len;
+    char* op = buf;
+    size_t ol = sizeof buf;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || op - buf != 2) {
+      out.push_back(u'?');
+    } else {
+      out.push_back(char16_t(uint8_t(buf[0]) | (uint8_t(buf[1]) << 8)));
+    }
+    i += len;
+  }
+  iconv_close(cd);
+  return out;
+}
+
+std::string Utf16ToGbk(std::u16string_view units) {
+  std::string out;
+  out.reserve(units.size() * 2);
+  iconv_t cd = iconv_open("GBK", "UTF-16LE");
+  if (cd == iconv_t(-1)) return out;
+  for (char16_t u : units) {
+    char in[2] = {char(u & 0xFF), char(u >> 8)};
+    char buf[8];
+    char* ip = in;
+    size_t il = 2;
+    char* op = buf;
+    size_t ol = sizeof buf;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1)) {
+      if (!codec_detail::PrivateUseToGbk(u, &out)) out.push_back('?');
+    } else {
+      out.append(buf, size_t(op - buf));
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+#endif
+
+}  // namespace lyrics

@@ -1,0 +1,28 @@
+// GBK and UTF-8 texts as UTF-16 code units and back, the same on every
+// platform (code page 936 on Windows, glibc's GBK table elsewhere).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lyrics {
+
+// A GBK byte that starts a double-byte character.
+inline bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+// The byte length of the GBK character at text[i] (1 or 2; 1 for a lead
+// byte at the very end).
+inline size_t GbkCharLength(std::string_view text, size_t i) {
+  return IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+}
+
+// Bytes that are no GBK character become U+003F.
+std::u16string GbkToUtf16(std::string_view gbk);
+// Units without a GBK form (lone surrogates among them) become "?".
+std::string Utf16ToGbk(std::u16string_view units);
+
+// Supplementary characters become surrogate pairs; ill-formed sequences U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+// Lone surrogates become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view units);
+
+}  // namespace lyrics

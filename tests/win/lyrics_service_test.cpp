@@ -1,0 +1,322 @@
+// The lyrics service client on Windows: the real "ScriptControl" behind
+// ScriptTextHelper, and WinHTTP against a small HTTP server of the test on
+// 127.0.0.1 (no other network is used).
+#include "toolkit/win32/win_api.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lyrics/lyrics_service.h"
+#include "lyrics/script_text.h"
+#include "player/app.h"
+#include "toolkit/win32/gbk_text.h"
+#include "toolkit/win32/win32_platform.h"
+#include "toolkit/win32/win32_toolkit.h"
+
+namespace {
+
+using lyrics::ScriptHost;
+using lyrics::ScriptTextHelper;
+using lyrics::ScriptValue;
+
+// --- ScriptControl -------------------------------------------------------------
+
+// COM on this thread for as long as it lives (declare it before the hosts).
+struct Apartment {
+  Apartment() : entered(lyrics::script_detail::EnterScriptApartment()) {}
+  ~Apartment() {
+    if (entered) lyrics::script_detail::LeaveScriptApartment();
+  }
+  bool entered;
+};
+
+std::shared_ptr<ScriptHost> ScriptControl() {
+  return lyrics::script_detail::CreateScriptControlHost(lyrics::kScriptTextCode);
+}
+
+// Wine's JScript has no String.prototype.localeCompare (E_NOTIMPL), so "排序"
+// fails there; Windows has it.
+bool UnderWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+bool ScriptControlAvailable() {
+  Apartment apartment;
+  return ScriptControl() != nullptr;
+}
+
+TEST(LyricsServiceScriptControl, IsAvailable) {
+  // Wine ships msscript.ocx and jscript.dll; so does 32-bit Windows.
+  EXPECT_TRUE(ScriptControlAvailable());
+}
+
+TEST(LyricsServiceScriptControl, AgreesWithTheInMemoryEngine) {
+  Apartment apartment;
+  std::shared_ptr<ScriptHost> com = ScriptControl();
+  if (!com) GTEST_SKIP() << "ScriptControl cannot be created here";
+  std::unique_ptr<ScriptHost> memory = lyrics::MakeMemoryScriptHost();
+  auto T = [](const char* s) { return ScriptValue::Text(s); };
+  auto N = [](int n) { return ScriptValue::Number(n); };
+  struct Call {
+    const char* function;
+    std::vector<ScriptValue> args;
+  } calls[] = {
+      {"取字符串长度", {T("歌词")}},
+      {"取字符串长度", {T("")}},
+      {"取字符串中间", {T("abcdef"), N(2), N(3)}},
+      {"取字符串中间", {T("abc"), N(3), N(5)}},
+      {"取字符串中间", {T("abc"), N(0), N(2)}},
+      {"取字符串中间", {T("abc"), N(-3), N(2)}},
+      {"取字符串中间", {T("abc"), N(2), N(-1)}},
+      {"取字符串中间", {T("歌词a"), N(2), N(2)}},
+      {"取字符串左边", {T("abc"), N(2)}},
+      {"取字符串左边", {T("abc"), N(-1)}},
+      {"取字符串左边", {T("abc"), N(9)}},
+      {"取字符串右边", {T("abc"), N(2)}},
+      {"取字符串右边", {T("abc"), N(0)}},
+      {"取字符串右边", {T("abc"), N(5)}},
+      {"取字符串右边", {T("abc"), N(-1)}},
+      {"寻找字符串", {T("abcabc"), T("c"), N(4)}},
+      {"寻找字符串", {T("abcabc"), T("c"), N(-5)}},
+      {"寻找字符串", {T("abcabc"), T("c"), N(9)}},
+      {"寻找字符串", {T("abc"), T(""), N(2)}},
+      {"寻找字符串", {T("歌词歌词"), T("词"), N(3)}},
+      {"倒找字符串", {T("abcabc"), T("c")}},
+      {"倒找字符串", {T("abc"), T("x")}},
+      {"倒找字符串", {T("abc"), T("")}},
+      {"排序", {T("b,a,c"), T(",")}},
+      {"排序", {T("B,a,c"), T(",")}},
+      {"排序", {T(""), T(",")}},
+  };
+  for (const Call& c : calls) {
+    std::optional<ScriptValue> want = memory->Run(c.function, c.args);
+    std::optional<ScriptValue> got = com->Run(c.function, c.args);
+    std::string what = c.function;
+    for (const ScriptValue& a : c.args) what += " " + (a.isText ? a.text : std::to_string(int(a.number)));
+    if (!got && UnderWine() && std::string(c.function) == "排序") continue;
+    ASSERT_TRUE(want && got) << what;
+    EXPECT_EQ(got->isText, want->isText) << what;
+    EXPECT_EQ(got->text, want->text) << what;
+    EXPECT_EQ(got->number, want->number) << what;
+  }
+}
+
+TEST(LyricsServiceScriptControl, HelperOperations) {
+  if (!ScriptControlAvailable()) GTEST_SKIP() << "ScriptControl cannot be created here";
+  ScriptTextHelper h;
+  EXPECT_EQ(h.Length("歌词"), 2);
+  EXPECT_EQ(h.Length(""), 0);
+  EXPECT_EQ(h.Mid("abcdef", 2, 3), "bcd");
+  EXPECT_EQ(h.Mid("abc", 3, 5), "c");
+  EXPECT_EQ(h.CharAt("abc"), "a");
+  EXPECT_EQ(h.CharAt("abc", 3), "c");
+  EXPECT_EQ(h.Left("abc", 2), "ab");
+  EXPECT_EQ(h.Right("abc", 2), "bc");
+  EXPECT_EQ(h.Right("abc", 0), "");
+  EXPECT_EQ(h.ReplaceRange("abcdef", 2, 3, "XY"), "aXYef");
+  EXPECT_EQ(h.ReplaceRange("abc", 0, 1, "X"), "Xbc");
+  EXPECT_EQ(h.ReplaceRange("abc", 5, 1, "X"), "abc");
+  EXPECT_EQ(h.ReplaceRange("", 1, 1, "X"), "");
+  EXPECT_EQ(h.ReplaceSubtext("a,b,c", ","), "abc");
+  EXPECT_EQ(h.ReplaceSubtext("a,b,c", ",", "", std::nullopt, 1), "ab,c");
+  EXPECT_EQ(h.ReplaceSubtext("a,b,c", ",", "", 3), "a,bc");
+  EXPECT_EQ(h.ReplaceSubtext("a,b,c", ""), "a,b,c");
+  EXPECT_EQ(h.Find("abcabc", "c"), 3);
+  EXPECT_EQ(h.Find("abcabc", "c", 4), 6);
+  EXPECT_EQ(h.Find("abc", "x"), -1);
+  EXPECT_EQ(h.Find("ABC", "b", std::nullopt, true), 2);
+  EXPECT_EQ(h.Find("ABC", "b"), -1);
+  EXPECT_EQ(h.FindLast("abcabc", "c"), 6);
+  EXPECT_EQ(h.FindLast("abcabc", "c", 1), 3);
+  if (!UnderWine()) {
+    EXPECT_EQ(h.Sort("b,a,c", ","), "a,b,c");
+  }
+  std::unique_ptr<ScriptTextHelper> clone = h.Clone();
+  h.Destroy();
+  EXPECT_EQ(clone->Length("歌词"), 2);  // the clone keeps the host alive
+}
+
+TEST(LyricsServiceScriptControl, StripSearchPunctuation) {
+  EXPECT_EQ(lyrics::StripSearchPunctuation("歌手 (Live)"), "歌手Live");
+  EXPECT_EQ(lyrics::StripSearchPunctuation("【歌】€…┼ A-B"), "歌AB");
+  // Without a script host (Length 0) only the spaces go.
+  ScriptTextHelper empty(nullptr);
+  EXPECT_EQ(empty.Length(lyrics::searchPunctuation), 0);
+}
+
+// --- WinHTTP against a server on 127.0.0.1 ---------------------------------------
+
+// Answers each connection with the body for its request path: "?sh?" gets
+// the search answer, "?dl?" the lyrics, anything else a 404 page.
+class LocalHttpServer {
+ public:
+  LocalHttpServer(std::string searchAnswer, std::string lyricsBody)
+      : search_(std::move(searchAnswer)), lyrics_(std::move(lyricsBody)) {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;  // any free port
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int length = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    listen(listener_, 4);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~LocalHttpServer() {
+    stop_ = true;
+    closesocket(listener_);  // ends accept()
+    thread_.join();
+    WSACleanup();
+  }
+
+  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::vector<std::string> Paths() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return paths_;
+  }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      SOCKET client = accept(listener_, nullptr, nullptr);
+      if (client == INVALID_SOCKET) return;
+      std::string request;
+      char buffer[1024];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const int got = recv(client, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        request.append(buffer, size_t(got));
+      }
+      // "GET <path> HTTP/1.1"
+      const size_t from = request.find(' ') + 1;
+      const std::string path = request.substr(from, request.find(' ', from) - from);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        paths_.push_back(path);
+      }
+      std::string status = "200 OK", body = "not found";
+      if (path.find("?sh?") != std::string::npos)
+        body = search_;
+      else if (path.find("?dl?") != std::string::npos)
+        body = lyrics_;
+      else
+        status = "404 Not Found";
+      const std::string answer = "HTTP/1.1 " + status + "\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+      send(client, answer.data(), int(answer.size()), 0);
+      shutdown(client, SD_SEND);
+      closesocket(client);
+    }
+  }
+
+  std::string search_, lyrics_;
+  SOCKET listener_ = INVALID_SOCKET;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> paths_;
+};
+
+// The Win32 platform with its run directory in a folder of the test.
+class TempRunPlatform : public tk::Win32Platform {
+ public:
+  TempRunPlatform() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    dir_ = tk::Narrow(std::wstring(temp) + L"orvik_service_" + std::to_wstring(GetCurrentProcessId()));
+    CreateDirectoryW(tk::Wide(dir_).c_str(), nullptr);
+  }
+  ~TempRunPlatform() override {
+    DeleteFileW(tk::Wide(dir_ + "\\设置.INI").c_str());
+    RemoveDirectoryW(tk::Wide(dir_).c_str());
+  }
+  std::string RunDirectory() override { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+class LyricsServiceWinHttp : public ::testing::Test {
+ protected:
+  void UseHost(const std::string& host) {
+    ASSERT_TRUE(sys.WriteFile(sys.RunDirectory() + "\\设置.INI", "[歌词设置]\r\n服务器=" + host + "\r\n"));
+  }
+  TempRunPlatform sys;
+  tk::Win32Toolkit ui;
+  tk::Win32NativeWindows win;
+  player::App app{ui, sys, win};
+};
+
+TEST_F(LyricsServiceWinHttp, SearchAndDownloadOverHttp) {
+  const std::string answer =
+      u8"\uFEFF<?xml version=\"1.0\" encoding=\"UTF-8\"?><result>"
+      u8"<lrc id=\"12\" artist=\"X\" title=\"Y\"></lrc>"
+      u8"<lrc id=\"345\" artist=\"歌手&amp;乐队\" title=\"歌名\"></lrc></result>";
+  const std::string lyricsBody = u8"\uFEFF[00:01.00]第一行\r\n[00:02.00]第二行\r\n";
+  LocalHttpServer server(answer, lyricsBody);
+  UseHost(server.Host());
+
+  const std::string artistHex = lyrics::MakeSearchDigits(app, "A-B");
+  const std::string titleHex = lyrics::MakeSearchDigits(app, "歌 曲");
+  bool reached = false;
+  const std::vector<lyrics::LyricsSearchResult> results =
+      lyrics::SearchLyricsService(app, artistHex, titleHex, &reached);
+  EXPECT_TRUE(reached);
+  ASSERT_EQ(server.Paths().size(), 1u);
+  EXPECT_EQ(server.Paths()[0], "/dll/lyricsvr.dll?sh?Artist=41004200&Title=4C6BF266&Flags=2");
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].artist, "X");
+  EXPECT_EQ(results[0].title, "Y");
+  const std::string prefix = "http://" + server.Host() + "/dll/lyricsvr.dll?dl?Id=";
+  EXPECT_EQ(results[0].downloadAddress, prefix + "12&Code=-1588342663");
+  EXPECT_EQ(results[1].artist, "歌手&乐队");
+  EXPECT_EQ(results[1].title, "歌名");
+
+  EXPECT_EQ(lyrics::FetchLyricsText(app, results[1].downloadAddress),
+            "[00:01.00]第一行\r\n[00:02.00]第二行\r\n");
+  ASSERT_EQ(server.Paths().size(), 2u);
+  EXPECT_EQ("http://" + server.Host() + server.Paths()[1], results[1].downloadAddress);
+}
+
+TEST_F(LyricsServiceWinHttp, ErrorAnswersAndDeadPorts) {
+  std::string deadHost;
+  {
+    LocalHttpServer server("", "");
+    UseHost(server.Host());
+    bool ok = false;
+    // The body of an error answer is taken like any other.
+    EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/other", &ok), "not found");
+    EXPECT_TRUE(ok);
+    // A reached service without records: no results.
+    bool reached = false;
+    EXPECT_TRUE(lyrics::SearchLyricsService(app, "41", "42", &reached).empty());
+    EXPECT_TRUE(reached);
+    deadHost = server.Host();
+  }
+  // The server is gone: the request fails, without a message.
+  bool reached = true;
+  EXPECT_TRUE(lyrics::SearchLyricsService(app, "41", "42", &reached).empty());
+  EXPECT_FALSE(reached);
+  bool ok = true;
+  EXPECT_EQ(sys.HttpGet("http://" + deadHost + "/x", &ok), "");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(sys.HttpGet("http://127.0.0.1:1/a b", &ok), "");  // blanks are refused
+  EXPECT_FALSE(ok);
+}
+
+}  // namespace
