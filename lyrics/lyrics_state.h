@@ -59,6 +59,12 @@ struct LyricsState {
   std::string lyricLookupPath;  // the file the last lookup settled on
   int32_t shownLyricIndex = 0;  // line index last shown (0: before the first)
 
+  // The lyrics download window: how many times it was loaded (a search that
+  // outlives its window knows it by this), and the loading whose search is
+  // running (0: none).
+  uint32_t downloadWindowOpenings = 0;
+  uint32_t downloadSearchOpening = 0;
+
   LyricLookups lookups;  // last member: its end waits for the workers first
 };
 

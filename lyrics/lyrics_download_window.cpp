@@ -1,0 +1,386 @@
+// The lyrics search and download window: its form, opening and closing with
+// its place, the search, and the download that binds and shows the lyrics.
+#include "lyrics/lyrics_download_window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "docking/docking.h"
+#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_service.h"
+#include "player/app.h"
+#include "player/main_window.h"
+#include "player/settings_ini.h"
+#include "player/song_list.h"
+
+namespace lyrics {
+
+using player::App;
+using tk::ControlDesc;
+using tk::Kind;
+using tk::Prop;
+
+namespace {
+
+const int kParked = -32000;  // the top of a minimised window
+const int64_t kEnter = 13;
+const char kDefaultFolder[] = "d:\\Program Files\\音乐播放器\\lrc\\";
+const size_t kMaxNameBytes = 200;
+
+// Messages of the window.
+const char kNoHostText[] =
+    "还没有设置歌词服务器，无法搜索歌词。\r\n"
+    "请在程序目录的“设置.INI”的 [歌词设置] 一节写入：\r\n"
+    "服务器=主机名（可带 :端口）";
+const char kNotReachedText[] = "无法连接歌词服务器，请检查网络后再试。";
+const char kNothingFoundText[] = "没有找到相关的歌词，请换个歌手或歌名再试。";
+const char kNoNameText[] = "请在“另存为”框中填写歌词文件的名字。";
+const char kFetchFailedText[] = "歌词下载失败（没有收到歌词内容），请稍后再试或选择其他结果。";
+const char kWriteFailedText[] = "无法保存歌词文件：\r\n";
+
+tk::FormDesc BuildForm() {
+  ControlDesc list = tk::Placed("超级列表框1", Kind::ListView, 6, 48, 258, 165);
+  list.columns = {"歌手", "歌名", "地址"};
+  list.columnWidths = {60, 192, 1};  // the address is there but not seen
+  return tk::FormDesc{
+      player::kLyricsDownloadWindow, "LyricsDownloadWindow", "歌词搜索及下载。。。。", 281, 310,
+      tk::FormNoMaximise | tk::FormLayered, "宋体", 12,
+      {
+          tk::Placed("标签1", Kind::Label, 8, 8, 28, 12, "歌手:"),
+          tk::Placed("编辑框1", Kind::EditBox, 40, 6, 136, 18),
+          tk::Placed("标签2", Kind::Label, 8, 25, 28, 12, "歌曲:"),
+          tk::Placed("编辑框2", Kind::EditBox, 40, 25, 136, 18),
+          tk::Placed("搜索按钮", Kind::Button, 182, 8, 80, 32, "开始搜索"),
+          list,
+          tk::Placed("透明标签1", Kind::TransparentLabel, 7, 215, 56, 31, "另存为："),
+          tk::Placed("编辑框4", Kind::EditBox, 55, 219, 208, 23),
+          tk::Placed("下载按钮", Kind::Button, 99, 249, 80, 22, "开始下载"),
+          tk::Placed("取消按钮", Kind::Button, 182, 248, 80, 22, "取消下载"),
+          // Beyond the right edge: the last downloaded text.
+          tk::Placed("编辑框3", Kind::EditBox, 284, 9, 314, 239, "", tk::FlagMultiLine),
+      }};
+}
+
+tk::ControlRef WindowRef() { return tk::ControlRef{player::kLyricsDownloadWindow, 0}; }
+tk::ControlRef D(const char* name) { return LyricsDownloadControl(name); }
+
+std::string BoxText(App& app, const char* box) { return app.ui.GetText(D(box), Prop::Text); }
+void SetBoxText(App& app, const char* box, const std::string& text) {
+  app.ui.SetText(D(box), Prop::Text, text);
+}
+
+void Tell(App& app, const char* text) { app.ui.MessageBox(text, tk::MbOk | tk::MbIconWarning, nullptr); }
+
+// The window instance that `opening` names is still there.
+bool StillOpen(App& app, uint32_t opening) {
+  return LyricsDownloadWindowLoaded(app) && app.lyrics.downloadWindowOpenings == opening;
+}
+
+std::vector<std::string> Split(const std::string& text, char at) {
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t end = text.find(at, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+bool IsDeviceName(std::string base) {
+  base = base.substr(0, base.find('.'));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+// Sets the window's alpha to each value from `from` to `to`.
+void Fade(App& app, int from, int to) {
+  const tk::NativeHandle window = app.ui.Handle(WindowRef());
+  for (int a = from;; a += from < to ? 1 : -1) {
+    app.ui.SetAlpha(window, a);
+    if (a == to) break;
+  }
+}
+
+struct Route {
+  const char* name;
+  tk::EventKind kind;
+  void (*run)(App&);
+};
+
+const Route kRoutes[] = {
+    {"搜索按钮", tk::EventKind::Clicked, LyricsDownloadWindowSearchButtonClicked},
+    {"下载按钮", tk::EventKind::Clicked, LyricsDownloadWindowDownloadButtonClicked},
+    {"取消按钮", tk::EventKind::Clicked, LyricsDownloadWindowCancelButtonClicked},
+    {"超级列表框1", tk::EventKind::DoubleClicked, LyricsDownloadWindowResultListDoubleClicked},
+};
+
+struct KeyRoute {
+  const char* name;
+  void (*run)(App&, int64_t);
+};
+
+const KeyRoute kKeyRoutes[] = {
+    {"编辑框1", LyricsDownloadWindowArtistBoxKeyPressed},
+    {"编辑框2", LyricsDownloadWindowTitleBoxKeyPressed},
+    {"超级列表框1", LyricsDownloadWindowResultListKeyPressed},
+};
+
+}  // namespace
+
+const tk::FormDesc& LyricsDownloadWindowForm() {
+  static const tk::FormDesc form = BuildForm();
+  return form;
+}
+
+tk::ControlRef LyricsDownloadControl(const char* name) {
+  return tk::Find(LyricsDownloadWindowForm(), name);
+}
+
+bool LyricsDownloadWindowLoaded(App& app) { return app.ui.IsLoaded(player::kLyricsDownloadWindow); }
+
+tk::EventHandler LyricsDownloadWindowHandler(App& app) {
+  return [&app](const tk::Event& e) -> int64_t {
+    if (e.source.window != player::kLyricsDownloadWindow) return 0;
+    if (e.source.IsWindow()) {
+      if (e.kind == tk::EventKind::Created) LyricsDownloadWindowCreated(app);
+      if (e.kind == tk::EventKind::CanBeClosed) return LyricsDownloadWindowCanBeClosed(app);
+      return 0;
+    }
+    const ControlDesc* d = tk::Describe(LyricsDownloadWindowForm(), e.source);
+    if (!d) return 0;
+    if (e.kind == tk::EventKind::KeyPressed) {
+      for (const KeyRoute& r : kKeyRoutes)
+        if (std::strcmp(r.name, d->name) == 0) r.run(app, e.a);
+      return 0;
+    }
+    for (const Route& r : kRoutes)
+      if (r.kind == e.kind && std::strcmp(r.name, d->name) == 0) r.run(app);
+    return 0;
+  };
+}
+
+void LoadLyricsDownloadWindow(App& app) {
+  if (LyricsDownloadWindowLoaded(app)) {
+    app.ui.Raise(player::kLyricsDownloadWindow);  // already open: to the front
+    return;
+  }
+  app.ui.LoadWindow(LyricsDownloadWindowForm(), LyricsDownloadWindowHandler(app));
+}
+
+void LyricsWindowDownloadMenuSelected(App& app) {
+  if (LyricsDownloadWindowLoaded(app)) {
+    CloseLyricsDownloadWindow(app);
+    return;
+  }
+  app.ui.LoadWindow(LyricsDownloadWindowForm(), LyricsDownloadWindowHandler(app));
+  if (!LyricsDownloadWindowLoaded(app)) return;
+  // Joins the docking group; the only join that snaps to the work area.
+  docking::UnhookDockWindows(app);
+  docking::RegisterDockWindow(app, app.ui.Handle(WindowRef()));
+  docking::HookDockWindows(app, 1, 1);
+}
+
+void LyricsDownloadWindowCreated(App& app) {
+  tk::Toolkit& ui = app.ui;
+  auto& p = app.player;
+  ++app.lyrics.downloadWindowOpenings;
+  ui.SetInt(WindowRef(), Prop::Left, player::ReadSettingNumber(app, "界面布局", "歌词下载窗口左边", "757"));
+  ui.SetInt(WindowRef(), Prop::Top, player::ReadSettingNumber(app, "界面布局", "歌词下载窗口顶边", "50"));
+  ui.SetInt(WindowRef(), Prop::Visible, 1);
+  Fade(app, 1, 254);
+  ui.SetFocus(D("编辑框2"));
+
+  // The played title split at "-".
+  if (p.titleParts.size() == 2) {
+    SetBoxText(app, "编辑框1", p.titleParts[0]);
+    SetBoxText(app, "编辑框2", p.titleParts[1]);
+    SetBoxText(app, "编辑框4", p.titleParts[0] + "-" + p.titleParts[1]);
+  }
+  // Else the playing row's title split at " ".
+  const tk::ControlRef list = player::MainControl("超级列表框1");
+  if (BoxText(app, "编辑框2").empty()) {
+    p.titleParts.clear();
+    if (p.currentSongIndex > 0)
+      p.titleParts = Split(ui.CellText(list, p.currentSongIndex - 1, 1), ' ');
+    if (p.titleParts.size() == 2) {
+      SetBoxText(app, "编辑框1", p.titleParts[0]);
+      SetBoxText(app, "编辑框2", p.titleParts[1]);
+      SetBoxText(app, "编辑框4", p.titleParts[0] + " " + p.titleParts[1]);
+    }
+  }
+  // Else at least a file name: the selected row's title.
+  if (BoxText(app, "编辑框4").empty()) {
+    const int64_t row = ui.GetInt(list, Prop::CurrentRow);
+    if (row >= 0) SetBoxText(app, "编辑框4", ui.CellText(list, int(row), 1));
+  }
+}
+
+void LyricsDownloadWindowArtistBoxKeyPressed(App& app, int64_t key) {
+  if (key == kEnter) LyricsDownloadWindowSearchButtonClicked(app);
+}
+void LyricsDownloadWindowTitleBoxKeyPressed(App& app, int64_t key) {
+  if (key == kEnter) LyricsDownloadWindowSearchButtonClicked(app);
+}
+void LyricsDownloadWindowResultListKeyPressed(App& app, int64_t key) {
+  if (key == kEnter) LyricsDownloadWindowSearchButtonClicked(app);
+}
+
+void LyricsDownloadWindowSearchButtonClicked(App& app) {
+  if (!LyricsDownloadWindowLoaded(app)) return;
+  auto& L = app.lyrics;
+  const uint32_t opening = L.downloadWindowOpenings;
+  // Making the query digits lets other events run; a second search of this
+  // window started then is not run over the first.
+  if (L.downloadSearchOpening == opening) return;
+  const tk::ControlRef list = D("超级列表框1");
+  app.ui.DeleteAllRows(list);
+  SetBoxText(app, "编辑框3", "");
+  if (LyricsServiceHost(app).empty()) {
+    Tell(app, kNoHostText);
+    return;
+  }
+
+  const uint32_t outer = L.downloadSearchOpening;
+  L.downloadSearchOpening = opening;
+  bool reached = false;
+  std::vector<LyricsSearchResult> results;
+  const std::string artistHex = MakeSearchDigits(app, BoxText(app, "编辑框1"));
+  if (StillOpen(app, opening)) {
+    // The title box is read once the artist's digits are done.
+    const std::string titleHex = MakeSearchDigits(app, BoxText(app, "编辑框2"));
+    if (StillOpen(app, opening)) results = SearchLyricsService(app, artistHex, titleHex, &reached);
+  }
+  L.downloadSearchOpening = outer;
+  if (!StillOpen(app, opening)) return;  // closed meanwhile: nothing to show
+
+  for (const LyricsSearchResult& r : results) {
+    const int row = app.ui.AppendRow(list);
+    app.ui.SetCellText(list, row, 0, r.artist);
+    app.ui.SetCellText(list, row, 1, r.title);
+    app.ui.SetCellText(list, row, 2, r.downloadAddress);
+  }
+  if (!reached)
+    Tell(app, kNotReachedText);
+  else if (results.empty())
+    Tell(app, kNothingFoundText);
+}
+
+void LyricsDownloadWindowDownloadButtonClicked(App& app) { DownloadSelectedLyrics(app); }
+void LyricsDownloadWindowResultListDoubleClicked(App& app) { DownloadSelectedLyrics(app); }
+
+void DownloadSelectedLyrics(App& app) {
+  if (!LyricsDownloadWindowLoaded(app)) return;
+  tk::Toolkit& ui = app.ui;
+  const uint32_t opening = app.lyrics.downloadWindowOpenings;
+  if (app.lyrics.downloadSearchOpening == opening) return;  // its search is still running
+  const tk::ControlRef list = D("超级列表框1");
+  if (ui.GetInt(list, Prop::CurrentRow) < 0) ui.SetInt(list, Prop::CurrentRow, 0);
+  if (ui.RowCount(list) == 0) return;
+  const int row = int(std::max<int64_t>(0, ui.GetInt(list, Prop::CurrentRow)));
+
+  // The name typed (or prefilled), else the chosen result's artist-title.
+  std::string fileName = LyricsFileNameFor(BoxText(app, "编辑框4"));
+  if (fileName.empty()) {
+    const std::string artist = ui.CellText(list, row, 0), title = ui.CellText(list, row, 1);
+    fileName = LyricsFileNameFor(artist.empty() || title.empty() ? artist + title
+                                                                 : artist + "-" + title);
+  }
+  if (fileName.empty()) {
+    Tell(app, kNoNameText);
+    if (StillOpen(app, opening)) ui.SetFocus(D("编辑框4"));
+    return;
+  }
+
+  const std::string text = FetchLyricsText(app, ui.CellText(list, row, 2));
+  if (!StillOpen(app, opening)) return;
+  if (text.empty()) {
+    // Nothing came: an existing file of that name is kept, nothing is bound.
+    Tell(app, kFetchFailedText);
+    return;
+  }
+  SetBoxText(app, "编辑框3", text);
+
+  // Saved first, so that what is bound and shown is the file just written.
+  auto& p = app.player;
+  std::string folder = p.lyricsFolder.empty() ? kDefaultFolder : p.lyricsFolder;
+  if (folder.back() != '\\') folder += '\\';
+  const std::string path = folder + fileName;
+  app.sys.CreateDirectories(folder.substr(0, folder.size() - 1));
+  if (!app.sys.WriteFile(path, text)) {
+    const std::string message = kWriteFailedText + path;
+    ui.MessageBox(message, tk::MbOk | tk::MbIconWarning, nullptr);
+    return;
+  }
+
+  const int32_t cur = p.currentSongIndex;
+  if (cur >= 1 && size_t(cur) <= p.lyricPaths.size()) {
+    p.lyricPaths[size_t(cur) - 1] = path;
+    player::SavePlaylistFile(app);
+    if (LyricsWindowLoaded(app)) {
+      ui.SetInt(LyricsControl("没有找到1"), Prop::Visible, 0);
+      ui.SetInt(LyricsControl("没有找到2"), Prop::Visible, 0);
+      LoadLrcFile(app, path);
+      UpdateLyricsAtPosition(app, ui.Player(player::MainControl("媒体播放1")).PositionMs(), true);
+      ui.SetInt(LyricsControl("时钟1"), Prop::Period, 500);
+    }
+  }
+  if (LyricsWindowLoaded(app)) StartLyricLookup(app);
+  CloseLyricsDownloadWindow(app);
+}
+
+void LyricsDownloadWindowCancelButtonClicked(App& app) { CloseLyricsDownloadWindow(app); }
+
+int64_t LyricsDownloadWindowCanBeClosed(App& app) {
+  CloseLyricsDownloadWindow(app);
+  return 0;  // the window is gone already
+}
+
+void CloseLyricsDownloadWindow(App& app) {
+  if (!LyricsDownloadWindowLoaded(app)) return;
+  tk::Toolkit& ui = app.ui;
+  const int64_t top = ui.GetInt(WindowRef(), Prop::Top);
+  if (top != kParked) {
+    player::WriteSetting(app, "界面布局", "歌词下载窗口左边",
+                         std::to_string(ui.GetInt(WindowRef(), Prop::Left)));
+    player::WriteSetting(app, "界面布局", "歌词下载窗口顶边", std::to_string(top));
+  }
+  Fade(app, 253, 0);
+  ui.DestroyWindow(player::kLyricsDownloadWindow);
+}
+
+std::string LyricsFileNameFor(const std::string& name) {
+  std::string base;
+  for (size_t i = 0; i < name.size() && base.size() < kMaxNameBytes; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x81 && c <= 0xFE) {
+      // A double-byte character: its trail byte may look like "\" or "|".
+      const unsigned char t = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+      if (t >= 0x40 && t <= 0xFE && t != 0x7F) {
+        if (base.size() + 2 > kMaxNameBytes) break;
+        base.append(name, i, 2);
+        ++i;
+      } else {
+        base += '_';
+      }
+    } else if (c < 0x20 || c == 0x7F || c == 0xFF || std::strchr("\\/:*?\"<>|", c)) {
+      base += '_';
+    } else if (c == '.' && !base.empty() && base.back() == '.') {
+      base.back() = '_';  // no ".." anywhere
+      base += '_';
+    } else {
+      base += char(c);
+    }
+  }
+  const size_t first = base.find_first_not_of(". ");
+  if (first == std::string::npos) return "";
+  base = base.substr(first, base.find_last_not_of(". ") + 1 - first);
+  if (IsDeviceName(base)) base = "_" + base;
+  return base + ".lrc";
+}
+
+}  // namespace lyrics

@@ -1,0 +1,61 @@
+// The lyrics search and download window ("歌词搜索及下载。。。。"): searches
+// the online lyrics service for the artist and title in its boxes, lists
+// the results, and downloads the chosen one as an LRC file into the lyrics
+// folder, bound to the current song and shown at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/form.h"
+#include "toolkit/toolkit.h"
+
+namespace player { struct App; }
+
+namespace lyrics {
+
+const tk::FormDesc& LyricsDownloadWindowForm();
+// A control of the window by name ("编辑框4"); aborts on a bad name.
+tk::ControlRef LyricsDownloadControl(const char* name);
+bool LyricsDownloadWindowLoaded(player::App& app);
+tk::EventHandler LyricsDownloadWindowHandler(player::App& app);
+
+// Loads the window modeless (the lyrics window's link "没有找到2"); an open
+// one comes to the front.  It takes no part in docking.
+void LoadLyricsDownloadWindow(player::App& app);
+// The lyrics window's menu item "歌词下载": closes the window when it is
+// open, else loads it and joins it to the docking group, with snapping to
+// the screen's work area.
+void LyricsWindowDownloadMenuSelected(player::App& app);
+
+// Place (saved or 757, 50), fade-in, focus on the title box, and the boxes
+// prefilled from the playing song's title.
+void LyricsDownloadWindowCreated(player::App& app);
+// Enter (key code 13) in the artist box, the title box or the result list
+// searches.
+void LyricsDownloadWindowArtistBoxKeyPressed(player::App& app, int64_t key);
+void LyricsDownloadWindowTitleBoxKeyPressed(player::App& app, int64_t key);
+void LyricsDownloadWindowResultListKeyPressed(player::App& app, int64_t key);
+// Empties the list and fills it with the service's results (artist, title,
+// download address).  Failures are told in a message box.
+void LyricsDownloadWindowSearchButtonClicked(player::App& app);
+void LyricsDownloadWindowDownloadButtonClicked(player::App& app);
+void LyricsDownloadWindowResultListDoubleClicked(player::App& app);
+// Downloads the chosen row (row 0 when none is chosen) into the lyrics
+// folder under the name in "编辑框4", binds it to the current song, shows
+// it and closes the window.  A failed or empty download keeps the window
+// open and writes nothing.
+void DownloadSelectedLyrics(player::App& app);
+void LyricsDownloadWindowCancelButtonClicked(player::App& app);
+int64_t LyricsDownloadWindowCanBeClosed(player::App& app);  // closes; answers 0
+// Saves the place (unless minimised), fades out and destroys the window.
+void CloseLyricsDownloadWindow(player::App& app);
+
+// The file name that a download is saved under: `name` + ".lrc", made a
+// plain file name (characters that Windows file names cannot hold, control
+// characters and ".." become "_"; no leading or trailing dots or spaces; no
+// device names; at most 200 bytes before ".lrc", cut on a character).  ""
+// when nothing usable is left.
+std::string LyricsFileNameFor(const std::string& name);
+
+}  // namespace lyrics

@@ -1,0 +1,518 @@
+// The lyrics search and download window: opening and its place, the boxes
+// prefilled from the playing song, searching the service (canned HTTP
+// answers), downloading into the lyrics folder, and its failures.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lyrics/lyrics_download_window.h"
+#include "lyrics/lyrics_service.h"
+#include "lyrics/lyrics_window_commands.h"
+#include "player/about_window.h"
+#include "lyrics_fixture.h"
+#include "player/playback.h"
+#include "player/song_list.h"
+
+namespace {
+
+using tk::EventKind;
+using tk::Prop;
+
+const char kHost[] = "lrc.test";
+const char kFolder[] = "d:\\Program Files\\音乐播放器\\lrc\\";
+// Two records (UTF-8, as the service answers) after some text of its own.
+const char kAnswer[] =
+    u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?><result>"
+    u8"<lrc id=\"12\" artist=\"歌手\" title=\"歌名\"></lrc>"
+    u8"<lrc id=\"7\" artist=\"A&amp;B\" title=\"第二首\"></lrc></result>";
+const char kLyricsUtf8[] = u8"\xEF\xBB\xBF[00:01.00]第一行\r\n[00:02.00]第二行\n";
+const char kLyricsGbk[] = "[00:01.00]第一行\r\n[00:02.00]第二行\n";
+
+struct DownloadApp : LyricsApp {
+  static tk::ControlRef W(const char* name) { return lyrics::LyricsDownloadControl(name); }
+  static tk::ControlRef Window() { return tk::ControlRef{player::kLyricsDownloadWindow, 0}; }
+  bool Loaded() { return ui.IsLoaded(player::kLyricsDownloadWindow); }
+  std::string Box(const char* name) { return ui.GetText(W(name), Prop::Text); }
+  void SetBox(const char* name, const std::string& text) { ui.SetText(W(name), Prop::Text, text); }
+  void Press(const char* button) { ui.Fire(W(button), EventKind::Clicked); }
+  void SetHost() { player::WriteSetting(app, "歌词设置", "服务器", kHost); }
+
+  // The address that searching `artist` / `title` asks for.
+  std::string SearchAddress(const std::string& artist, const std::string& title) {
+    return lyrics::LyricsSearchAddress(kHost, lyrics::MakeSearchDigits(app, artist),
+                                       lyrics::MakeSearchDigits(app, title));
+  }
+  std::string DownloadAddress(const char* id, const char* artist, const char* title) {
+    return lyrics::LyricsDownloadAddress(kHost, id, artist, title);
+  }
+  // Rows of the result list, cells joined by "|".
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (int r = 0; r < ui.RowCount(W("超级列表框1")); ++r)
+      rows.push_back(ui.CellText(W("超级列表框1"), r, 0) + "|" + ui.CellText(W("超级列表框1"), r, 1) +
+                     "|" + ui.CellText(W("超级列表框1"), r, 2));
+    return rows;
+  }
+  // Plays `path` (added to the list) as song `n`.
+  void Play(const std::string& path) {
+    sys.AddAudioFile(path, 60000);
+    player::AddSongToPlaylist(app, path);
+    player::PlaySongAt(app, int(app.player.songPaths.size()));
+  }
+  // After the start: host set, the search answered, the window opened by
+  // the menu and the boxes searched.
+  void SearchReady() {
+    SetHost();
+    sys.AddHttpAnswer(SearchAddress("歌手", "歌名"), kAnswer);
+    sys.AddHttpAnswer(DownloadAddress("12", "歌手", "歌名"), kLyricsUtf8);
+    lyrics::LyricsWindowDownloadMenuSelected(app);
+    SetBox("编辑框1", "歌手");
+    SetBox("编辑框2", "歌名");
+    Press("搜索按钮");
+  }
+};
+
+TEST(LyricsDownloadWindow, FormHasEveryControl) {
+  const tk::FormDesc& form = lyrics::LyricsDownloadWindowForm();
+  EXPECT_STREQ(form.caption, "歌词搜索及下载。。。。");
+  EXPECT_EQ(form.width, 281);
+  EXPECT_EQ(form.height, 310);
+  struct Case {
+    const char* name;
+    tk::Kind kind;
+    int x, y, w, h;
+    const char* text;
+  } cases[] = {
+      {"标签1", tk::Kind::Label, 8, 8, 28, 12, "歌手:"},
+      {"编辑框1", tk::Kind::EditBox, 40, 6, 136, 18, ""},
+      {"标签2", tk::Kind::Label, 8, 25, 28, 12, "歌曲:"},
+      {"编辑框2", tk::Kind::EditBox, 40, 25, 136, 18, ""},
+      {"搜索按钮", tk::Kind::Button, 182, 8, 80, 32, "开始搜索"},
+      {"超级列表框1", tk::Kind::ListView, 6, 48, 258, 165, ""},
+      {"透明标签1", tk::Kind::TransparentLabel, 7, 215, 56, 31, "另存为："},
+      {"编辑框4", tk::Kind::EditBox, 55, 219, 208, 23, ""},
+      {"下载按钮", tk::Kind::Button, 99, 249, 80, 22, "开始下载"},
+      {"取消按钮", tk::Kind::Button, 182, 248, 80, 22, "取消下载"},
+      {"编辑框3", tk::Kind::EditBox, 284, 9, 314, 239, ""},
+  };
+  for (const Case& c : cases) {
+    const tk::ControlDesc* d = tk::Describe(form, tk::Find(form, c.name));
+    ASSERT_NE(d, nullptr) << c.name;
+    EXPECT_EQ(d->kind, c.kind) << c.name;
+    EXPECT_EQ(std::vector<int>({d->x, d->y, d->width, d->height}), std::vector<int>({c.x, c.y, c.w, c.h}))
+        << c.name;
+    EXPECT_STREQ(d->text, c.text) << c.name;
+  }
+  const tk::ControlDesc* list = tk::Describe(form, tk::Find(form, "超级列表框1"));
+  ASSERT_EQ(list->columns.size(), 3u);
+  EXPECT_STREQ(list->columns[0], "歌手");
+  EXPECT_STREQ(list->columns[1], "歌名");
+  EXPECT_STREQ(list->columns[2], "地址");
+  EXPECT_EQ(list->columnWidths, std::vector<int>({60, 192, 1}));
+  EXPECT_TRUE(tk::Describe(form, tk::Find(form, "编辑框3"))->flags & tk::FlagMultiLine);
+}
+
+TEST(LyricsDownloadWindow, OpensAtItsPlaceFadedInWithTheTitleBoxFocused) {
+  DownloadApp t;
+  t.StartPlayer();
+  lyrics::LoadLyricsDownloadWindow(t.app);  // the lyrics window's link
+  ASSERT_TRUE(t.Loaded());
+  EXPECT_EQ(t.ui.GetInt(t.Window(), Prop::Left), 757);
+  EXPECT_EQ(t.ui.GetInt(t.Window(), Prop::Top), 50);
+  EXPECT_EQ(t.ui.GetInt(t.Window(), Prop::Visible), 1);
+  EXPECT_EQ(t.ui.alpha[t.ui.Handle(t.Window())], 254);
+  EXPECT_EQ(t.ui.focused, t.W("编辑框2"));
+  EXPECT_EQ(t.app.dock.dockWindows.size(), 1u);  // the link does not dock it
+
+  lyrics::LoadLyricsDownloadWindow(t.app);  // again: stays, comes to the front
+  EXPECT_TRUE(t.Loaded());
+  EXPECT_EQ(t.ui.raised.back(), player::kLyricsDownloadWindow);
+
+  t.ui.SetInt(t.Window(), Prop::Left, 300);
+  t.ui.SetInt(t.Window(), Prop::Top, 120);
+  const tk::NativeHandle handle = t.ui.Handle(t.Window());
+  t.Press("取消按钮");
+  EXPECT_FALSE(t.Loaded());
+  EXPECT_EQ(t.ui.alpha[handle], 0);  // faded out
+  EXPECT_EQ(t.Setting("界面布局", "歌词下载窗口左边"), "300");
+  EXPECT_EQ(t.Setting("界面布局", "歌词下载窗口顶边"), "120");
+
+  lyrics::LoadLyricsDownloadWindow(t.app);
+  EXPECT_EQ(t.ui.GetInt(t.Window(), Prop::Left), 300);
+  EXPECT_EQ(t.ui.GetInt(t.Window(), Prop::Top), 120);
+  t.ui.SetInt(t.Window(), Prop::Top, -32000);  // minimised: the place is not saved
+  t.ui.Close(player::kLyricsDownloadWindow);  // the close box
+  EXPECT_FALSE(t.Loaded());
+  EXPECT_EQ(t.Setting("界面布局", "歌词下载窗口顶边"), "120");
+}
+
+TEST(LyricsDownloadWindow, MenuItemTogglesAndDocksWithTheWorkArea) {
+  DownloadApp t;
+  t.StartPlayer();
+  t.Click("歌词按钮");
+  ASSERT_EQ(t.app.dock.dockWindows.size(), 2u);
+  EXPECT_EQ(t.app.dock.dockSnapToWorkArea, 0);
+  t.ui.Fire(t.L("歌词下载"), EventKind::MenuSelected);
+  ASSERT_TRUE(t.Loaded());
+  ASSERT_EQ(t.app.dock.dockWindows.size(), 3u);
+  EXPECT_EQ(t.app.dock.dockWindows[2], t.ui.Handle(t.Window()));
+  EXPECT_EQ(t.app.dock.dockSnapToWorkArea, 1);
+  EXPECT_EQ(t.app.dock.dockHooksInstalled, 1);
+  t.ui.Fire(t.L("歌词下载"), EventKind::MenuSelected);
+  EXPECT_FALSE(t.Loaded());
+}
+
+// The boxes prefilled from the playing song's title.
+TEST(LyricsDownloadWindow, BoxesPrefilledFromThePlayingTitle) {
+  struct Case {
+    const char* song;  // played ("" none)
+    bool selectRow;    // the played row stays selected
+    const char* artist;
+    const char* title;
+    const char* name;
+    std::vector<std::string> titleParts;  // afterwards
+  } cases[] = {
+      {"c:\\音乐\\歌手-歌名.mp3", true, "歌手", "歌名", "歌手-歌名", {"歌手", "歌名"}},
+      {"c:\\音乐\\ 歌手 - 歌名 .mp3", true, " 歌手 ", " 歌名 ", " 歌手 - 歌名 ", {" 歌手 ", " 歌名 "}},
+      {"c:\\音乐\\Some One.mp3", true, "Some", "One", "Some One", {"Some", "One"}},
+      {"c:\\音乐\\a-b-c.mp3", true, "", "", "a-b-c", {"a-b-c"}},
+      {"c:\\音乐\\a b c.mp3", false, "", "", "", {"a", "b", "c"}},
+      {"", false, "", "", "", {}},
+  };
+  for (const Case& c : cases) {
+    DownloadApp t;
+    t.StartPlayer();
+    if (*c.song) t.Play(c.song);
+    if (!c.selectRow) t.ui.SetInt(t.C("超级列表框1"), Prop::CurrentRow, -1);
+    lyrics::LoadLyricsDownloadWindow(t.app);
+    EXPECT_EQ(t.Box("编辑框1"), c.artist) << c.song;
+    EXPECT_EQ(t.Box("编辑框2"), c.title) << c.song;
+    EXPECT_EQ(t.Box("编辑框4"), c.name) << c.song;
+    EXPECT_EQ(t.app.player.titleParts, c.titleParts) << c.song;
+  }
+}
+
+TEST(LyricsDownloadWindow, SearchListsTheResultsInTheAnswersOrder) {
+  DownloadApp t;
+  t.StartPlayer();
+  t.SearchReady();
+  EXPECT_EQ(t.Rows(), std::vector<std::string>(
+                          {"歌手|歌名|" + t.DownloadAddress("12", "歌手", "歌名"),
+                           "A&B|第二首|" + t.DownloadAddress("7", "A&B", "第二首")}));
+  EXPECT_NE(t.Rows()[0].find("?dl?Id=12&Code="), std::string::npos);
+  EXPECT_TRUE(t.ui.boxes.empty());
+  EXPECT_EQ(t.Box("编辑框3"), "");
+}
+
+TEST(LyricsDownloadWindow, QueryCarriesTheCleanedTextsAsHex) {
+  DownloadApp t;
+  t.StartPlayer();
+  t.SetHost();
+  t.sys.AddHttpAnswer("http://lrc.test/dll/lyricsvr.dll?sh?Artist=41004200&Title=4C6BF266&Flags=2", kAnswer);
+  lyrics::LoadLyricsDownloadWindow(t.app);
+  t.SetBox("编辑框1", "A-B");
+  t.SetBox("编辑框2", "歌 曲");
+  t.Press("搜索按钮");
+  EXPECT_EQ(t.Rows().size(), 2u);
+  EXPECT_EQ(t.sys.httpRequests.size(), 1u);
+}
+
+TEST(LyricsDownloadWindow, EnterSearchesFromBothBoxesAndTheList) {
+  DownloadApp t;
+  t.StartPlayer();
+  t.SearchReady();
+  struct Case {
+    const char* control;
+    int64_t key;
+    size_t requests;  // made by the key
+  } cases[] = {
+      {"编辑框1", 13, 1}, {"编辑框2", 13, 1}, {"超级列表框1", 13, 1},
+      {"编辑框1", 65, 0}, {"超级列表框1", 40, 0}, {"编辑框4", 13, 0},
+  };
+  for (const Case& c : cases) {
+    t.ui.DeleteAllRows(t.W("超级列表框1"));
+    const size_t before = t.sys.httpRequests.size();
+    t.ui.Fire(t.W(c.control), EventKind::KeyPressed, c.key);
+    EXPECT_EQ(t.sys.httpRequests.size() - before, c.requests) << c.control << " " << c.key;
+    EXPECT_EQ(t.Rows().size(), c.requests ? 2u : 0u) << c.control << " " << c.key;
+  }
+}
+
+TEST(LyricsDownloadWindow, FailedSearchesSayWhy) {
+  struct Case {
+    bool host;
+    const char* answer;  // nullptr: no answer at all
+    const char* message;
+    size_t requests;
+  } cases[] = {
+      {false, kAnswer, "还没有设置歌词服务器", 0},
+      {true, nullptr, "无法连接歌词服务器", 1},
+      {true, u8"<html>Not Found</html>", "没有找到相关的歌词", 1},
+      {true, "", "没有找到相关的歌词", 1},
+  };
+  for (const Case& c : cases) {
+    DownloadApp t;
+    t.StartPlayer();
+    t.SearchReady();
+    ASSERT_EQ(t.Rows().size(), 2u);
+    t.sys.httpAnswers.clear();
+    if (!c.host) player::WriteSetting(t.app, "歌词设置", "服务器", "");
+    if (c.answer) t.sys.AddHttpAnswer(t.SearchAddress("歌手", "歌名"), c.answer);
+    const size_t before = t.sys.httpRequests.size();
+    t.Press("搜索按钮");
+    EXPECT_TRUE(t.Rows().empty()) << c.message;  // the old results are gone
+    EXPECT_EQ(t.sys.httpRequests.size() - before, c.requests) << c.message;
+    ASSERT_EQ(t.ui.boxes.size(), 1u) << c.message;
+    EXPECT_NE(t.ui.boxes[0].text.find(c.message), std::string::npos) << t.ui.boxes[0].text;
+    EXPECT_TRUE(t.Loaded());
+  }
+}
+
+TEST(LyricsDownloadWindow, DownloadSavesBindsShowsAndCloses) {
+  DownloadApp t;
+  t.StartPlayer();
+  t.Click("歌词按钮");
+  t.Play("c:\\音乐\\歌手-歌名.mp3");
+  lyrics::FinishLyricLookups(t.app);
+  EXPECT_EQ(t.LInt("没有找到2", Prop::Visible), 1);  // no lyrics yet
+  t.SearchReady();
+  EXPECT_EQ(t.Box("编辑框4"), "歌手-歌名");
+  t.ui.SetInt(t.W("超级列表框1"), Prop::CurrentRow, -1);  // nothing chosen: row 0
+  const std::string path = std::string(kFolder) + "歌手-歌名.lrc";
+  t.Press("下载按钮");
+
+  EXPECT_EQ(t.File(path), kLyricsGbk);  // line breaks as they came
+  EXPECT_FALSE(t.Loaded());
+  EXPECT_EQ(t.app.player.lyricPaths[0], path);
+  EXPECT_NE(t.File(t.Run("\\播放器默认列表.ini")).find("歌手-歌名.mp3--歌词:" + path), std::string::npos);
+  EXPECT_EQ(t.LInt("没有找到2", Prop::Visible), 0);
+  lyrics::FinishLyricLookups(t.app);
+  EXPECT_EQ(t.app.lyrics.lyricLookupPath, path);
+  EXPECT_EQ(t.app.lyrics.lyricTexts, std::vector<std::string>({"第一行", "第二行"}));
+  EXPECT_EQ(t.Lines()[6], "第一行");  // before its time: the first line waits below
+  EXPECT_EQ(t.LInt("时钟1", Prop::Period), 1000);
+}
+
+TEST(LyricsDownloadWindow, DoubleClickDownloadsTheChosenRowOfTheLastSong) {
+  DownloadApp t;
+  t.StartPlayer();
+  t.Play("c:\\音乐\\一.mp3");
+  t.Play("c:\\音乐\\二.mp3");  // the last song of the list is the current one
+  t.SearchReady();
+  t.sys.AddHttpAnswer(t.DownloadAddress("7", "A&B", "第二首"), u8"[00:00]二");
+  t.ui.SelectRows(t.W("超级列表框1"), {1});
+  t.SetBox("编辑框4", "二");
+  t.ui.Fire(t.W("超级列表框1"), EventKind::DoubleClicked);
+  EXPECT_EQ(t.File(std::string(kFolder) + "二.lrc"), "[00:00]二");
+  EXPECT_EQ(t.app.player.lyricPaths, std::vector<std::string>({" ", std::string(kFolder) + "二.lrc"}));
+  EXPECT_FALSE(t.Loaded());
+}
+
+TEST(LyricsDownloadWindow, WithoutACurrentSongTheFileIsStillSaved) {
+  DownloadApp t;
+  t.StartPlayer();
+  t.SearchReady();
+  t.SetBox("编辑框4", "存着");
+  t.Press("下载按钮");
+  EXPECT_EQ(t.File(std::string(kFolder) + "存着.lrc"), kLyricsGbk);
+  EXPECT_TRUE(t.app.player.lyricPaths.empty());
+  EXPECT_FALSE(t.Loaded());
+}
+
+TEST(LyricsDownloadWindow, EmptyListDownloadsNothing) {
+  DownloadApp t;
+  t.StartPlayer();
+  t.SetHost();
+  lyrics::LoadLyricsDownloadWindow(t.app);
+  t.SetBox("编辑框4", "名字");
+  t.Press("下载按钮");
+  EXPECT_TRUE(t.Loaded());
+  EXPECT_TRUE(t.sys.httpRequests.empty());
+  EXPECT_FALSE(t.sys.FileBytes(std::string(kFolder) + "名字.lrc"));
+  EXPECT_TRUE(t.ui.boxes.empty());
+}
+
+// A failed download, a write that fails and a name with nothing usable
+// keep the window open, an existing lyrics file and the binding.
+TEST(LyricsDownloadWindow, FailedDownloadsKeepWhatWasThere) {
+  struct Case {
+    const char* body;  // nullptr: no answer
+    bool failWrites;
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {nullptr, false, "歌手-歌名", "歌词下载失败"},
+      {"", false, "歌手-歌名", "歌词下载失败"},
+      {kLyricsUtf8, true, "歌手-歌名", "无法保存歌词文件"},
+      {kLyricsUtf8, false, " . ", nullptr},  // falls back to artist-title
+  };
+  for (const Case& c : cases) {
+    DownloadApp t;
+    const std::string path = std::string(kFolder) + "歌手-歌名.lrc";
+    t.sys.AddFile(path, "old lyrics");
+    t.StartPlayer();
+    t.Play("c:\\音乐\\歌手-歌名.mp3");
+    t.SearchReady();
+    t.sys.httpAnswers.erase(t.DownloadAddress("12", "歌手", "歌名"));
+    if (c.body) t.sys.AddHttpAnswer(t.DownloadAddress("12", "歌手", "歌名"), c.body);
+    t.SetBox("编辑框4", c.name);
+    t.sys.failWrites = c.failWrites;
+    t.Press("下载按钮");
+    if (!c.message) {
+      EXPECT_EQ(t.File(path), kLyricsGbk);
+      EXPECT_FALSE(t.Loaded());
+      continue;
+    }
+    EXPECT_EQ(t.File(path), "old lyrics") << c.message;
+    EXPECT_EQ(t.app.player.lyricPaths[0], " ") << c.message;
+    EXPECT_TRUE(t.Loaded()) << c.message;
+    ASSERT_EQ(t.ui.boxes.size(), 1u) << c.message;
+    EXPECT_NE(t.ui.boxes[0].text.find(c.message), std::string::npos) << t.ui.boxes[0].text;
+  }
+}
+
+TEST(LyricsDownloadWindow, NameWithNothingUsableAsks) {
+  DownloadApp t;
+  t.StartPlayer();
+  t.SetHost();
+  const char answer[] = u8"<lrc id=\"3\" artist=\"\" title=\"\"></lrc>";
+  t.sys.AddHttpAnswer(t.SearchAddress("", "x"), answer);
+  lyrics::LoadLyricsDownloadWindow(t.app);
+  t.SetBox("编辑框2", "x");
+  t.Press("搜索按钮");
+  ASSERT_EQ(t.Rows().size(), 1u);
+  t.SetBox("编辑框4", " . ");
+  t.Press("下载按钮");
+  EXPECT_TRUE(t.Loaded());
+  ASSERT_EQ(t.ui.boxes.size(), 1u);
+  EXPECT_NE(t.ui.boxes[0].text.find("另存为"), std::string::npos);
+  EXPECT_EQ(t.ui.focused, t.W("编辑框4"));
+  EXPECT_EQ(t.sys.httpRequests.size(), 1u);  // the lyrics were not fetched
+}
+
+TEST(LyricsDownloadWindow, SavedNameStaysInTheLyricsFolder) {
+  DownloadApp t;
+  t.StartPlayer();
+  t.SearchReady();
+  t.SetBox("编辑框4", "..\\..\\Windows\\win.ini");
+  t.Press("下载按钮");
+  EXPECT_EQ(t.File(std::string(kFolder) + "______Windows_win.ini.lrc"), kLyricsGbk);
+  for (const std::string& written : t.sys.filesWritten) {
+    if (written.size() > 4 && written.compare(written.size() - 4, 4, ".lrc") == 0) {
+      EXPECT_EQ(written.rfind(kFolder, 0), 0u) << written;
+    }
+  }
+}
+
+TEST(LyricsDownloadWindow, FileNames) {
+  struct Case {
+    const char* name;
+    const char* file;
+  } cases[] = {
+      {"歌手-歌名", "歌手-歌名.lrc"},
+      {"A B", "A B.lrc"},
+      {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j.lrc"},
+      {"..\\x", "___x.lrc"},  // no "..", no separator
+      {"a..b", "a__b.lrc"},
+      {" name. ", "name.lrc"},
+      {"tab\there\r\n", "tab_here__.lrc"},
+      {"CON", "_CON.lrc"},
+      {"lpt1.x", "_lpt1.x.lrc"},
+      {"CONSOLE", "CONSOLE.lrc"},
+      {"", ""},
+      {" . .", ""},
+      // A GBK character whose second byte is "\" (0x5C) or "|" (0x7C) stays.
+      {"\x81\x5C\x81\x7C", "\x81\x5C\x81\x7C.lrc"},
+      {"a\x81", "a_.lrc"},         // a lead byte without its trail byte
+      {"\xFF", "_.lrc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lyrics::LyricsFileNameFor(c.name), c.file) << c.name;
+  // Long names are cut on a character boundary, 200 bytes at most.
+  std::string longName;
+  for (int k = 0; k < 150; ++k) longName += "歌";
+  const std::string cut = lyrics::LyricsFileNameFor("a" + longName);
+  EXPECT_EQ(cut, "a" + longName.substr(0, 198) + ".lrc");
+}
+
+// Other events run while a search makes its query digits: the window may
+// close, or be searched or downloaded from again.
+struct PumpingToolkit : tk::headless::HeadlessToolkit {
+  using HeadlessToolkit::HeadlessToolkit;
+  void ProcessPendingEvents() override {
+    HeadlessToolkit::ProcessPendingEvents();
+    if (!duringPump) return;
+    auto run = std::move(duringPump);
+    duringPump = nullptr;
+    run();
+  }
+  std::function<void()> duringPump;
+};
+
+struct PumpingApp {
+  PumpingApp() : sys(machine), ui(sys), win(ui), app(ui, sys, win) {
+    sys.AddFolder(sys.RunDirectory());
+    player::SetCurrentApp(&app);
+    player::StartPlayer(app);
+    player::WriteSetting(app, "歌词设置", "服务器", kHost);
+    sys.AddHttpAnswer(lyrics::LyricsSearchAddress(kHost, lyrics::MakeSearchDigits(app, "甲"),
+                                                  lyrics::MakeSearchDigits(app, "乙")),
+                      kAnswer);
+    lyrics::LoadLyricsDownloadWindow(app);
+    ui.SetText(W("编辑框1"), Prop::Text, "甲");
+    ui.SetText(W("编辑框2"), Prop::Text, "乙");
+  }
+  ~PumpingApp() { player::SetCurrentApp(nullptr); }
+  static tk::ControlRef W(const char* name) { return lyrics::LyricsDownloadControl(name); }
+  int Rows() { return ui.RowCount(W("超级列表框1")); }
+
+  std::shared_ptr<tk::headless::Machine> machine = std::make_shared<tk::headless::Machine>();
+  tk::headless::HeadlessPlatform sys;
+  PumpingToolkit ui;
+  tk::headless::HeadlessWindows win;
+  player::App app;
+};
+
+TEST(LyricsDownloadWindow, ClosedDuringASearchIsLeftAlone) {
+  PumpingApp t;
+  t.ui.duringPump = [&] { t.ui.Fire(PumpingApp::W("取消按钮"), EventKind::Clicked); };
+  t.ui.Fire(PumpingApp::W("搜索按钮"), EventKind::Clicked);
+  EXPECT_FALSE(t.ui.IsLoaded(player::kLyricsDownloadWindow));
+  EXPECT_TRUE(t.sys.httpRequests.empty());
+  EXPECT_TRUE(t.ui.boxes.empty());
+
+  // Closed and opened again meanwhile: the new window gets nothing of it,
+  // and a search of its own runs.
+  t.ui.duringPump = [&] {
+    t.ui.Fire(PumpingApp::W("取消按钮"), EventKind::Clicked);
+    lyrics::LoadLyricsDownloadWindow(t.app);
+  };
+  lyrics::LoadLyricsDownloadWindow(t.app);
+  t.ui.SetText(PumpingApp::W("编辑框1"), Prop::Text, "甲");
+  t.ui.Fire(PumpingApp::W("搜索按钮"), EventKind::Clicked);
+  ASSERT_TRUE(t.ui.IsLoaded(player::kLyricsDownloadWindow));
+  EXPECT_FALSE(t.ui.duringPump);
+  EXPECT_EQ(t.Rows(), 0);
+  EXPECT_TRUE(t.sys.httpRequests.empty());
+  t.ui.SetText(PumpingApp::W("编辑框1"), Prop::Text, "甲");
+  t.ui.SetText(PumpingApp::W("编辑框2"), Prop::Text, "乙");
+  t.ui.Fire(PumpingApp::W("搜索按钮"), EventKind::Clicked);
+  EXPECT_EQ(t.Rows(), 2);
+  EXPECT_TRUE(t.ui.boxes.empty());
+}
+
+TEST(LyricsDownloadWindow, SearchAndDownloadDuringASearchWaitTheirTurn) {
+  PumpingApp t;
+  t.ui.duringPump = [&] {
+    t.ui.Fire(PumpingApp::W("搜索按钮"), EventKind::Clicked);
+    t.ui.Fire(PumpingApp::W("下载按钮"), EventKind::Clicked);
+  };
+  t.ui.Fire(PumpingApp::W("搜索按钮"), EventKind::Clicked);
+  EXPECT_FALSE(t.ui.duringPump);
+  EXPECT_EQ(t.Rows(), 2);
+  EXPECT_EQ(t.sys.httpRequests.size(), 1u);  // one search, no download
+  EXPECT_TRUE(t.ui.IsLoaded(player::kLyricsDownloadWindow));
+}
+
+}  // namespace

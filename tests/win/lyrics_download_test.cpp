@@ -1,0 +1,215 @@
+// The lyrics download window on the real Win32 layer: its controls, the
+// focus in the title box, Enter in the boxes searching, and a double click
+// on a result downloading it (the service answers from a table here; the
+// HTTP client itself is tested on its own).
+#include <gtest/gtest.h>
+
+#include "toolkit/win32/win_api.h"
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_download_window.h"
+#include "lyrics/lyrics_service.h"
+#include "lyrics/lyrics_window_commands.h"
+#include "player/about_window.h"
+#include "player/app.h"
+#include "player/main_window.h"
+#include "player/settings_ini.h"
+#include "player/startup.h"
+#include "toolkit/win32/gbk_text.h"
+#include "toolkit/win32/win32_platform.h"
+#include "toolkit/win32/win32_toolkit.h"
+
+namespace {
+
+using tk::Prop;
+
+const char kHost[] = "lrc.test";
+
+// A run directory of its own, no other instance in the way, and HTTP
+// answered from a table.
+class TablePlatform : public tk::Win32Platform {
+ public:
+  explicit TablePlatform(std::string dir) : dir_(std::move(dir)) {}
+  std::string RunDirectory() override { return dir_; }
+  bool OpenNamedEvent(const std::string&) override { return false; }
+  bool CreateNamedEvent(const std::string&) override { return true; }
+  std::string HttpGet(const std::string& url, bool* ok) override {
+    ++requests;
+    auto it = answers.find(url);
+    if (ok) *ok = it != answers.end();
+    return it != answers.end() ? it->second : std::string();
+  }
+  std::map<std::string, std::string> answers;
+  int requests = 0;
+
+ private:
+  std::string dir_;
+};
+
+std::string NewRunDirectory() {
+  static int count = 0;
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring dir = std::wstring(temp) + L"歌词下载测试" +
+                           std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++count);
+  CreateDirectoryW(dir.c_str(), nullptr);
+  return tk::Narrow(dir);
+}
+
+// Closes any message box of this process that shows up, so that an
+// unexpected one fails the test instead of hanging it.
+class BoxCloser {
+ public:
+  BoxCloser() : thread_([this] {
+      while (!stop_) {
+        if (HWND box = FindWindowW(L"#32770", nullptr)) {
+          DWORD pid = 0;
+          GetWindowThreadProcessId(box, &pid);
+          if (pid == GetCurrentProcessId()) {
+            ++closed;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+          }
+        }
+        Sleep(100);
+      }
+    }) {}
+  ~BoxCloser() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::atomic<int> closed{0};
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+struct Player {
+  explicit Player(const std::string& dir) : sys(dir) {
+    player::SetCurrentApp(&app);
+    player::StartPlayer(app);
+    app.player.lyricsFolder = dir + "\\lrc\\";
+    player::WriteSetting(app, "歌词设置", "服务器", kHost);
+  }
+  ~Player() {
+    ui.DestroyWindow(player::kLyricsDownloadWindow);
+    ui.DestroyWindow(player::kMainWindow);
+    player::SetCurrentApp(nullptr);
+  }
+  void Pump(int ms) {
+    const DWORD end = GetTickCount() + DWORD(ms);
+    do {
+      ui.ProcessPendingEvents();
+      Sleep(10);
+    } while (int(end - GetTickCount()) > 0);
+  }
+  HWND Hwnd(const char* name = nullptr) {
+    return HWND(ui.Handle(name ? lyrics::LyricsDownloadControl(name)
+                               : tk::ControlRef{player::kLyricsDownloadWindow, 0}));
+  }
+  std::string Text(const char* name) {
+    wchar_t buf[256] = {};
+    GetWindowTextW(Hwnd(name), buf, 256);
+    return tk::Narrow(buf);
+  }
+  void Type(const char* box, const char* text) {
+    SetWindowTextW(Hwnd(box), tk::Wide(text).c_str());
+  }
+  int Rows() { return int(SendMessageW(Hwnd("超级列表框1"), LVM_GETITEMCOUNT, 0, 0)); }
+
+  tk::Win32Toolkit ui;
+  TablePlatform sys;
+  tk::Win32NativeWindows win;
+  player::App app{ui, sys, win};
+};
+
+const char kAnswer[] =
+    u8"<result><lrc id=\"12\" artist=\"歌手\" title=\"歌名\"></lrc>"
+    u8"<lrc id=\"7\" artist=\"其他\" title=\"第二首\"></lrc></result>";
+
+TEST(LyricsDownloadWin32, ControlsPlacedAndTitleBoxFocused) {
+  Player p(NewRunDirectory());
+  lyrics::LoadLyricsDownloadWindow(p.app);
+  ASSERT_TRUE(p.ui.IsLoaded(player::kLyricsDownloadWindow));
+  p.Pump(150);
+  HWND w = p.Hwnd();
+  EXPECT_TRUE(IsWindowVisible(w));
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 757);
+  EXPECT_EQ(r.top, 50);
+  EXPECT_EQ(p.Text(nullptr), "歌词搜索及下载。。。。");
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(w, nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 254);
+  EXPECT_EQ(GetFocus(), p.Hwnd("编辑框2"));
+  for (const char* name : {"搜索按钮", "下载按钮", "取消按钮"}) {
+    EXPECT_TRUE(IsWindowVisible(p.Hwnd(name))) << name;
+  }
+  EXPECT_EQ(p.Text("搜索按钮"), "开始搜索");
+  EXPECT_EQ(p.Text("透明标签1"), "另存为：");
+  HWND list = p.Hwnd("超级列表框1");
+  EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 60);
+  EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0), 192);
+  EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 2, 0), 1);
+  // The box of the downloaded text lies beyond the window's client area.
+  RECT client, hidden;
+  GetClientRect(w, &client);
+  GetWindowRect(p.Hwnd("编辑框3"), &hidden);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&hidden), 2);
+  EXPECT_GE(hidden.left, client.right);
+  EXPECT_TRUE(GetWindowLongPtrW(p.Hwnd("编辑框3"), GWL_STYLE) & ES_MULTILINE);
+}
+
+TEST(LyricsDownloadWin32, EnterSearchesAndDoubleClickDownloads) {
+  const std::string dir = NewRunDirectory();
+  Player p(dir);
+  lyrics::LoadLyricsDownloadWindow(p.app);
+  p.Pump(100);
+  p.sys.answers[lyrics::LyricsSearchAddress(kHost, lyrics::MakeSearchDigits(p.app, "歌手"),
+                                            lyrics::MakeSearchDigits(p.app, "歌名"))] = kAnswer;
+  p.sys.answers[lyrics::LyricsDownloadAddress(kHost, "7", "其他", "第二首")] =
+      u8"[00:01.00]第一行\r\n[00:02.00]第二行\r\n";
+  p.sys.answers[lyrics::LyricsDownloadAddress(kHost, "12", "歌手", "歌名")] = u8"[00:01.00]错的";
+  BoxCloser boxes;
+  p.Type("编辑框1", "歌手");
+  p.Type("编辑框2", "歌名");
+
+  for (const char* box : {"编辑框1", "编辑框2"}) {
+    SendMessageW(p.Hwnd("超级列表框1"), LVM_DELETEALLITEMS, 0, 0);
+    p.ui.DeleteAllRows(lyrics::LyricsDownloadControl("超级列表框1"));
+    const int before = p.sys.requests;
+    PostMessageW(p.Hwnd(box), WM_KEYDOWN, VK_RETURN, 1);
+    p.Pump(200);
+    EXPECT_EQ(p.sys.requests - before, 1) << box;
+    EXPECT_EQ(p.Rows(), 2) << box;
+  }
+  p.Type("编辑框4", "下载的");
+
+  // A double click on the second row downloads it and closes the window.
+  HWND list = p.Hwnd("超级列表框1");
+  RECT item = {};
+  item.left = LVIR_BOUNDS;
+  ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item)));
+  const LPARAM at = MAKELPARAM(item.left + 20, (item.top + item.bottom) / 2);
+  PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(list, WM_LBUTTONUP, 0, at);
+  PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  PostMessageW(list, WM_LBUTTONUP, 0, at);
+  for (int k = 0; k < 100 && p.ui.IsLoaded(player::kLyricsDownloadWindow); ++k) p.Pump(20);
+  EXPECT_FALSE(p.ui.IsLoaded(player::kLyricsDownloadWindow));
+  std::string bytes;
+  ASSERT_TRUE(p.sys.ReadFile(dir + "\\lrc\\下载的.lrc", &bytes));
+  EXPECT_EQ(bytes, "[00:01.00]第一行\r\n[00:02.00]第二行\r\n");
+  EXPECT_EQ(boxes.closed, 0);
+}
+
+}  // namespace
