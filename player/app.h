@@ -19,6 +19,7 @@ namespace player {
 
 using tk::ControlRef;
 class DropServices;  // player/dropped_files.h
+class SkinEngine;    // player/skin.h
 
 // Window ids of the program's forms (each window exists at most once).
 enum WindowId : int {
@@ -84,6 +85,15 @@ struct PlayerState {
   int32_t droppedFileNumber = 0;
   bool dropRelayInstalled = false;  // the relay library reports the list's messages
 
+  // Song search (kept for the whole run; the search window does not reset it).
+  bool searchFound = false;     // the last search found a row
+  int32_t searchRowNumber = 0;  // 1-based counter of the row being tested
+  int32_t searchMatchRow = 0;   // 0-based row of the match
+
+  // Recording.
+  int32_t recordingCount = 0;  // recordings saved in this run
+  std::string recordingPath;   // the one saved last
+
   RowColourState rowColour;
 };
 
@@ -100,6 +110,7 @@ struct App {
   lyrics::LyricsState lyrics;
   docking::DockState dock;
   DropServices* drop = nullptr;  // the relay library and shell drop calls
+  SkinEngine* skin = nullptr;    // the skin engine library; none: no skins
 
   std::mt19937 random{std::random_device{}()};  // one generator for the run
 };

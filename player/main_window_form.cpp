@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "player/main_window.h"
-#include "player/pending.h"
+#include "player/routines.h"
 #include "player/song_list.h"
 #include "player/startup.h"
 #include "lyrics/lyrics.h"

@@ -5,7 +5,7 @@
 
 #include "lyrics/lyrics.h"
 #include "player/main_window.h"
-#include "player/pending.h"
+#include "player/routines.h"
 #include "player/playback.h"
 
 namespace player {

@@ -8,7 +8,7 @@
 #include "lyrics/lyrics.h"
 #include "player/add_songs.h"
 #include "player/main_window.h"
-#include "player/pending.h"
+#include "player/routines.h"
 #include "player/row_colour.h"
 
 namespace player {

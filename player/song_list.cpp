@@ -1,7 +1,7 @@
 #include "player/song_list.h"
 
 #include "player/main_window.h"
-#include "player/pending.h"
+#include "player/routines.h"
 
 namespace player {
 namespace {

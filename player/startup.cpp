@@ -7,7 +7,8 @@
 #include "lyrics/lyrics.h"
 #include "player/colours.h"
 #include "player/main_window.h"
-#include "player/pending.h"
+#include "player/routines.h"
+#include "player/skin.h"
 #include "player/settings_ini.h"
 #include "player/song_list.h"
 
@@ -36,7 +37,6 @@ const Mode kModes[] = {
 };
 
 // "第几" -> skin number.
-const int kSkinNumbers[14] = {1, 2, 6, 8, 9, 10, 13, 18, 19, 20, 25, 27, 30, 33};
 
 bool Minimised(App& app, ControlRef window) {
   return app.ui.GetInt(window, tk::Prop::Top) == -32000;
@@ -131,7 +131,7 @@ void InitializeMainWindow(App& app) {
   // 15. Skin "1" .. "14".
   const std::string skin = ReadSetting(app, "皮肤选择", "第几");
   for (int i = 1; i <= 14; ++i) {
-    if (skin == std::to_string(i)) ApplySkin(app, kSkinNumbers[i - 1]);
+    if (skin == std::to_string(i)) ApplySkin(app, kSkinTable[i - 1]);
   }
 
   // 16. Autoplay.

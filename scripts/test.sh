@@ -64,7 +64,9 @@ mkdir -p "$media"
 if [ -x tests/win/make_media.sh ]; then tests/win/make_media.sh "$media" >/dev/null 2>&1; fi
 export ORVIK_TEST_MEDIA="$(wine_path "$media")"
 export ORVIK_PLAYER_EXE="$(wine_path "$root/build/win64/toolkit/win32/player.exe")"
-(cd build/win64/tests && timeout 900 "$wine_loader" ./win_tests.exe) >"$log_dir/wine.log" 2>&1
+# The skin cases run in child processes of their own (a skin lasts for the
+# life of a process); their parent test starts them.
+(cd build/win64/tests && timeout 900 "$wine_loader" ./win_tests.exe --gtest_filter='-SkinEngineChild.*') >"$log_dir/wine.log" 2>&1
 # Each failure with the lines that say why (the log has Windows line ends).
 show_failures "$log_dir/wine.log"
 count_gtest "$log_dir/wine.log" wine

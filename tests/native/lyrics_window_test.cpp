@@ -77,7 +77,9 @@ TEST(LyricsWindow, ReopensAtStartUpWhenItWasOpen) {
     t.StartPlayer();
     EXPECT_EQ(t.Open(), std::string(flag) == "假") << flag;
     EXPECT_EQ(t.Text("歌词按钮"), t.Open() ? "歌词开" : "歌词关");
-    if (t.Open()) EXPECT_EQ(t.ui.GetInt(t.LyricsWindow(), Prop::Left), 33);
+    if (t.Open()) {
+      EXPECT_EQ(t.ui.GetInt(t.LyricsWindow(), Prop::Left), 33);
+    }
   }
 }
 

@@ -156,7 +156,9 @@ TEST_F(ListTest, ListEventsReachTheHandler) {
   EXPECT_EQ(Count(tk::EventKind::RightClicked, list), 1);
   ASSERT_EQ(Count(tk::EventKind::KeyPressed, list), 1);
   for (const tk::Event& e : events)
-    if (e.kind == tk::EventKind::KeyPressed) EXPECT_EQ(e.a, 46);
+    if (e.kind == tk::EventKind::KeyPressed) {
+      EXPECT_EQ(e.a, 46);
+    }
 }
 
 // The row colouring of the program subclasses the list's parent and answers
