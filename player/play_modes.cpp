@@ -97,17 +97,19 @@ void SongScrollTimerTick(App& app) {
   PlayerState& p = app.player;
   tk::MediaPlayer& media = Media(app);
   const int state = media.State();
-  if (state != tk::PlayerPlaying && state != tk::PlayerPaused) {
-    p.marqueeText = "没有播放";
-    DrawMarquee(app, 3, p.marqueeText);
-    return;
-  }
+  // Cleared first, also when nothing plays: written over the longer
+  // "已停止播放" of a finished song, "没有播放" would read "没有播放放".
   const ControlRef canvas = MainControl("画板1");
   ui.ClearCanvas(canvas);
   ui.SetInt(canvas, tk::Prop::TextColour, p.fontColour);
   if (LyricsWindowLoaded(app)) {
     ui.ClearCanvas(LyricsControl("画板1"));
     ui.SetInt(LyricsControl("画板1"), tk::Prop::TextColour, p.fontColour);
+  }
+  if (state != tk::PlayerPlaying && state != tk::PlayerPaused) {
+    p.marqueeText = "没有播放";
+    DrawMarquee(app, 3, p.marqueeText);
+    return;
   }
   const int length = p.marqueeTextLength;
   if (4 * length <= 120) {

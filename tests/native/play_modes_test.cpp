@@ -155,14 +155,16 @@ TEST(Marquee, ThirtyByteTitleStandsStill) {
   t.ui.Advance(70);
   EXPECT_EQ(t.ui.CanvasLog(t.C("画板1")).back().text, "已暂停播放");
   EXPECT_EQ(t.app.player.marqueeText, title);  // the entry's title again
-  // Stopped: "没有播放" written over, without clearing.
+  // Stopped: "没有播放" on a cleared canvas, never over the longer text
+  // of the tick before.
   t.Click("停止按钮");
   const size_t stopMark = t.ui.CanvasLog(t.C("画板1")).size();
   t.ui.Advance(70);
   ops = t.CanvasOps(t.C("画板1"), stopMark);
-  ASSERT_EQ(ops.size(), 1u);
-  EXPECT_EQ(ops[0].kind, Op::Text);
-  EXPECT_EQ(ops[0].text, "没有播放");
+  ASSERT_EQ(ops.size(), 2u);
+  EXPECT_EQ(ops[0].kind, Op::Clear);
+  EXPECT_EQ(ops[1].kind, Op::Text);
+  EXPECT_EQ(ops[1].text, "没有播放");
 }
 
 TEST(Marquee, ThirtyOneByteTitleScrollsAndStartsAgainAtTheRight) {
