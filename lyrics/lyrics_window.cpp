@@ -53,6 +53,7 @@ tk::FormDesc BuildForm() {
   using tk::FlagBold;
   using tk::FlagHandCursor;
   using tk::FlagHidden;
+  using tk::FlagNoWrap;
   const uint32_t link = FlagHidden | FlagHandCursor;
   ControlDesc canvas = Label("画板1", 69, 3, 267, 16, "", 12, FlagHidden | FlagBold);
   canvas.kind = Kind::Canvas;
@@ -68,9 +69,9 @@ tk::FormDesc BuildForm() {
           Label("时间标签1", 5, 4, 66, 12, "正在播放：", 12, FlagBold),
           Label("没有播放标签", 75, 4, 168, 12, "没有播放", 12, FlagBold),
           canvas,
-          Label("上一曲标签", 9, 23, 50, 17, "上一曲", 16, FlagBold | FlagHandCursor),
+          Label("上一曲标签", 9, 23, 50, 17, "上一曲", 16, FlagBold | FlagHandCursor | FlagNoWrap),
           Label("播放标签", 68, 23, 39, 16, "播放", 16, FlagBold | FlagHandCursor),
-          Label("下一曲标签", 114, 23, 49, 16, "下一曲", 16, FlagBold | FlagHandCursor),
+          Label("下一曲标签", 114, 23, 49, 16, "下一曲", 16, FlagBold | FlagHandCursor | FlagNoWrap),
           Label("时间标签", 168, 20, 46, 24, "00:00", 16, FlagBold),
           Label("斜杠标签", 216, 24, 8, 16, "/", 16, FlagBold),
           Label("总时间标签", 229, 24, 44, 16, "00:00", 16, FlagBold),
