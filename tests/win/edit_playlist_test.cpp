@@ -18,47 +18,15 @@
 #include "player/edit_playlist.h"
 #include "player/main_window.h"
 #include "player/song_list.h"
-#include "player/startup.h"
-#include "toolkit/win32/win32_platform.h"
+#include "player_fixture.h"
+#include "toolkit/win32/gbk_text.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace {
 
-std::wstring WideOf(const std::string& gbk) {
-  int n = MultiByteToWideChar(936, 0, gbk.data(), int(gbk.size()), nullptr, 0);
-  std::wstring w(size_t(n), L'\0');
-  MultiByteToWideChar(936, 0, gbk.data(), int(gbk.size()), &w[0], n);
-  return w;
-}
-std::string GbkOf(const std::wstring& w) {
-  int n = WideCharToMultiByte(936, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(size_t(n), '\0');
-  WideCharToMultiByte(936, 0, w.data(), int(w.size()), &s[0], n, nullptr, nullptr);
-  return s;
-}
 bool OnDisk(const std::string& path) {
-  return GetFileAttributesW(WideOf(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(tk::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
-
-// The real platform with the files of a folder of this test's own, the
-// player as the one instance, and programs recorded instead of started.
-class TestRunPlatform : public tk::Win32Platform {
- public:
-  explicit TestRunPlatform(std::string dir) : dir_(std::move(dir)) {}
-  std::string RunDirectory() override { return dir_; }
-  bool OpenNamedEvent(const std::string&) override { return false; }
-  bool CreateNamedEvent(const std::string&) override { return true; }
-  void WriteRegistryNumber(const std::string&, int64_t) override {}
-  void DeleteRegistryValue(const std::string&) override {}
-  bool RunProgram(const std::string& commandLine) override {
-    programs.push_back(commandLine);
-    return true;
-  }
-  std::vector<std::string> programs;
-
- private:
-  std::string dir_;
-};
 
 // The real toolkit, with the user's answers to message boxes given ahead.
 // `whileAsking` stands for what timers and other windows do while a real
@@ -78,36 +46,28 @@ class AnsweringToolkit : public tk::Win32Toolkit {
   std::function<void()> whileAsking;
 };
 
-class EditPlaylistOnWindows : public ::testing::Test {
+// The player with the files of a folder of this test's own, the registry
+// untouched, and programs recorded instead of started.
+class EditPlaylistOnWindows : public wintest::PlayerTest<AnsweringToolkit> {
  protected:
+  EditPlaylistOnWindows()
+      : PlayerTest(wintest::NewRunDirectory("编辑列表_"), false), dir(sys.RunDirectory()), wdir(tk::Wide(dir)) {}
   void SetUp() override {
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&controls);
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    wdir = std::wstring(temp) + L"编辑列表_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(wdir.c_str(), nullptr);
-    dir = GbkOf(wdir);
     for (const char* name : {"\\歌一.mp3", "\\歌一.lrc", "\\歌二, 副本.mp3", "\\歌三.mp3"}) {
-      HANDLE h = CreateFileW(WideOf(dir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+      HANDLE h = CreateFileW(tk::Wide(dir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
       ASSERT_NE(h, INVALID_HANDLE_VALUE);
       DWORD written = 0;
       WriteFile(h, "ID3", 3, &written, nullptr);
       CloseHandle(h);
     }
-    sys = std::make_unique<TestRunPlatform>(dir);
-    app = std::make_unique<player::App>(ui, *sys, win);
-    player::SetCurrentApp(app.get());
-    player::StartPlayer(*app);
-    ASSERT_TRUE(ui.IsLoaded(player::kMainWindow));
+    PlayerTest::SetUp();
+    if (HasFatalFailure()) return;
     for (const char* name : {"\\歌一.mp3", "\\歌二, 副本.mp3", "\\歌三.mp3"})
-      player::AddSongToPlaylist(*app, dir + name);
+      player::AddSongToPlaylist(app, dir + name);
   }
   void TearDown() override {
-    if (ui.IsLoaded(player::kMainWindow)) ui.DestroyWindow(player::kMainWindow);
-    player::SetCurrentApp(nullptr);
-    app.reset();
+    PlayerTest::TearDown();
     for (const wchar_t* name : {L"\\歌一.mp3", L"\\歌一.lrc", L"\\歌二, 副本.mp3", L"\\歌三.mp3",
                                 L"\\播放器默认列表.ini", L"\\设置.INI"})
       DeleteFileW((wdir + name).c_str());
@@ -115,27 +75,23 @@ class EditPlaylistOnWindows : public ::testing::Test {
     RemoveDirectoryW(wdir.c_str());
   }
 
-  HWND List() { return static_cast<HWND>(ui.Handle(player::MainControl("超级列表框1"))); }
+  HWND List() { return Main("超级列表框1"); }
   int Rows() { return int(SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0)); }
   void Select(int row) { ui.SetInt(player::MainControl("超级列表框1"), tk::Prop::CurrentRow, row); }
   std::string ListFile() {
     std::string bytes;
-    sys->ReadFile(player::PlaylistFilePath(*app), &bytes);
+    sys.ReadFile(player::PlaylistFilePath(app), &bytes);
     return bytes;
   }
 
-  std::wstring wdir;
   std::string dir;
-  AnsweringToolkit ui;
-  std::unique_ptr<TestRunPlatform> sys;
-  tk::Win32NativeWindows win;
-  std::unique_ptr<player::App> app;
+  std::wstring wdir;
 };
 
 TEST_F(EditPlaylistOnWindows, RecyclesTheSongAndItsLyricsOffTheDisk) {
   Select(0);
   ui.answers = {tk::IdYes};
-  player::DeleteToRecycleBinMenuSelected(*app);
+  player::DeleteToRecycleBinMenuSelected(app);
   ASSERT_EQ(ui.asked, std::vector<std::string>{"发现歌词文件，是否连歌词一起删除到回收站！"});
   EXPECT_FALSE(OnDisk(dir + "\\歌一.mp3"));
   EXPECT_FALSE(OnDisk(dir + "\\歌一.lrc"));
@@ -145,12 +101,12 @@ TEST_F(EditPlaylistOnWindows, RecyclesTheSongAndItsLyricsOffTheDisk) {
                             "\\歌三.mp3--歌词: ");
 
   // A file that another program holds open stays, and so does its entry.
-  HANDLE held = CreateFileW(WideOf(dir + "\\歌三.mp3").c_str(), GENERIC_READ, 0, nullptr,
+  HANDLE held = CreateFileW(tk::Wide(dir + "\\歌三.mp3").c_str(), GENERIC_READ, 0, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   Select(1);
   ui.answers = {tk::IdYes};
-  player::DeleteToRecycleBinMenuSelected(*app);
+  player::DeleteToRecycleBinMenuSelected(app);
   CloseHandle(held);
   EXPECT_TRUE(OnDisk(dir + "\\歌三.mp3"));
   EXPECT_EQ(Rows(), 2);
@@ -160,22 +116,22 @@ TEST_F(EditPlaylistOnWindows, WhatChangesWhileTheQuestionIsOpenIsHeeded) {
   // The chosen entry becomes the current one (the song before it ended).
   Select(1);
   ui.answers = {tk::IdYes};
-  ui.whileAsking = [this] { app->player.currentSongIndex = 2; };
-  player::DeleteToRecycleBinMenuSelected(*app);
+  ui.whileAsking = [this] { app.player.currentSongIndex = 2; };
+  player::DeleteToRecycleBinMenuSelected(app);
   EXPECT_EQ(ui.asked, (std::vector<std::string>{"是否删除此歌曲文件到回收站！", "无法删除正在播放的歌曲"}));
   EXPECT_TRUE(OnDisk(dir + "\\歌二, 副本.mp3"));
   EXPECT_EQ(Rows(), 3);
 
   // The chosen entry moved (another one was removed meanwhile).
-  app->player.currentSongIndex = 0;
+  app.player.currentSongIndex = 0;
   ui.asked.clear();
   Select(2);
   ui.answers = {tk::IdYes};
   ui.whileAsking = [this] {
     Select(0);
-    player::RemoveSelectedMenuSelected(*app);
+    player::RemoveSelectedMenuSelected(app);
   };
-  player::DeleteToRecycleBinMenuSelected(*app);
+  player::DeleteToRecycleBinMenuSelected(app);
   EXPECT_EQ(ui.asked, std::vector<std::string>{"是否删除此歌曲文件到回收站！"});
   EXPECT_TRUE(OnDisk(dir + "\\歌三.mp3"));
   EXPECT_EQ(Rows(), 2);
@@ -185,19 +141,19 @@ TEST_F(EditPlaylistOnWindows, TheDeleteKeyOfTheListRemovesTheSelectedRow) {
   Select(1);
   SendMessageW(List(), WM_KEYDOWN, VK_DELETE, 0);
   EXPECT_EQ(Rows(), 2);
-  EXPECT_EQ(app->player.songPaths, (std::vector<std::string>{dir + "\\歌一.mp3", dir + "\\歌三.mp3"}));
+  EXPECT_EQ(app.player.songPaths, (std::vector<std::string>{dir + "\\歌一.mp3", dir + "\\歌三.mp3"}));
   EXPECT_EQ(ui.CellText(player::MainControl("超级列表框1"), 1, 1), "歌三");
   EXPECT_TRUE(OnDisk(dir + "\\歌二, 副本.mp3"));  // removed from the list only
 }
 
 TEST_F(EditPlaylistOnWindows, ExplorerGetsThePathQuoted) {
   Select(1);
-  player::LocateFileMenuSelected(*app);
+  player::LocateFileMenuSelected(app);
   const std::string expected = "explorer.exe  /select,\"" + dir + "\\歌二, 副本.mp3\"";
-  ASSERT_EQ(sys->programs, std::vector<std::string>{expected});
+  ASSERT_EQ(sys.programsRun, std::vector<std::string>{expected});
   // The command line splits into the program and one whole argument.
   int argc = 0;
-  LPWSTR* argv = CommandLineToArgvW(WideOf(expected).c_str(), &argc);
+  LPWSTR* argv = CommandLineToArgvW(tk::Wide(expected).c_str(), &argc);
   ASSERT_EQ(argc, 2);
   EXPECT_EQ(std::wstring(argv[1]), L"/select," + wdir + L"\\歌二, 副本.mp3");
   LocalFree(argv);

@@ -13,69 +13,27 @@
 #include "lyrics/lyrics.h"
 #include "player/app.h"
 #include "player/main_window.h"
-#include "player/startup.h"
-#include "toolkit/win32/gbk_text.h"
-#include "toolkit/win32/win32_platform.h"
-#include "toolkit/win32/win32_toolkit.h"
+#include "player_fixture.h"
 
 namespace {
 
 using tk::Prop;
 
-// A run directory of its own, and no other instance in the way.
-class CommandsPlatform : public tk::Win32Platform {
- public:
-  explicit CommandsPlatform(std::string dir) : dir_(std::move(dir)) {}
-  std::string RunDirectory() override { return dir_; }
-  bool OpenNamedEvent(const std::string&) override { return false; }
-  bool CreateNamedEvent(const std::string&) override { return true; }
-
- private:
-  std::string dir_;
-};
-
-std::string NewRunDirectory() {
-  static int count = 0;
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring dir = std::wstring(temp) + L"歌词命令" + std::to_wstring(GetCurrentProcessId()) +
-                           L"_" + std::to_wstring(++count);
-  CreateDirectoryW(dir.c_str(), nullptr);
-  return tk::Narrow(dir);
-}
-
-// The player started as the program does, with its lyrics window open.
-struct Player {
-  Player() : sys(NewRunDirectory()) {
-    player::SetCurrentApp(&app);
-    player::StartPlayer(app);
-    SendMessageW(HWND(ui.Handle(player::MainControl("歌词按钮"))), BM_CLICK, 0, 0);
-  }
-  ~Player() {
-    ui.DestroyWindow(player::kLyricsWindow);
-    ui.DestroyWindow(player::kMainWindow);
-    player::SetCurrentApp(nullptr);
-  }
-  void Pump(int ms) {
-    const DWORD end = GetTickCount() + DWORD(ms);
-    do {
-      ui.ProcessPendingEvents();
-      Sleep(10);
-    } while (int(end - GetTickCount()) > 0);
+// The player started as the program does, in a run directory of its own,
+// with its lyrics window open.
+struct Player : wintest::PlayerOnWindows<> {
+  Player() : PlayerOnWindows(wintest::NewRunDirectory("歌词命令")) {
+    Start();
+    Click("歌词按钮");
   }
   HWND Lyrics(const char* name = nullptr) {
-    return HWND(ui.Handle(name ? lyrics::LyricsControl(name) : tk::ControlRef{player::kLyricsWindow, 0}));
+    return Hwnd(name ? lyrics::LyricsControl(name) : tk::ControlRef{player::kLyricsWindow, 0});
   }
   RECT Rect(HWND h) {
     RECT r{};
     GetWindowRect(h, &r);
     return r;
   }
-
-  tk::Win32Toolkit ui;
-  CommandsPlatform sys;
-  tk::Win32NativeWindows win;
-  player::App app{ui, sys, win};
 };
 
 bool Topmost(HWND h) { return (GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }

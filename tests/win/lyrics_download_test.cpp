@@ -22,9 +22,8 @@
 #include "player/main_window.h"
 #include "player/settings_ini.h"
 #include "player/startup.h"
+#include "player_fixture.h"
 #include "toolkit/win32/gbk_text.h"
-#include "toolkit/win32/win32_platform.h"
-#include "toolkit/win32/win32_toolkit.h"
 
 namespace {
 
@@ -34,12 +33,9 @@ const char kHost[] = "lrc.test";
 
 // A run directory of its own, no other instance in the way, and HTTP
 // answered from a table.
-class TablePlatform : public tk::Win32Platform {
+class TablePlatform : public wintest::RunDirectoryPlatform {
  public:
-  explicit TablePlatform(std::string dir) : dir_(std::move(dir)) {}
-  std::string RunDirectory() override { return dir_; }
-  bool OpenNamedEvent(const std::string&) override { return false; }
-  bool CreateNamedEvent(const std::string&) override { return true; }
+  using RunDirectoryPlatform::RunDirectoryPlatform;
   std::string HttpGet(const std::string& url, bool* ok) override {
     ++requests;
     auto it = answers.find(url);
@@ -48,20 +44,9 @@ class TablePlatform : public tk::Win32Platform {
   }
   std::map<std::string, std::string> answers;
   int requests = 0;
-
- private:
-  std::string dir_;
 };
 
-std::string NewRunDirectory() {
-  static int count = 0;
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring dir = std::wstring(temp) + L"歌词下载测试" +
-                           std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++count);
-  CreateDirectoryW(dir.c_str(), nullptr);
-  return tk::Narrow(dir);
-}
+using wintest::NewRunDirectory;
 
 // Closes any message box of this process that shows up, so that an
 // unexpected one fails the test instead of hanging it.
@@ -91,43 +76,21 @@ class BoxCloser {
   std::thread thread_;
 };
 
-struct Player {
-  explicit Player(const std::string& dir) : sys(dir) {
-    player::SetCurrentApp(&app);
-    player::StartPlayer(app);
+struct Player : wintest::PlayerOnWindows<tk::Win32Toolkit, TablePlatform> {
+  explicit Player(const std::string& dir) : PlayerOnWindows(dir) {
+    Start();
     app.player.lyricsFolder = dir + "\\lrc\\";
     player::WriteSetting(app, "歌词设置", "服务器", kHost);
   }
-  ~Player() {
-    ui.DestroyWindow(player::kLyricsDownloadWindow);
-    ui.DestroyWindow(player::kMainWindow);
-    player::SetCurrentApp(nullptr);
-  }
-  void Pump(int ms) {
-    const DWORD end = GetTickCount() + DWORD(ms);
-    do {
-      ui.ProcessPendingEvents();
-      Sleep(10);
-    } while (int(end - GetTickCount()) > 0);
-  }
   HWND Hwnd(const char* name = nullptr) {
-    return HWND(ui.Handle(name ? lyrics::LyricsDownloadControl(name)
-                               : tk::ControlRef{player::kLyricsDownloadWindow, 0}));
+    return PlayerOnWindows::Hwnd(name ? lyrics::LyricsDownloadControl(name)
+                                      : tk::ControlRef{player::kLyricsDownloadWindow, 0});
   }
-  std::string Text(const char* name) {
-    wchar_t buf[256] = {};
-    GetWindowTextW(Hwnd(name), buf, 256);
-    return tk::Narrow(buf);
-  }
+  std::string Text(const char* name) { return tk::Narrow(PlayerOnWindows::Text(Hwnd(name))); }
   void Type(const char* box, const char* text) {
     SetWindowTextW(Hwnd(box), tk::Wide(text).c_str());
   }
   int Rows() { return int(SendMessageW(Hwnd("超级列表框1"), LVM_GETITEMCOUNT, 0, 0)); }
-
-  tk::Win32Toolkit ui;
-  TablePlatform sys;
-  tk::Win32NativeWindows win;
-  player::App app{ui, sys, win};
 };
 
 const char kAnswer[] =
@@ -135,7 +98,7 @@ const char kAnswer[] =
     u8"<lrc id=\"7\" artist=\"其他\" title=\"第二首\"></lrc></result>";
 
 TEST(LyricsDownloadWin32, ControlsPlacedAndTitleBoxFocused) {
-  Player p(NewRunDirectory());
+  Player p(NewRunDirectory("歌词下载测试"));
   lyrics::LoadLyricsDownloadWindow(p.app);
   ASSERT_TRUE(p.ui.IsLoaded(player::kLyricsDownloadWindow));
   p.Pump(150);
@@ -170,7 +133,7 @@ TEST(LyricsDownloadWin32, ControlsPlacedAndTitleBoxFocused) {
 }
 
 TEST(LyricsDownloadWin32, EnterSearchesAndDoubleClickDownloads) {
-  const std::string dir = NewRunDirectory();
+  const std::string dir = NewRunDirectory("歌词下载测试");
   Player p(dir);
   lyrics::LoadLyricsDownloadWindow(p.app);
   p.Pump(100);

@@ -18,10 +18,9 @@
 #include "player/settings_ini.h"
 #include "player/song_list.h"
 #include "player/startup.h"
+#include "player_fixture.h"
 #include "tests/native/lrc_codec_cases.h"
 #include "toolkit/win32/gbk_text.h"
-#include "toolkit/win32/win32_platform.h"
-#include "toolkit/win32/win32_toolkit.h"
 
 namespace {
 
@@ -41,65 +40,23 @@ TEST(LyricsCodec, Utf8ToGbkIsCodePage936) {
   }
 }
 
-// A run directory of its own, and no other instance in the way.
-class TestPlatform : public tk::Win32Platform {
- public:
-  explicit TestPlatform(std::string dir) : dir_(std::move(dir)) {}
-  std::string RunDirectory() override { return dir_; }
-  bool OpenNamedEvent(const std::string&) override { return false; }
-  bool CreateNamedEvent(const std::string&) override { return true; }
-
- private:
-  std::string dir_;
-};
-
-std::string NewRunDirectory() {
-  static int count = 0;
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring dir = std::wstring(temp) + L"歌词测试" + std::to_wstring(GetCurrentProcessId()) +
-                           L"_" + std::to_wstring(++count);
-  CreateDirectoryW(dir.c_str(), nullptr);
-  return tk::Narrow(dir);
-}
+using wintest::NewRunDirectory;
 
 // The player started on the Win32 layers, as the program's start routine
-// does.
-struct Player {
-  explicit Player(const std::string& dir) : sys(dir) {
-    player::SetCurrentApp(&app);
-    player::StartPlayer(app);
-  }
-  ~Player() {
-    ui.DestroyWindow(player::kLyricsWindow);
-    ui.DestroyWindow(player::kMainWindow);
-    player::SetCurrentApp(nullptr);
-  }
-  void Pump(int ms) {
-    const DWORD end = GetTickCount() + DWORD(ms);
-    do {
-      ui.ProcessPendingEvents();
-      Sleep(10);
-    } while (int(end - GetTickCount()) > 0);
-  }
-  void ClickLyricsButton() {
-    SendMessageW(HWND(ui.Handle(player::MainControl("歌词按钮"))), BM_CLICK, 0, 0);
-  }
+// does, in the run directory `dir`.
+struct Player : wintest::PlayerOnWindows<> {
+  explicit Player(const std::string& dir) : PlayerOnWindows(dir) { Start(); }
+  void ClickLyricsButton() { Click("歌词按钮"); }
   HWND Lyrics(const char* name = nullptr) {
-    return HWND(ui.Handle(name ? lyrics::LyricsControl(name) : tk::ControlRef{player::kLyricsWindow, 0}));
+    return Hwnd(name ? lyrics::LyricsControl(name) : tk::ControlRef{player::kLyricsWindow, 0});
   }
   std::string Line(int k) {
     return ui.GetText(lyrics::LyricsControl(("透明标签" + std::to_string(k)).c_str()), Prop::Caption);
   }
-
-  tk::Win32Toolkit ui;
-  TestPlatform sys;
-  tk::Win32NativeWindows win;
-  player::App app{ui, sys, win};
 };
 
 TEST(LyricsWindowWin32, OpensBesideTheMainWindowAndReopensAtStartUp) {
-  const std::string dir = NewRunDirectory();
+  const std::string dir = NewRunDirectory("歌词测试");
   {
     Player p(dir);
     ASSERT_FALSE(p.ui.IsLoaded(player::kLyricsWindow));
@@ -150,7 +107,7 @@ TEST(LyricsWindowWin32, OpensBesideTheMainWindowAndReopensAtStartUp) {
 TEST(LyricsWindowWin32, LinesFollowAPlayingSong) {
   const char* media = std::getenv("ORVIK_TEST_MEDIA");
   if (!media) GTEST_SKIP() << "ORVIK_TEST_MEDIA is not set";
-  const std::string dir = NewRunDirectory();
+  const std::string dir = NewRunDirectory("歌词测试");
   const std::string song = dir + "\\歌曲.mp3";
   ASSERT_TRUE(CopyFileW(tk::Wide(std::string(media) + "\\tone.mp3").c_str(), tk::Wide(song).c_str(), FALSE));
   Player p(dir);

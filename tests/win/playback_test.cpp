@@ -17,6 +17,8 @@
 #include "player/row_colour.h"
 #include "player/song_list.h"
 #include "player/startup.h"
+#include "player_fixture.h"
+#include "toolkit/win32/gbk_text.h"
 #include "toolkit/win32/win32_platform.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -24,13 +26,6 @@ namespace wintest {
 namespace {
 
 using tk::Prop;
-
-std::wstring WideOf(const std::string& gbk) {
-  int n = MultiByteToWideChar(936, 0, gbk.data(), int(gbk.size()), nullptr, 0);
-  std::wstring w(size_t(n), L'\0');
-  MultiByteToWideChar(936, 0, gbk.data(), int(gbk.size()), &w[0], n);
-  return w;
-}
 
 // The player started as the program starts it, once for the suite (the
 // single-instance mark lives as long as the process).
@@ -46,7 +41,7 @@ class PlaybackOnWindows : public ::testing::Test {
     GetTempPathW(MAX_PATH, temp);
     folder = std::wstring(temp) + L"播放测试";
     CreateDirectoryW(folder.c_str(), nullptr);
-    const std::wstring tone = WideOf(std::string(media) + "\\tone.mp3");
+    const std::wstring tone = tk::Wide(std::string(media) + "\\tone.mp3");
     for (const wchar_t* name : {L"\\第一首.mp3", L"\\第二首.mp3"})
       CopyFileW(tone.c_str(), (folder + name).c_str(), FALSE);
 
@@ -70,12 +65,7 @@ class PlaybackOnWindows : public ::testing::Test {
     if (!s) GTEST_SKIP() << "ORVIK_TEST_MEDIA is not set";
   }
 
-  static std::string Narrow(const std::wstring& w) {
-    int n = WideCharToMultiByte(936, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(size_t(n), '\0');
-    WideCharToMultiByte(936, 0, w.data(), int(w.size()), &out[0], n, nullptr, nullptr);
-    return out;
-  }
+  static std::string Narrow(const std::wstring& w) { return tk::Narrow(w); }
 
   struct State {
     State() : app(ui, sys, win) { player::SetCurrentApp(&app); }
@@ -95,17 +85,9 @@ class PlaybackOnWindows : public ::testing::Test {
   // Runs the message loop until `done` or `ms` pass.
   template <class F>
   static bool PumpUntil(F done, int ms) {
-    DWORD end = GetTickCount() + DWORD(ms);
-    for (;;) {
-      s->ui.ProcessPendingEvents();
-      if (done()) return true;
-      if (int(end - GetTickCount()) <= 0) return false;
-      Sleep(10);
-    }
+    return wintest::PumpUntil(s->ui, done, ms);
   }
-  static void Pump(int ms) {
-    PumpUntil([] { return false; }, ms);
-  }
+  static void Pump(int ms) { wintest::Pump(s->ui, ms); }
 
   static std::wstring Caption() {
     wchar_t text[256] = {};

@@ -15,32 +15,12 @@
 #include "player/main_window.h"
 #include "player/playback.h"
 #include "player/song_list.h"
-#include "player/startup.h"
+#include "player_fixture.h"
 #include "toolkit/win32/gbk_text.h"
-#include "toolkit/win32/win32_platform.h"
-#include "toolkit/win32/win32_toolkit.h"
 
 namespace {
 
 using tk::Prop;
-
-// A run directory of its own, no other instance in the way, and Explorer
-// asked for but not started.
-class RecordingPlatform : public tk::Win32Platform {
- public:
-  explicit RecordingPlatform(std::string dir) : dir_(std::move(dir)) {}
-  std::string RunDirectory() override { return dir_; }
-  bool OpenNamedEvent(const std::string&) override { return false; }
-  bool CreateNamedEvent(const std::string&) override { return true; }
-  bool RunProgram(const std::string& commandLine) override {
-    programsRun.push_back(commandLine);
-    return true;
-  }
-  std::vector<std::string> programsRun;
-
- private:
-  std::string dir_;
-};
 
 uint32_t Le(const std::string& b, size_t at, int bytes) {
   uint32_t v = 0;
@@ -48,62 +28,46 @@ uint32_t Le(const std::string& b, size_t at, int bytes) {
   return v;
 }
 
-class RecordingOnWindows : public ::testing::Test {
+// The player in a run directory of its own, with Explorer asked for but
+// not started; the song to play lies in that folder.
+class RecordingOnWindows : public wintest::PlayerTest<> {
  protected:
+  RecordingOnWindows() : PlayerTest(wintest::NewRunDirectory("录音测试")), dir(tk::Wide(sys.RunDirectory())) {}
   void SetUp() override {
     const char* media = std::getenv("ORVIK_TEST_MEDIA");
     if (!media) GTEST_SKIP() << "ORVIK_TEST_MEDIA is not set";
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    dir = std::wstring(temp) + L"录音测试" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(dir.c_str(), nullptr);
     song = dir + L"\\录音时的歌.mp3";
     CopyFileW(tk::Wide(std::string(media) + "\\tone.mp3").c_str(), song.c_str(), FALSE);
     hadFolder = GetFileAttributesW(kFolder) != INVALID_FILE_ATTRIBUTES;
+    PlayerTest::SetUp();
   }
   void TearDown() override {
+    PlayerTest::TearDown();
     if (!hadFolder) RemoveDirectoryW(kFolder);  // only when empty
   }
 
   static constexpr const wchar_t* kFolder = L"D:\\我的录音";
   std::wstring dir, song;
-  bool hadFolder = false;
+  bool hadFolder = true;
 };
 
 TEST_F(RecordingOnWindows, RecordButtonAndStopSaveANumberedWaveFile) {
-  tk::Win32Toolkit ui;
-  RecordingPlatform sys(tk::Narrow(dir));
-  tk::Win32NativeWindows win;
-  player::App app(ui, sys, win);
-  player::SetCurrentApp(&app);
-  player::StartPlayer(app);
-  ASSERT_TRUE(ui.IsLoaded(player::kMainWindow));
-  auto pump = [&](int ms) {
-    const DWORD end = GetTickCount() + DWORD(ms);
-    do {
-      ui.ProcessPendingEvents();
-      Sleep(10);
-    } while (int(end - GetTickCount()) > 0);
-  };
-  auto click = [&](const char* button) {
-    SendMessageW(HWND(ui.Handle(player::MainControl(button))), BM_CLICK, 0, 0);
-  };
   auto button = [&] { return ui.GetText(player::MainControl("录音按钮"), Prop::Caption); };
 
   player::AddSongToPlaylist(app, tk::Narrow(song));
   player::PlaySongAt(app, 1);
   EXPECT_EQ(ui.Player(player::MainControl("媒体播放1")).State(), tk::PlayerPlaying);
 
-  click("录音按钮");
+  Click("录音按钮");
   ASSERT_EQ(button(), "暂停") << "the recorder did not start";
-  pump(500);
-  click("录音按钮");
+  Pump(500);
+  Click("录音按钮");
   EXPECT_EQ(button(), "继续");
-  pump(200);
-  click("录音按钮");
+  Pump(200);
+  Click("录音按钮");
   EXPECT_EQ(button(), "暂停");
-  pump(500);
-  click("停止按钮");
+  Pump(500);
+  Click("停止按钮");
   EXPECT_EQ(button(), "录音");
   EXPECT_EQ(ui.Recorder(player::MainControl("录音1")).State(), 0);
 
@@ -134,10 +98,7 @@ TEST_F(RecordingOnWindows, RecordButtonAndStopSaveANumberedWaveFile) {
   EXPECT_EQ((wav.size() - 44) % 4, 0u);
   EXPECT_GT(wav.size(), 44u);
 
-  ui.Player(player::MainControl("媒体播放1")).Close();
-  ui.RemoveTrayIcon(player::kMainWindow);
-  ui.DestroyWindow(player::kMainWindow);
-  player::SetCurrentApp(nullptr);
+  Close();
   DeleteFileW(tk::Wide(path).c_str());
 }
 

@@ -15,26 +15,10 @@
 #include "player/dropped_files.h"
 #include "player/main_window.h"
 #include "player/song_list.h"
-#include "player/startup.h"
-#include "toolkit/win32/win32_platform.h"
-#include "toolkit/win32/win32_toolkit.h"
+#include "player_fixture.h"
+#include "toolkit/win32/gbk_text.h"
 
 namespace {
-
-// The real platform, with its files in a folder of this test's own, and
-// the player as the one instance whatever else this process has run.
-class TestRunPlatform : public tk::Win32Platform {
- public:
-  explicit TestRunPlatform(std::string dir) : dir_(std::move(dir)) {}
-  std::string RunDirectory() override { return dir_; }
-  bool OpenNamedEvent(const std::string&) override { return false; }
-  bool CreateNamedEvent(const std::string&) override { return true; }
-  void WriteRegistryNumber(const std::string&, int64_t) override {}
-  void DeleteRegistryValue(const std::string&) override {}
-
- private:
-  std::string dir_;
-};
 
 // The real drop services, counting what the player finishes.
 struct CountingDrop : player::DropServices {
@@ -58,25 +42,15 @@ struct CountingDrop : player::DropServices {
 };
 
 TEST(RelayDrop, FilesDroppedOntoTheRunningPlayersListAreAdded) {
-  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&controls);
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  std::wstring dir = std::wstring(temp) + L"orvik_drop_" + std::to_wstring(GetCurrentProcessId());
-  CreateDirectoryW(dir.c_str(), nullptr);
-  char dirGbk[MAX_PATH * 2];
-  WideCharToMultiByte(936, 0, dir.c_str(), -1, dirGbk, sizeof dirGbk, nullptr, nullptr);
-
   CountingDrop drop;
+  // Its files in a folder of this test's own, the registry left alone.
+  const std::string dir = wintest::NewRunDirectory("orvik_drop_");
   {
-    tk::Win32Toolkit ui;
-    TestRunPlatform sys(dirGbk);
-    tk::Win32NativeWindows win;
-    player::App app(ui, sys, win);
-    player::SetCurrentApp(&app);
+    wintest::PlayerOnWindows<> p(dir, false);
+    tk::Win32Toolkit& ui = p.ui;
+    player::App& app = p.app;
     app.drop = &drop;
-    player::StartPlayer(app);
-    ASSERT_TRUE(ui.IsLoaded(player::kMainWindow));
+    ASSERT_TRUE(p.Start());
     ASSERT_EQ(drop.relayed, 1) << "winrelay.dll must lie beside the test program";
     const tk::ControlRef list = player::MainControl("超级列表框1");
     HWND listWindow = static_cast<HWND>(ui.Handle(list));
@@ -86,14 +60,7 @@ TEST(RelayDrop, FilesDroppedOntoTheRunningPlayersListAreAdded) {
                               L"c:\\音乐\\X.MP3"});
     ASSERT_TRUE(PostMessageW(listWindow, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0));
     // Run the message loop until the drop has been handled.
-    for (DWORD start = GetTickCount(); drop.finished.empty() && GetTickCount() - start < 5000;) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-      Sleep(1);
-    }
+    p.PumpUntil([&] { return !drop.finished.empty(); }, 5000);
 
     const std::vector<std::string> added = {"c:\\音乐\\a.mp3", "c:\\音乐\\c.flac"};
     EXPECT_EQ(app.player.songPaths, added);
@@ -101,18 +68,15 @@ TEST(RelayDrop, FilesDroppedOntoTheRunningPlayersListAreAdded) {
     EXPECT_EQ(ui.CellText(list, 0, 1), "a");
     EXPECT_EQ(ui.CellText(list, 1, 1), "c.");
     std::string file;
-    ASSERT_TRUE(sys.ReadFile(player::PlaylistFilePath(app), &file));
+    ASSERT_TRUE(p.sys.ReadFile(player::PlaylistFilePath(app), &file));
     EXPECT_EQ(file, "音乐播放器列表文件\r\nc:\\音乐\\a.mp3--歌词: \r\nc:\\音乐\\c.flac--歌词: ");
     EXPECT_EQ(drop.finished, std::vector<uintptr_t>{reinterpret_cast<uintptr_t>(block)});
     EXPECT_EQ(GlobalFlags(block), UINT(GMEM_INVALID_HANDLE));  // released
     EXPECT_EQ(ui.GetInt(player::MainControl("移除所有(&A)"), tk::Prop::Disabled), 0);
-
-    ui.DestroyWindow(player::kMainWindow);
-    player::SetCurrentApp(nullptr);
   }
-  for (const wchar_t* name : {L"\\播放器默认列表.ini", L"\\设置.INI"})
-    DeleteFileW((dir + name).c_str());
-  RemoveDirectoryW(dir.c_str());
+  for (const char* name : {"\\播放器默认列表.ini", "\\设置.INI"})
+    DeleteFileW(tk::Wide(dir + name).c_str());
+  RemoveDirectoryW(tk::Wide(dir).c_str());
 }
 
 }  // namespace

@@ -16,79 +16,26 @@
 #include "player/main_window.h"
 #include "player/settings_ini.h"
 #include "player/settings_window.h"
-#include "player/startup.h"
-#include "toolkit/win32/gbk_text.h"
-#include "toolkit/win32/win32_platform.h"
-#include "toolkit/win32/win32_toolkit.h"
+#include "player_fixture.h"
 
 namespace {
 
 using tk::Prop;
 
-// A run directory of its own, no other instance in the way, and shell
-// opens recorded instead of starting a browser.
-class SettingsPlatform : public tk::Win32Platform {
- public:
-  explicit SettingsPlatform(std::string dir) : dir_(std::move(dir)) {}
-  std::string RunDirectory() override { return dir_; }
-  bool OpenNamedEvent(const std::string&) override { return false; }
-  bool CreateNamedEvent(const std::string&) override { return true; }
-  bool ShellOpen(const std::string& path) override {
-    opened.push_back(path);
-    return true;
-  }
-  std::vector<std::string> opened;
-
- private:
-  std::string dir_;
-};
-
-std::string NewRunDirectory() {
-  static int count = 0;
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring dir = std::wstring(temp) + L"设置测试" + std::to_wstring(GetCurrentProcessId()) +
-                           L"_" + std::to_wstring(++count);
-  CreateDirectoryW(dir.c_str(), nullptr);
-  return tk::Narrow(dir);
-}
-
-class SecondaryWindowsOnWindows : public ::testing::Test {
+// The player started in a run directory of its own; shell opens are
+// recorded instead of starting a browser.
+class SecondaryWindowsOnWindows : public wintest::PlayerTest<> {
  protected:
-  SecondaryWindowsOnWindows() : sys(NewRunDirectory()), app(ui, sys, win) {}
-  void SetUp() override {
-    player::SetCurrentApp(&app);
-    player::StartPlayer(app);
-    ASSERT_TRUE(ui.IsLoaded(player::kMainWindow));
-  }
-  void TearDown() override {
-    ui.DestroyWindow(player::kSettingsWindow);
-    ui.DestroyWindow(player::kAboutWindow);
-    ui.RemoveTrayIcon(player::kMainWindow);
-    ui.DestroyWindow(player::kMainWindow);
-    player::SetCurrentApp(nullptr);
-  }
-  void Pump(int ms) {
-    const DWORD end = GetTickCount() + DWORD(ms);
-    do {
-      ui.ProcessPendingEvents();
-      Sleep(10);
-    } while (int(end - GetTickCount()) > 0);
-  }
+  SecondaryWindowsOnWindows() : PlayerTest(wintest::NewRunDirectory("设置测试")) {}
   void ClickMain(const char* button) {
-    SendMessageW(HWND(ui.Handle(player::MainControl(button))), BM_CLICK, 0, 0);
+    Click(button);
     Pump(50);
   }
   HWND Settings(const char* name = nullptr) {
-    return HWND(ui.Handle(name ? player::SettingsControl(name) : player::SettingsWindowRef()));
+    return Hwnd(name ? player::SettingsControl(name) : player::SettingsWindowRef());
   }
   HWND About(const char* name = nullptr) {
-    return HWND(ui.Handle(name ? player::AboutControl(name) : player::AboutWindowRef()));
-  }
-  static std::wstring Text(HWND hwnd) {
-    wchar_t buffer[512] = {};
-    GetWindowTextW(hwnd, buffer, 512);
-    return buffer;
+    return Hwnd(name ? player::AboutControl(name) : player::AboutWindowRef());
   }
   static std::wstring Class(HWND hwnd) {
     wchar_t buffer[64] = {};
@@ -98,11 +45,6 @@ class SecondaryWindowsOnWindows : public ::testing::Test {
   std::string Setting(const char* section, const char* key) {
     return player::ReadSetting(app, section, key, "<none>");
   }
-
-  tk::Win32Toolkit ui;
-  SettingsPlatform sys;
-  tk::Win32NativeWindows win;
-  player::App app;
 };
 
 TEST_F(SecondaryWindowsOnWindows, SettingsWindowHasItsControlsInTheirGroupsAndFadesInTo254) {

@@ -12,64 +12,26 @@
 #include "player/settings_ini.h"
 #include "player/song_list.h"
 #include "player/song_search.h"
-#include "player/startup.h"
-#include "toolkit/win32/gbk_text.h"
-#include "toolkit/win32/win32_platform.h"
-#include "toolkit/win32/win32_toolkit.h"
+#include "player_fixture.h"
 
 namespace {
 
-// A run directory of its own, and no other instance in the way.
-class SearchPlatform : public tk::Win32Platform {
- public:
-  explicit SearchPlatform(std::string dir) : dir_(std::move(dir)) {}
-  std::string RunDirectory() override { return dir_; }
-  bool OpenNamedEvent(const std::string&) override { return false; }
-  bool CreateNamedEvent(const std::string&) override { return true; }
-
- private:
-  std::string dir_;
-};
-
-std::string NewRunDirectory() {
-  static int count = 0;
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring dir = std::wstring(temp) + L"查找测试" + std::to_wstring(GetCurrentProcessId()) +
-                           L"_" + std::to_wstring(++count);
-  CreateDirectoryW(dir.c_str(), nullptr);
-  return tk::Narrow(dir);
-}
-
-class SongSearchOnWindows : public ::testing::Test {
+// The player started in a run directory of its own, with three songs.
+class SongSearchOnWindows : public wintest::PlayerTest<> {
  protected:
-  SongSearchOnWindows() : sys(NewRunDirectory()), app(ui, sys, win) {}
+  SongSearchOnWindows() : PlayerTest(wintest::NewRunDirectory("查找测试")) {}
   void SetUp() override {
-    player::SetCurrentApp(&app);
-    player::StartPlayer(app);
-    ASSERT_TRUE(ui.IsLoaded(player::kMainWindow));
+    PlayerTest::SetUp();
+    if (HasFatalFailure()) return;
     for (const char* title : {"知道", "晴天", "七里香"})
       player::AddSongToPlaylist(app, "c:\\音乐\\" + std::string(title) + ".mp3");
   }
-  void TearDown() override {
-    ui.DestroyWindow(player::kSongSearchWindow);
-    ui.RemoveTrayIcon(player::kMainWindow);
-    ui.DestroyWindow(player::kMainWindow);
-    player::SetCurrentApp(nullptr);
-  }
 
-  void Pump(int ms) {
-    const DWORD end = GetTickCount() + DWORD(ms);
-    do {
-      ui.ProcessPendingEvents();
-      Sleep(10);
-    } while (int(end - GetTickCount()) > 0);
-  }
   HWND Search(const char* name = nullptr) {
-    return HWND(ui.Handle(name ? player::SongSearchControl(name) : player::SongSearchWindowRef()));
+    return Hwnd(name ? player::SongSearchControl(name) : player::SongSearchWindowRef());
   }
   void ClickFindButton() {
-    SendMessageW(HWND(ui.Handle(player::MainControl("查找按钮"))), BM_CLICK, 0, 0);
+    Click("查找按钮");
     Pump(100);
   }
   // Keystrokes as the keyboard delivers them to the focused edit box.
@@ -77,17 +39,11 @@ class SongSearchOnWindows : public ::testing::Test {
     for (wchar_t c : text) SendMessageW(Search("编辑框1"), WM_CHAR, c, 1);
   }
   int SelectedRow() {
-    HWND list = HWND(ui.Handle(player::MainControl("超级列表框1")));
-    return int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+    return int(SendMessageW(Main("超级列表框1"), LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
   }
   bool Checked(const char* radio) {
     return SendMessageW(Search(radio), BM_GETCHECK, 0, 0) == BST_CHECKED;
   }
-
-  tk::Win32Toolkit ui;
-  SearchPlatform sys;
-  tk::Win32NativeWindows win;
-  player::App app;
 };
 
 TEST_F(SongSearchOnWindows, TypingInTheQueryBoxSelectsTheRowFound) {
