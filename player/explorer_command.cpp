@@ -8,7 +8,13 @@ std::string ExplorerSelectCommand(const std::string& path) {
     const unsigned char c = static_cast<unsigned char>(path[i]);
     if (c < 0x20 || c == 0x7F || c == '"') return "";
     endsWithSeparator = c == '\\';
-    if (c >= 0x81 && c <= 0xFE && i + 1 < path.size()) ++i;  // a GBK trail byte may be "\"
+    if (c >= 0x81 && c <= 0xFE) {
+      // A lead byte needs its trail byte (which may be "\"); a stray one
+      // could pair with the closing quote or let a quote after it through.
+      const unsigned char t = i + 1 < path.size() ? static_cast<unsigned char>(path[i + 1]) : 0;
+      if (t < 0x40 || t == 0x7F || t == 0xFF) return "";
+      ++i;
+    }
   }
   if (path.empty() || endsWithSeparator) return "";
   return "explorer.exe  /select,\"" + path + "\"";

@@ -52,9 +52,12 @@ std::string RecordingFileName(const std::string& title, int number) {
   name.reserve(title.size() + 20);
   for (size_t i = 0; i < title.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(title[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < title.size()) {  // a double-byte character
+    const unsigned char t = i + 1 < title.size() ? static_cast<unsigned char>(title[i + 1]) : 0;
+    if (c >= 0x81 && c <= 0xFE && t >= 0x40 && t <= 0xFE && t != 0x7F) {  // a double-byte character
       name += title[i];
       name += title[++i];
+    } else if (c >= 0x81) {
+      name += '_';  // a stray byte (a title cut inside a character) would spoil the name
     } else {
       name += UnfitInFileName(c) ? '_' : title[i];
     }

@@ -26,7 +26,8 @@ void StopRecordingAndSave(App& app);
 // The file name of recording `number` of the song titled `title`:
 // title + "(录音)" + number + ".wav", where each character that a file
 // name cannot hold (\ / : * ? " < > | and control characters) becomes "_";
-// GBK double-byte characters are kept whole.
+// GBK double-byte characters are kept whole, a stray byte (a lead byte
+// without its trail byte, 0xFF) becomes "_".
 std::string RecordingFileName(const std::string& title, int number);
 
 }  // namespace player

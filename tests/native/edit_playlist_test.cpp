@@ -431,6 +431,8 @@ TEST(LocateFile, APathCannotChangeTheCommand) {
       {"d:\\a, b\\c d.mp3", "explorer.exe  /select,\"d:\\a, b\\c d.mp3\""},
       {"d:\\x\\\x81\x5C", "explorer.exe  /select,\"d:\\x\\\x81\x5C\""},  // trail byte 0x5C
       {"d:\\a\" /root,c:\\.mp3", ""},
+      {"d:\\a\x81\" /root,c:\\.mp3", ""},  // a stray lead byte before the quote
+      {"d:\\a\\b\x81", ""},                // and one at the end
       {"d:\\a\\", ""},
       {"d:\\a\r\nb.mp3", ""},
       {"d:\\a\tb.mp3", ""},

@@ -245,6 +245,8 @@ TEST(Recording, FileNamesHoldNoPathOrCommandCharacters) {
       {"c:/a\"b\" & c|d<e>f?*", 4, "c__a_b_ & c_d_e_f__(录音)4.wav"},
       {"乗皘", 5, "乗皘(录音)5.wav"},  // second bytes 0x5C and 0x7C stay
       {"tab\there", 6, "tab_here(录音)6.wav"},
+      {"歌曲\x81", 7, "歌曲_(录音)7.wav"},  // cut inside a character
+      {"a\x81:b", 8, "a__b(录音)8.wav"},    // a stray lead byte takes no ":" with it
   };
   for (const Case& c : cases)
     EXPECT_EQ(player::RecordingFileName(c.title, c.number), c.name) << c.title;
