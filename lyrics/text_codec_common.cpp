@@ -1,55 +1,22 @@
 #include "lyrics/text_codec.h"
 
+#include "lyrics/wide_text.h"
+
 #include <cstdint>
 #include <iterator>
 
 namespace lyrics::codec_detail {
 
 std::u16string DecodeUtf8ToBmp(std::string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
-  const size_t n = s.size();
-  size_t i = 0;
-  while (i < n) {
-    const uint8_t c = uint8_t(s[i]);
-    if (c < 0x80) {
-      out.push_back(char16_t(c));
-      ++i;
-      continue;
-    }
-    int need;
-    uint32_t cp;
-    uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      need = 1, cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      need = 2, cp = c & 0x0F;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      need = 3, cp = c & 0x07;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      out.push_back(u'\uFFFD');
-      ++i;
-      continue;
-    }
-    int k = 1;
-    for (; k <= need; ++k) {
-      if (i + k >= n) break;
-      const uint8_t t = uint8_t(s[i + k]);
-      if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF)) break;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    if (k <= need) {  // ill-formed: drop the valid prefix as one character
-      out.push_back(u'\uFFFD');
-      i += size_t(k);
-      continue;
-    }
-    out.push_back(cp > 0xFFFF ? u'\uFFFD' : char16_t(cp));
-    i += size_t(need) + 1;
+  // A character beyond the BMP (a surrogate pair here) is one U+FFFD.
+  std::u16string out = Utf8ToUtf16(s);
+  size_t w = 0;
+  for (size_t r = 0; r < out.size(); ++r, ++w) {
+    const bool pair = out[r] >= 0xD800 && out[r] <= 0xDBFF && r + 1 < out.size();
+    out[w] = pair ? u'\uFFFD' : out[r];
+    r += pair ? 1 : 0;
   }
+  out.resize(w);
   return out;
 }
 

@@ -13,6 +13,6 @@ cxx=${CXX_FUZZ:-clang++-14}
 mkdir -p "$out/corpus" "$out/artifacts"
 "$cxx" -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root" "$here/lrc_fuzz.cpp" "$root/lyrics/lrc.cpp" "$root/lyrics/text_codec.cpp" \
-  "$root/lyrics/text_codec_common.cpp" -o "$out/lrc_fuzz"
+  "$root/lyrics/text_codec_common.cpp" "$root/lyrics/wide_text.cpp" -o "$out/lrc_fuzz"
 exec "$out/lrc_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=8192 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$out/artifacts/" "$out/corpus" "$here/corpus"
