@@ -27,8 +27,10 @@
 //   LVM_SETTEXTBKCOLOR only: their text colour and any custom-drawn row
 //   colours stay the program's, and the list view's own procedure and
 //   user data are not touched.
-// - A thread hook (WH_CALLWNDPROCRET, WM_CREATE) skins windows created
-//   later on the thread.
+// - A thread hook (WH_CBT, HCBT_CREATEWND) skins windows created later on
+//   the thread.  A CBT hook runs only at such events, not at every message
+//   sent on the thread, so it costs nothing while a song plays.  A list
+//   view created later gets its colours once its own creation is done.
 // Dialog windows (#32770: message boxes, common dialogs) are left as the
 // system draws them.
 #include <windows.h>
@@ -245,14 +247,30 @@ bool MayDrawDirectly(UINT message) {
   }
 }
 
+void ColourListView(HWND list) {
+  SendMessageW(list, LVM_SETBKCOLOR, 0, LPARAM(Colour(skin::kFieldBack)));
+  SendMessageW(list, LVM_SETTEXTBKCOLOR, 0, LPARAM(Colour(skin::kFieldBack)));
+  InvalidateRect(list, nullptr, TRUE);
+}
+
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                              UINT_PTR, DWORD_PTR type) {
+  auto kind = ControlType(type);
   if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(window, ControlProc, kSubclassId);
     return DefSubclassProc(window, message, wParam, lParam);
   }
+  if (kind == ControlType::ListView) {
+    // Subclassed only until its creation is done: then coloured and left
+    // alone (its procedure belongs to the program and the relay).
+    LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    if (message == WM_CREATE) {
+      RemoveWindowSubclass(window, ControlProc, kSubclassId);
+      if (result != -1 && g.active) ColourListView(window);
+    }
+    return result;
+  }
   if (!g.active) return DefSubclassProc(window, message, wParam, lParam);
-  auto kind = ControlType(type);
   switch (message) {
     case WM_PAINT:
       if (kind == ControlType::PushButton) {
@@ -289,9 +307,7 @@ void SkinControl(HWND control) {
     case ControlType::None:
       return;
     case ControlType::ListView:
-      SendMessageW(control, LVM_SETBKCOLOR, 0, LPARAM(Colour(skin::kFieldBack)));
-      SendMessageW(control, LVM_SETTEXTBKCOLOR, 0, LPARAM(Colour(skin::kFieldBack)));
-      InvalidateRect(control, nullptr, TRUE);
+      ColourListView(control);
       return;
     default:
       SetWindowSubclass(control, ControlProc, kSubclassId, DWORD_PTR(kind));
@@ -340,18 +356,19 @@ BOOL CALLBACK FindRootsEnum(HWND window, LPARAM context) {
   return TRUE;
 }
 
+// A window being created: its class, style and parent are known, its own
+// WM_CREATE has not run yet.
 LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION && g.active) {
-    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (call->message == WM_CREATE && call->lResult != -1 && IsWindow(call->hwnd)) {
-      HWND window = call->hwnd;
-      if (!(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD)) {
-        if (IsSkinnableRoot(window))
-          SetClassLongPtrW(window, GCLP_HBRBACKGROUND,
-                           reinterpret_cast<LONG_PTR>(Brush(skin::kWindowBack)));
-      } else if (IsSkinnedRoot(GetAncestor(window, GA_ROOT))) {
-        SkinControl(window);
-      }
+  if (code == HCBT_CREATEWND && g.active) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    if (!(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD)) {
+      if (IsSkinnableRoot(window))
+        SetClassLongPtrW(window, GCLP_HBRBACKGROUND,
+                         reinterpret_cast<LONG_PTR>(Brush(skin::kWindowBack)));
+    } else if (IsSkinnedRoot(GetAncestor(window, GA_ROOT))) {
+      const ControlType kind = TypeOf(window);
+      if (kind != ControlType::None)
+        SetWindowSubclass(window, ControlProc, kSubclassId, DWORD_PTR(kind));
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -390,7 +407,7 @@ extern "C" int WINAPI SkinH_AttachRes(const void* data, int size, const char* pa
 
   if (!g.hook || g.hookThread != GetCurrentThreadId()) {
     if (g.hook) UnhookWindowsHookEx(g.hook);
-    g.hook = SetWindowsHookExW(WH_CALLWNDPROCRET, CreationHook, nullptr, GetCurrentThreadId());
+    g.hook = SetWindowsHookExW(WH_CBT, CreationHook, nullptr, GetCurrentThreadId());
     g.hookThread = g.hook ? GetCurrentThreadId() : 0;
   }
   for (int i = 0; i < roots.count; ++i) SkinRoot(roots.found[i]);

@@ -87,7 +87,8 @@ const tk::FormDesc& SkinForm() {
 
 const tk::FormDesc& LaterForm() {
   static const tk::FormDesc form{3, "SettingsWindow", "后来的窗口", 200, 120, 0, nullptr, 0,
-                                 {Make("标签", tk::Kind::Label, 10, 10, 120, 20, "后来")}};
+                                 {Make("标签", tk::Kind::Label, 10, 10, 120, 20, "后来"),
+                                  Make("列表", tk::Kind::ListView, 10, 40, 120, 60)}};
   return form;
 }
 
@@ -216,6 +217,9 @@ TEST_F(SkinEngineChild, DrawsTheWindowAndItsControlsInTheSkinsColours) {
   EXPECT_EQ(At(later, 150, 70), SkinColour(30, skin::kWindowBack));
   HWND laterLabel = static_cast<HWND>(ui->Handle(tk::Find(LaterForm(), "标签")));
   EXPECT_EQ(At(laterLabel, 110, 10), SkinColour(30, skin::kWindowBack));
+  HWND laterList = static_cast<HWND>(ui->Handle(tk::Find(LaterForm(), "列表")));
+  EXPECT_EQ(COLORREF(SendMessageW(laterList, LVM_GETBKCOLOR, 0, 0)), SkinColour(30, skin::kFieldBack));
+  EXPECT_EQ(At(laterList, 100, 50), SkinColour(30, skin::kFieldBack));
 }
 
 TEST_F(SkinEngineChild, BadBytesChangeNothing) {
