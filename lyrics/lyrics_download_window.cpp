@@ -34,9 +34,12 @@ const char kNoHostText[] =
     "请在程序目录的“设置.INI”的 [歌词设置] 一节写入：\r\n"
     "服务器=主机名（可带 :端口）";
 const char kNotReachedText[] = "无法连接歌词服务器，请检查网络后再试。";
-const char kNothingFoundText[] = "没有找到相关的歌词，请换个歌手或歌名再试。";
 const char kNoNameText[] = "请在“另存为”框中填写歌词文件的名字。";
 const char kFetchFailedText[] = "歌词下载失败（没有收到歌词内容），请稍后再试或选择其他结果。";
+const char kFetchNotReachedText[] = "歌词下载失败：无法连接歌词服务器，请检查网络后再试。";
+const char kFetchErrorText[] = "歌词下载失败：歌词服务器答复出错（HTTP 状态 ";
+const char kFetchNotLyricsText[] = "歌词下载失败：收到的内容不是歌词，请选择其他结果再试。";
+const char kFileKeptText[] = "\r\n已有的歌词文件没有改动。";
 const char kWriteFailedText[] = "无法保存歌词文件：\r\n";
 
 tk::FormDesc BuildForm() {
@@ -264,10 +267,8 @@ void LyricsDownloadWindowSearchButtonClicked(App& app) {
     app.ui.SetCellText(list, row, 1, r.title);
     app.ui.SetCellText(list, row, 2, r.downloadAddress);
   }
-  if (!reached)
-    Tell(app, kNotReachedText);
-  else if (results.empty())
-    Tell(app, kNothingFoundText);
+  // A service that answers without results leaves the list empty, unsaid.
+  if (!reached) Tell(app, kNotReachedText);
 }
 
 void LyricsDownloadWindowDownloadButtonClicked(App& app) { DownloadSelectedLyrics(app); }
@@ -277,7 +278,8 @@ void DownloadSelectedLyrics(App& app) {
   if (!LyricsDownloadWindowLoaded(app)) return;
   tk::Toolkit& ui = app.ui;
   const uint32_t opening = app.lyrics.downloadWindowOpenings;
-  if (app.lyrics.downloadSearchOpening == opening) return;  // its search is still running
+  // A search or download of this window still waits for its answer.
+  if (app.lyrics.downloadSearchOpening == opening) return;
   const tk::ControlRef list = D("超级列表框1");
   if (ui.GetInt(list, Prop::CurrentRow) < 0) ui.SetInt(list, Prop::CurrentRow, 0);
   if (ui.RowCount(list) == 0) return;
@@ -296,20 +298,35 @@ void DownloadSelectedLyrics(App& app) {
     return;
   }
 
-  const std::string text = FetchLyricsText(app, ui.CellText(list, row, 2));
+  auto& p = app.player;
+  std::string folder = p.lyricsFolder.empty() ? kDefaultFolder : p.lyricsFolder;
+  if (folder.back() != '\\') folder += '\\';
+  const std::string path = folder + fileName;
+
+  // Other events run while the fetch waits; a search or download of this
+  // window then waits its turn.
+  const uint32_t outer = app.lyrics.downloadSearchOpening;
+  app.lyrics.downloadSearchOpening = opening;
+  LyricsFetchFailure failure = LyricsFetchFailure::kNone;
+  int status = 0;
+  const std::string text = FetchLyricsText(app, ui.CellText(list, row, 2), &failure, &status);
+  app.lyrics.downloadSearchOpening = outer;
   if (!StillOpen(app, opening)) return;
   if (text.empty()) {
-    // Nothing came: an existing file of that name is kept, nothing is bound.
-    Tell(app, kFetchFailedText);
+    // Nothing usable came: an existing file of that name is kept, nothing
+    // is bound.
+    std::string message = kFetchFailedText;
+    if (failure == LyricsFetchFailure::kNoAnswer) message = kFetchNotReachedText;
+    if (failure == LyricsFetchFailure::kErrorStatus)
+      message = kFetchErrorText + std::to_string(status) + "），请稍后再试。";
+    if (failure == LyricsFetchFailure::kNotLyrics) message = kFetchNotLyricsText;
+    if (app.sys.FileExists(path)) message += kFileKeptText;
+    ui.MessageBox(message, tk::MbOk | tk::MbIconWarning, nullptr);
     return;
   }
   SetBoxText(app, "编辑框3", text);
 
   // Saved first, so that what is bound and shown is the file just written.
-  auto& p = app.player;
-  std::string folder = p.lyricsFolder.empty() ? kDefaultFolder : p.lyricsFolder;
-  if (folder.back() != '\\') folder += '\\';
-  const std::string path = folder + fileName;
   app.sys.CreateDirectories(folder.substr(0, folder.size() - 1));
   if (!app.sys.WriteFile(path, text)) {
     const std::string message = kWriteFailedText + path;

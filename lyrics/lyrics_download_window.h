@@ -37,14 +37,16 @@ void LyricsDownloadWindowArtistBoxKeyPressed(player::App& app, int64_t key);
 void LyricsDownloadWindowTitleBoxKeyPressed(player::App& app, int64_t key);
 void LyricsDownloadWindowResultListKeyPressed(player::App& app, int64_t key);
 // Empties the list and fills it with the service's results (artist, title,
-// download address).  Failures are told in a message box.
+// download address).  No host set and a service that cannot be reached are
+// told in a message box; a service without results leaves the list empty.
 void LyricsDownloadWindowSearchButtonClicked(player::App& app);
 void LyricsDownloadWindowDownloadButtonClicked(player::App& app);
 void LyricsDownloadWindowResultListDoubleClicked(player::App& app);
 // Downloads the chosen row (row 0 when none is chosen) into the lyrics
 // folder under the name in "编辑框4", binds it to the current song, shows
-// it and closes the window.  A failed or empty download keeps the window
-// open and writes nothing.
+// it and closes the window.  A failed download (no answer, an error
+// status, a body that is no lyrics text) keeps the window open, writes and
+// binds nothing, and is told in a message box.
 void DownloadSelectedLyrics(player::App& app);
 void LyricsDownloadWindowCancelButtonClicked(player::App& app);
 int64_t LyricsDownloadWindowCanBeClosed(player::App& app);  // closes; answers 0

@@ -58,12 +58,93 @@ bool IsServiceAddress(const std::string& address) {
                      [](char c) { return uint8_t(c) > 0x20 && uint8_t(c) < 0x7F; });
 }
 
-std::string HttpGetChecked(player::App& app, const std::string& address, bool* ok) {
+std::string HttpGetChecked(player::App& app, const std::string& address, bool* ok,
+                           int* status = nullptr) {
   bool answered = false;
+  int code = 0;
   std::string body;
-  if (IsServiceAddress(address)) body = app.sys.HttpGet(address, &answered);
+  if (IsServiceAddress(address)) body = app.sys.HttpGet(address, &answered, &code);
   if (ok) *ok = answered;
+  if (status) *status = answered ? code : 0;
   return answered ? body : std::string();
+}
+
+// The length of the well-formed UTF-8 sequence at text[i] (no overlong
+// forms, no surrogates, nothing beyond U+10FFFF); 0 when there is none.
+size_t Utf8SequenceLength(const std::string& text, size_t i) {
+  const uint8_t b = uint8_t(text[i]);
+  if (b < 0x80) return 1;
+  size_t n;
+  uint8_t low = 0x80, high = 0xBF;  // the allowed range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > text.size()) return 0;
+  const uint8_t second = uint8_t(text[i + 1]);
+  if (second < low || second > high) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if ((uint8_t(text[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+bool IsValidUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = Utf8SequenceLength(text, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+// Code page 936: single bytes up to 0x80 (the euro sign), double bytes of a
+// lead 0x81-0xFE and a trail 0x40-0xFE other than 0x7F.
+bool IsValidGbk(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t b = uint8_t(text[i]);
+    if (b <= 0x80) continue;
+    if (b == 0xFF || i + 1 == text.size()) return false;
+    const uint8_t t = uint8_t(text[++i]);
+    if (t < 0x40 || t == 0x7F || t == 0xFF) return false;
+  }
+  return true;
+}
+
+bool IsTextControl(uint8_t b) {
+  return (b < 0x20 && b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r') || b == 0x7F;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+bool IsAsciiLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string AsciiLower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}
+
+// An HTML or XML document (an error page, a login page of a network)
+// rather than lyrics.
+bool IsMarkupDocument(const std::string& text) {
+  const size_t first = std::find_if_not(text.begin(), text.end(), IsBlank) - text.begin();
+  if (first + 1 < text.size() && text[first] == '<') {
+    const uint8_t next = uint8_t(text[first + 1]);
+    if (next == '!' || next == '?' || next == '/' || IsAsciiLetter(next)) return true;
+  }
+  const std::string lower = AsciiLower(text);
+  for (const char* tag : {"<html", "<head", "<body"})
+    if (lower.find(tag) != std::string::npos) return true;
+  return false;
 }
 
 std::string UnitsToBytes(const std::u16string& units) {
@@ -326,12 +407,57 @@ std::vector<LyricsSearchResult> SearchLyricsService(player::App& app, const std:
   return results;
 }
 
-std::string FetchLyricsText(player::App& app, const std::string& downloadAddress) {
+std::string FetchLyricsText(player::App& app, const std::string& downloadAddress,
+                            LyricsFetchFailure* failure, int* status) {
+  if (status) *status = 0;
+  auto fail = [&](LyricsFetchFailure why) {
+    if (failure) *failure = why;
+    return std::string();
+  };
   const std::string host = LyricsServiceHost(app);
-  if (host.empty()) return {};
+  if (host.empty()) return fail(LyricsFetchFailure::kNotSent);
   const std::string prefix = LyricsDownloadPrefix(host);
-  if (downloadAddress.compare(0, prefix.size(), prefix) != 0) return {};
-  return DecodeResponseBytes(HttpGetBytes(app, downloadAddress), "UTF-8");
+  if (downloadAddress.compare(0, prefix.size(), prefix) != 0 || !IsServiceAddress(downloadAddress))
+    return fail(LyricsFetchFailure::kNotSent);
+  bool answered = false;
+  int code = 0;
+  const std::string body = HttpGetChecked(app, downloadAddress, &answered, &code);
+  if (status) *status = code;
+  if (!answered) return fail(LyricsFetchFailure::kNoAnswer);
+  if (code < 200 || code > 299) return fail(LyricsFetchFailure::kErrorStatus);
+  std::optional<std::string> text = LyricsTextOfBody(body);
+  if (!text) return fail(LyricsFetchFailure::kNotLyrics);
+  if (failure) *failure = LyricsFetchFailure::kNone;
+  return std::move(*text);
+}
+
+std::optional<std::string> LyricsTextOfBody(const std::string& body) {
+  std::string text;
+  const bool littleEndian = body.compare(0, 2, "\xFF\xFE") == 0;
+  if (littleEndian || body.compare(0, 2, "\xFE\xFF") == 0) {
+    std::u16string units;
+    for (size_t i = 2; i + 1 < body.size(); i += 2) {
+      const uint8_t a = uint8_t(body[i]), b = uint8_t(body[i + 1]);
+      const char16_t unit = littleEndian ? char16_t(a | b << 8) : char16_t(a << 8 | b);
+      if (unit == 0) return std::nullopt;
+      units.push_back(unit);
+    }
+    text = Utf16ToGbk(units);
+  } else {
+    if (body.find('\0') != std::string::npos) return std::nullopt;
+    const bool marked = body.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (marked || IsValidUtf8(body))
+      text = DecodeResponseBytes(body, "UTF-8");
+    else if (IsValidGbk(body))
+      text = body;  // a service or a file in the system code page
+    else
+      return std::nullopt;
+  }
+  if (std::all_of(text.begin(), text.end(), IsBlank)) return std::nullopt;
+  if (std::any_of(text.begin(), text.end(), [](char c) { return IsTextControl(uint8_t(c)); }))
+    return std::nullopt;
+  if (IsMarkupDocument(text)) return std::nullopt;
+  return text;
 }
 
 }  // namespace lyrics

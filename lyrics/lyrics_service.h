@@ -1,7 +1,9 @@
 // The lyrics service client: search texts, the search request and its
 // answer, download addresses with their verification code, and the fetch of
-// one lyrics text.  Everything runs on the GUI thread and blocks it while a
-// request is under way.
+// one lyrics text.  Everything runs on the GUI thread.  While a request
+// waits (at most tk::Platform::kHttpDeadlineMs) the thread goes on handling
+// window events, so other handlers, a close of the window among them, may
+// run in the middle of a search or a fetch.
 //
 // Texts are GBK bytes held in std::string; byte strings (UTF-16LE, UTF-8,
 // HTTP bodies) are std::string as well.  Positions and counts are 1-based
@@ -18,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,9 +157,37 @@ std::string LyricsSearchAddress(const std::string& host, const std::string& arti
 std::string LyricsDownloadAddress(const std::string& host, const std::string& id,
                                   const std::string& artist, const std::string& title);
 
+// Why a download fetch gave no text.
+enum class LyricsFetchFailure {
+  kNone,
+  kNotSent,      // no host set, or not one of its download addresses
+  kNoAnswer,     // unreachable, or no whole answer before the deadline
+  kErrorStatus,  // an answer whose status is not 2xx (an error page)
+  kNotLyrics,    // a 2xx answer whose body is no lyrics text
+};
+
 // The download fetch: the lyrics text (GBK) behind a download address, ""
 // when the fetch fails or the address is not one of the configured
-// service's download addresses.
-std::string FetchLyricsText(player::App& app, const std::string& downloadAddress);
+// service's download addresses.  An error answer or a body that is no
+// lyrics text fails too, so that it never takes the place of lyrics.
+// *failure and *status (optional) tell why and the answer's status code.
+std::string FetchLyricsText(player::App& app, const std::string& downloadAddress,
+                            LyricsFetchFailure* failure = nullptr, int* status = nullptr);
+
+// The GBK text of a downloaded body, or nothing when the body is no lyrics
+// text.  Lyrics text may start with anything (a byte-order mark, metadata,
+// untimed lines), so it is recognised by what it is not:
+// - empty or only blanks;
+// - binary: a zero byte (outside UTF-16 with its byte-order mark) or a
+//   control character other than tab, line feed, vertical tab, form feed
+//   and carriage return;
+// - neither valid UTF-8 nor valid GBK;
+// - a markup document: its first character "<" followed by "!", "?", "/"
+//   or a letter ("<?xml", "<!DOCTYPE", "<html>"; "<00:01.00>" word times
+//   are no markup), or "<html", "<head", "<body" anywhere (letter case
+//   ignored).
+// UTF-16 with a byte-order mark and UTF-8 (with or without one) are
+// converted; anything else that is valid GBK stays as it is.
+std::optional<std::string> LyricsTextOfBody(const std::string& body);
 
 }  // namespace lyrics

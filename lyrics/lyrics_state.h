@@ -60,8 +60,8 @@ struct LyricsState {
   int32_t shownLyricIndex = 0;  // line index last shown (0: before the first)
 
   // The lyrics download window: how many times it was loaded (a search that
-  // outlives its window knows it by this), and the loading whose search is
-  // running (0: none).
+  // outlives its window knows it by this), and the loading whose search or
+  // download is running (0: none).
   uint32_t downloadWindowOpenings = 0;
   uint32_t downloadSearchOpening = 0;
 

@@ -69,12 +69,28 @@ class Platform {
 
   // --- HTTP ----------------------------------------------------------------------
   // The body of the answer to a GET of `url` ("http://host[:port]/path?query",
-  // ASCII), whatever its status.  *ok (optional) is false, and the result
-  // "", when no answer came: a bad address, no network, a time-out, or a
-  // body beyond kHttpBodyLimit bytes.  Blocks the calling thread.
+  // ASCII), whatever its status; *status (optional) is the answer's status
+  // code.  *ok (optional) is false, *status 0 and the result "", when no
+  // whole answer came: a bad address, no network, a body beyond
+  // kHttpBodyLimit bytes, or no answer within kHttpDeadlineMs of the call.
+  //
+  // The deadline covers the whole request (name lookup, connection, headers
+  // and body), so a server that accepts and never answers, or trickles its
+  // answer a byte at a time, costs at most that long.  An answer of the
+  // lyrics service is a few kilobytes, which a working server sends in well
+  // under a second; 15 s leaves a slow name lookup and a poor link their
+  // time and still ends a dead wait long before a user gives up on the
+  // program.
+  //
+  // The calling thread's window messages are handled while it waits, so the
+  // windows repaint and can be closed, and other event handlers may run
+  // before this returns (the caller must look again at what they may have
+  // changed).  A quit request ends the wait at once, as a failure.
   static constexpr size_t kHttpBodyLimit = 8u << 20;
-  virtual std::string HttpGet(const std::string& url, bool* ok) {
+  static constexpr int64_t kHttpDeadlineMs = 15000;
+  virtual std::string HttpGet(const std::string& url, bool* ok, int* status) {
     if (ok) *ok = false;
+    if (status) *status = 0;
     return {};
   }
 };

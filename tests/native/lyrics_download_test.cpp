@@ -240,17 +240,20 @@ TEST(LyricsDownloadWindow, EnterSearchesFromBothBoxesAndTheList) {
   }
 }
 
+// No host and no answer are told; a service that answers without results
+// leaves the list empty and says nothing.
 TEST(LyricsDownloadWindow, FailedSearchesSayWhy) {
   struct Case {
     bool host;
     const char* answer;  // nullptr: no answer at all
-    const char* message;
+    const char* message;  // nullptr: none
     size_t requests;
   } cases[] = {
       {false, kAnswer, "还没有设置歌词服务器", 0},
       {true, nullptr, "无法连接歌词服务器", 1},
-      {true, u8"<html>Not Found</html>", "没有找到相关的歌词", 1},
-      {true, "", "没有找到相关的歌词", 1},
+      {true, u8"<html>Not Found</html>", nullptr, 1},
+      {true, u8"<?xml version=\"1.0\"?><result></result>", nullptr, 1},
+      {true, "", nullptr, 1},
   };
   for (const Case& c : cases) {
     DownloadApp t;
@@ -262,11 +265,16 @@ TEST(LyricsDownloadWindow, FailedSearchesSayWhy) {
     if (c.answer) t.sys.AddHttpAnswer(t.SearchAddress("歌手", "歌名"), c.answer);
     const size_t before = t.sys.httpRequests.size();
     t.Press("搜索按钮");
-    EXPECT_TRUE(t.Rows().empty()) << c.message;  // the old results are gone
-    EXPECT_EQ(t.sys.httpRequests.size() - before, c.requests) << c.message;
-    ASSERT_EQ(t.ui.boxes.size(), 1u) << c.message;
-    EXPECT_NE(t.ui.boxes[0].text.find(c.message), std::string::npos) << t.ui.boxes[0].text;
+    const std::string what = c.answer ? c.answer : "no answer";
+    EXPECT_TRUE(t.Rows().empty()) << what;  // the old results are gone
+    EXPECT_EQ(t.sys.httpRequests.size() - before, c.requests) << what;
     EXPECT_TRUE(t.Loaded());
+    if (!c.message) {
+      for (const auto& box : t.ui.boxes) ADD_FAILURE() << what << ": " << box.text;
+      continue;
+    }
+    ASSERT_EQ(t.ui.boxes.size(), 1u) << what;
+    EXPECT_NE(t.ui.boxes[0].text.find(c.message), std::string::npos) << t.ui.boxes[0].text;
   }
 }
 
@@ -334,19 +342,29 @@ TEST(LyricsDownloadWindow, EmptyListDownloadsNothing) {
   EXPECT_TRUE(t.ui.boxes.empty());
 }
 
-// A failed download, a write that fails and a name with nothing usable
-// keep the window open, an existing lyrics file and the binding.
+// A failed download (no answer, an error answer, a body that is no lyrics),
+// a write that fails and a name with nothing usable keep the window open,
+// an existing lyrics file, the binding and the playlist file.
 TEST(LyricsDownloadWindow, FailedDownloadsKeepWhatWasThere) {
+  const char page[] =
+      "<!DOCTYPE html><html><head><title>500 Internal Server Error</title></head>"
+      "<body><h1>Internal Server Error</h1></body></html>";
+  const std::string binary("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
   struct Case {
-    const char* body;  // nullptr: no answer
+    int status;  // 0: no answer
+    std::string body;
     bool failWrites;
     const char* name;
-    const char* message;
+    const char* message;  // nullptr: the download succeeds
   } cases[] = {
-      {nullptr, false, "歌手-歌名", "歌词下载失败"},
-      {"", false, "歌手-歌名", "歌词下载失败"},
-      {kLyricsUtf8, true, "歌手-歌名", "无法保存歌词文件"},
-      {kLyricsUtf8, false, " . ", nullptr},  // falls back to artist-title
+      {0, "", false, "歌手-歌名", "无法连接歌词服务器"},
+      {500, page, false, "歌手-歌名", "HTTP 状态 500"},
+      {404, kLyricsUtf8, false, "歌手-歌名", "HTTP 状态 404"},
+      {200, page, false, "歌手-歌名", "不是歌词"},
+      {200, binary, false, "歌手-歌名", "不是歌词"},
+      {200, "", false, "歌手-歌名", "不是歌词"},
+      {200, kLyricsUtf8, true, "歌手-歌名", "无法保存歌词文件"},
+      {200, kLyricsUtf8, false, " . ", nullptr},  // falls back to artist-title
   };
   for (const Case& c : cases) {
     DownloadApp t;
@@ -356,9 +374,11 @@ TEST(LyricsDownloadWindow, FailedDownloadsKeepWhatWasThere) {
     t.Play("c:\\音乐\\歌手-歌名.mp3");
     t.SearchReady();
     t.sys.httpAnswers.erase(t.DownloadAddress("12", "歌手", "歌名"));
-    if (c.body) t.sys.AddHttpAnswer(t.DownloadAddress("12", "歌手", "歌名"), c.body);
+    if (c.status) t.sys.AddHttpAnswer(t.DownloadAddress("12", "歌手", "歌名"), c.body, c.status);
     t.SetBox("编辑框4", c.name);
     t.sys.failWrites = c.failWrites;
+    const std::string playlist = t.File(t.Run("\\播放器默认列表.ini"));
+    const size_t written = t.sys.filesWritten.size();
     t.Press("下载按钮");
     if (!c.message) {
       EXPECT_EQ(t.File(path), kLyricsGbk);
@@ -367,9 +387,66 @@ TEST(LyricsDownloadWindow, FailedDownloadsKeepWhatWasThere) {
     }
     EXPECT_EQ(t.File(path), "old lyrics") << c.message;
     EXPECT_EQ(t.app.player.lyricPaths[0], " ") << c.message;
+    EXPECT_EQ(t.File(t.Run("\\播放器默认列表.ini")), playlist) << c.message;
+    EXPECT_EQ(t.sys.filesWritten.size(), written) << c.message;
+    if (!c.failWrites) EXPECT_EQ(t.Box("编辑框3"), "") << c.message;
     EXPECT_TRUE(t.Loaded()) << c.message;
     ASSERT_EQ(t.ui.boxes.size(), 1u) << c.message;
     EXPECT_NE(t.ui.boxes[0].text.find(c.message), std::string::npos) << t.ui.boxes[0].text;
+    if (!c.failWrites) {
+      EXPECT_NE(t.ui.boxes[0].text.find("歌词下载失败"), std::string::npos) << t.ui.boxes[0].text;
+      EXPECT_NE(t.ui.boxes[0].text.find("已有的歌词文件没有改动"), std::string::npos) << t.ui.boxes[0].text;
+    }
+  }
+}
+
+// Real lyrics in the system code page are saved as they came, not as the
+// question marks of a UTF-8 reading.
+TEST(LyricsDownloadWindow, GbkLyricsAreSavedAsTheyCame) {
+  DownloadApp t;
+  t.StartPlayer();
+  t.SearchReady();
+  t.sys.AddHttpAnswer(t.DownloadAddress("12", "歌手", "歌名"), kLyricsGbk);
+  t.SetBox("编辑框4", "歌手-歌名");
+  t.Press("下载按钮");
+  EXPECT_EQ(t.File(std::string(kFolder) + "歌手-歌名.lrc"), kLyricsGbk);
+  EXPECT_FALSE(t.Loaded());
+}
+
+// Other events run while the download waits for its answer: the window may
+// be closed, or its buttons pressed again.
+TEST(LyricsDownloadWindow, EventsDuringADownload) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> presses;  // while the fetch waits
+    bool closed;
+  } cases[] = {
+      {"closed", {"取消按钮"}, true},
+      {"download and search again", {"下载按钮", "搜索按钮"}, false},
+  };
+  for (const Case& c : cases) {
+    DownloadApp t;
+    t.StartPlayer();
+    t.Play("c:\\音乐\\歌手-歌名.mp3");
+    t.SearchReady();
+    const size_t requests = t.sys.httpRequests.size();
+    t.sys.duringHttp = [&] {
+      for (const char* button : c.presses) t.Press(button);
+    };
+    t.Press("下载按钮");
+    EXPECT_FALSE(t.sys.duringHttp) << c.what;
+    EXPECT_EQ(t.sys.httpRequests.size() - requests, 1u) << c.what;  // one fetch, no search
+    EXPECT_FALSE(t.Loaded()) << c.what;
+    EXPECT_TRUE(t.ui.boxes.empty()) << c.what;
+    const std::string path = std::string(kFolder) + "歌手-歌名.lrc";
+    if (c.closed) {
+      // Gone before its answer came: nothing is saved or bound.
+      EXPECT_FALSE(t.sys.FileBytes(path)) << c.what;
+      EXPECT_EQ(t.app.player.lyricPaths[0], " ") << c.what;
+    } else {
+      EXPECT_EQ(t.File(path), kLyricsGbk) << c.what;
+      EXPECT_EQ(t.app.player.lyricPaths[0], path) << c.what;
+    }
   }
 }
 

@@ -301,5 +301,100 @@ TEST_F(LyricsServiceSearchTest, HttpGetBytesSendsOnlyPlainHttpAddresses) {
   EXPECT_EQ(t.sys.httpRequests, std::vector<std::string>{"http://lrc.test/a"});
 }
 
+// What a download may save.  Real lyrics come in many shapes; error pages
+// and binary bytes must not pass for them.
+TEST(LyricsServiceTest, LyricsTextOfBody) {
+  const std::string utf16le = Bytes({0xFF, 0xFE, '[', 0, '0', 0, ']', 0, 0x4C, 0x6B, '\n', 0});
+  const std::string utf16be = Bytes({0xFE, 0xFF, 0, '[', 0, '0', 0, ']', 0x6B, 0x4C});
+  const std::string utf16Zero = Bytes({0xFF, 0xFE, '[', 0, 0, 0, ']', 0});
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* text;  // nullptr: refused
+  } cases[] = {
+      {"GBK as the system writes it", "[00:01.00]第一行\r\n[00:02.00]第二行", "[00:01.00]第一行\r\n[00:02.00]第二行"},
+      {"UTF-8 with its mark", u8"\uFEFF[00:01.00]歌词\r\n", "[00:01.00]歌词\r\n"},
+      {"UTF-8 without a mark", u8"[ti:歌名]\n[00:01]歌词", "[ti:歌名]\n[00:01]歌词"},
+      {"no time tag at the start", u8"歌名 - 歌手\r\n\r\n[00:12.00]第一行", "歌名 - 歌手\r\n\r\n[00:12.00]第一行"},
+      {"untimed GBK lines", "第一行\n第二行\n", "第一行\n第二行\n"},
+      {"blank lines first", "\r\n\r\n[00:01]歌", "\r\n\r\n[00:01]歌"},
+      {"word times", u8"[00:01.00]<00:01.00>歌<00:01.50>词", "[00:01.00]<00:01.00>歌<00:01.50>词"},
+      {"tab and form feed", "[00:01]\t歌\f", "[00:01]\t歌\f"},
+      {"UTF-16 little-endian", utf16le, "[0]歌\n"},
+      {"UTF-16 big-endian", utf16be, "[0]歌"},
+      {"the euro sign in GBK", "[00:01]\x80", "[00:01]\x80"},
+      {"empty", "", nullptr},
+      {"only blanks", " \r\n\t ", nullptr},
+      {"only a mark", "\xEF\xBB\xBF", nullptr},
+      {"an HTML error page", "<!DOCTYPE html><html><body><h1>500</h1></body></html>", nullptr},
+      {"HTML with blanks first", "\r\n  <html><head><title>Error</title></head></html>", nullptr},
+      {"an XML error", u8"\uFEFF<?xml version=\"1.0\"?><error code=\"3\"/>", nullptr},
+      {"text, then a page", "Server error\n<HTML><BODY>x</BODY></HTML>", nullptr},
+      {"a closing tag first", "</div>", nullptr},
+      {"zero bytes", std::string("[00:01]\0\0歌", 11), nullptr},
+      {"a picture", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), nullptr},
+      {"terminal colours", "\x1B[31m[00:01]", nullptr},
+      {"a DEL", "[00:01]\x7F", nullptr},
+      {"neither UTF-8 nor GBK", "[00:01]\xFF\xFF\x80\xFE", nullptr},
+      {"a lead byte before a blank", "[00:01]\x81 ", nullptr},
+      {"UTF-16 with a zero unit", utf16Zero, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> text = LyricsTextOfBody(c.body);
+    if (!c.text) {
+      EXPECT_FALSE(text) << c.what << ": " << *text;
+    } else {
+      ASSERT_TRUE(text) << c.what;
+      EXPECT_EQ(*text, c.text) << c.what;
+    }
+  }
+}
+
+TEST_F(LyricsServiceSearchTest, FetchFailsOnErrorAnswersAndOnWhatIsNoLyrics) {
+  const std::string address = "http://lrc.test/dll/lyricsvr.dll?dl?Id=12&Code=-5";
+  const char page[] = "<html><body><h1>500 Internal Server Error</h1></body></html>";
+  struct Case {
+    const char* body;  // nullptr: no answer
+    int status;
+    const char* text;
+    LyricsFetchFailure failure;
+  } cases[] = {
+      {u8"[00:01.00]歌词", 200, "[00:01.00]歌词", LyricsFetchFailure::kNone},
+      {u8"[00:01.00]歌词", 203, "[00:01.00]歌词", LyricsFetchFailure::kNone},
+      {page, 500, "", LyricsFetchFailure::kErrorStatus},
+      {u8"[00:01.00]歌词", 404, "", LyricsFetchFailure::kErrorStatus},
+      {"", 302, "", LyricsFetchFailure::kErrorStatus},
+      {"[00:01]", 199, "", LyricsFetchFailure::kErrorStatus},
+      {page, 200, "", LyricsFetchFailure::kNotLyrics},
+      {"", 200, "", LyricsFetchFailure::kNotLyrics},
+      {"", 204, "", LyricsFetchFailure::kNotLyrics},
+      {nullptr, 0, "", LyricsFetchFailure::kNoAnswer},
+  };
+  for (const Case& c : cases) {
+    t.sys.httpAnswers.clear();
+    if (c.body) t.sys.AddHttpAnswer(address, c.body, c.status);
+    LyricsFetchFailure failure = LyricsFetchFailure::kNotSent;
+    int status = -1;
+    EXPECT_EQ(FetchLyricsText(t.app, address, &failure, &status), c.text) << c.status;
+    EXPECT_EQ(failure, c.failure) << c.status;
+    EXPECT_EQ(status, c.status) << c.status;
+  }
+  LyricsFetchFailure failure = LyricsFetchFailure::kNone;
+  EXPECT_EQ(FetchLyricsText(t.app, "http://other.test/dll/lyricsvr.dll?dl?Id=12&Code=-5", &failure), "");
+  EXPECT_EQ(failure, LyricsFetchFailure::kNotSent);
+}
+
+// The search takes an answer's body whatever its status: an error page has
+// no records, so it gives no results.
+TEST_F(LyricsServiceSearchTest, SearchCutsErrorAnswersLikeAnyOther) {
+  const std::string address = "http://lrc.test/dll/lyricsvr.dll?sh?Artist=41&Title=42&Flags=2";
+  t.sys.AddHttpAnswer(address, "<html>500</html>", 500);
+  bool reached = false;
+  EXPECT_TRUE(SearchLyricsService(t.app, "41", "42", &reached).empty());
+  EXPECT_TRUE(reached);
+  t.sys.AddHttpAnswer(address, u8"<lrc id=\"1\" artist=\"A\" title=\"B\"></lrc>", 500);
+  EXPECT_EQ(SearchLyricsService(t.app, "41", "42", &reached).size(), 1u);
+}
+
 }  // namespace
 }  // namespace lyrics

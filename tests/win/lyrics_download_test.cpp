@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "player/settings_ini.h"
 #include "player/startup.h"
 #include "player_fixture.h"
+#include "slow_http_server.h"
 #include "toolkit/win32/gbk_text.h"
 
 namespace {
@@ -36,10 +38,11 @@ const char kHost[] = "lrc.test";
 class TablePlatform : public wintest::RunDirectoryPlatform {
  public:
   using RunDirectoryPlatform::RunDirectoryPlatform;
-  std::string HttpGet(const std::string& url, bool* ok) override {
+  std::string HttpGet(const std::string& url, bool* ok, int* status) override {
     ++requests;
     auto it = answers.find(url);
     if (ok) *ok = it != answers.end();
+    if (status) *status = it != answers.end() ? 200 : 0;
     return it != answers.end() ? it->second : std::string();
   }
   std::map<std::string, std::string> answers;
@@ -173,6 +176,82 @@ TEST(LyricsDownloadWin32, EnterSearchesAndDoubleClickDownloads) {
   ASSERT_TRUE(p.sys.ReadFile(dir + "\\lrc\\下载的.lrc", &bytes));
   EXPECT_EQ(bytes, "[00:01.00]第一行\r\n[00:02.00]第二行\r\n");
   EXPECT_EQ(boxes.closed, 0);
+}
+
+// The real WinHTTP client; `answered` runs when a request has returned.
+class HttpPlatform : public wintest::RunDirectoryPlatform {
+ public:
+  using RunDirectoryPlatform::RunDirectoryPlatform;
+  std::string HttpGet(const std::string& url, bool* ok, int* status) override {
+    std::string body = RunDirectoryPlatform::HttpGet(url, ok, status);
+    if (answered) answered();
+    return body;
+  }
+  std::function<void()> answered;
+};
+
+struct HttpPlayer : wintest::PlayerOnWindows<tk::Win32Toolkit, HttpPlatform> {
+  HttpPlayer(const std::string& dir, const std::string& host) : PlayerOnWindows(dir) {
+    Start();
+    app.player.lyricsFolder = dir + "\\lrc\\";
+    player::WriteSetting(app, "歌词设置", "服务器", host);
+    lyrics::LoadLyricsDownloadWindow(app);
+  }
+  HWND Window() { return Hwnd(tk::ControlRef{player::kLyricsDownloadWindow, 0}); }
+};
+
+// While a search waits for a server that does not answer, the program goes
+// on handling its messages: the download window closes at once, long before
+// the answer.  (Without that, the close waits until the request returns.)
+TEST(LyricsDownloadWin32, ClosesWhileASearchWaits) {
+  HWND window = nullptr;
+  // The server posts the close once the request is under way, and answers
+  // only when the window is gone (or after 30 s).
+  wintest::SlowHttpServer server(wintest::SlowHttpServer::kSilent, 30000, kAnswer, [&] {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  });
+  HttpPlayer p(NewRunDirectory("歌词下载测试"), server.Host());
+  ASSERT_TRUE(p.ui.IsLoaded(player::kLyricsDownloadWindow));
+  window = p.Window();
+  std::thread stopper([&] {
+    for (int k = 0; k < 3000 && IsWindow(window); ++k) Sleep(10);
+    server.Stop();
+  });
+  bool closedBeforeTheAnswer = false;
+  p.sys.answered = [&] { closedBeforeTheAnswer = !IsWindow(window); };
+  BoxCloser boxes;
+  SetWindowTextW(p.Hwnd(lyrics::LyricsDownloadControl("编辑框2")), L"歌名");
+  lyrics::LyricsDownloadWindowSearchButtonClicked(p.app);
+  stopper.join();
+  EXPECT_TRUE(server.Requested());
+  EXPECT_TRUE(closedBeforeTheAnswer);
+  EXPECT_FALSE(p.ui.IsLoaded(player::kLyricsDownloadWindow));
+  EXPECT_EQ(boxes.closed, 0);  // a search of a closed window says nothing
+}
+
+// A download answered with an error page (status 500) writes nothing: the
+// old lyrics file stays, nothing is bound, and a message says so.
+TEST(LyricsDownloadWin32, ErrorAnswerKeepsTheOldFile) {
+  const char page[] = "<!DOCTYPE html><html><body><h1>500 Internal Server Error</h1></body></html>";
+  wintest::SlowHttpServer server(wintest::SlowHttpServer::kSilent, 0, page, nullptr,
+                                 "500 Internal Server Error");
+  const std::string dir = NewRunDirectory("歌词下载测试");
+  HttpPlayer p(dir, server.Host());
+  ASSERT_TRUE(p.sys.CreateDirectories(dir + "\\lrc"));
+  const std::string path = dir + "\\lrc\\歌手-歌名.lrc";
+  ASSERT_TRUE(p.sys.WriteFile(path, "[00:01.00]旧的"));
+  const tk::ControlRef list = lyrics::LyricsDownloadControl("超级列表框1");
+  const int row = p.ui.AppendRow(list);
+  p.ui.SetCellText(list, row, 2, lyrics::LyricsDownloadAddress(server.Host(), "12", "歌手", "歌名"));
+  SetWindowTextW(p.Hwnd(lyrics::LyricsDownloadControl("编辑框4")), L"歌手-歌名");
+  BoxCloser boxes;
+  lyrics::DownloadSelectedLyrics(p.app);
+  EXPECT_TRUE(server.Complete());
+  EXPECT_GE(boxes.closed, 1);  // the message (it may be closed twice before it goes)
+  std::string bytes;
+  ASSERT_TRUE(p.sys.ReadFile(path, &bytes));
+  EXPECT_EQ(bytes, "[00:01.00]旧的");
+  EXPECT_TRUE(p.ui.IsLoaded(player::kLyricsDownloadWindow));
 }
 
 }  // namespace

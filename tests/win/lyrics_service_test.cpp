@@ -19,6 +19,7 @@
 #include "lyrics/lyrics_service.h"
 #include "lyrics/script_text.h"
 #include "player/app.h"
+#include "slow_http_server.h"
 #include "toolkit/win32/gbk_text.h"
 #include "toolkit/win32/win32_platform.h"
 #include "toolkit/win32/win32_toolkit.h"
@@ -299,9 +300,14 @@ TEST_F(LyricsServiceWinHttp, ErrorAnswersAndDeadPorts) {
     LocalHttpServer server("", "");
     UseHost(server.Host());
     bool ok = false;
-    // The body of an error answer is taken like any other.
-    EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/other", &ok), "not found");
+    int status = 0;
+    // The body of an error answer comes with its status.
+    EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/other", &ok, &status), "not found");
     EXPECT_TRUE(ok);
+    EXPECT_EQ(status, 404);
+    EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/dll/lyricsvr.dll?sh?A=1", &ok, &status), "");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(status, 200);
     // A reached service without records: no results.
     bool reached = false;
     EXPECT_TRUE(lyrics::SearchLyricsService(app, "41", "42", &reached).empty());
@@ -313,10 +319,48 @@ TEST_F(LyricsServiceWinHttp, ErrorAnswersAndDeadPorts) {
   EXPECT_TRUE(lyrics::SearchLyricsService(app, "41", "42", &reached).empty());
   EXPECT_FALSE(reached);
   bool ok = true;
-  EXPECT_EQ(sys.HttpGet("http://" + deadHost + "/x", &ok), "");
+  int status = -1;
+  EXPECT_EQ(sys.HttpGet("http://" + deadHost + "/x", &ok, &status), "");
   EXPECT_FALSE(ok);
-  EXPECT_EQ(sys.HttpGet("http://127.0.0.1:1/a b", &ok), "");  // blanks are refused
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(sys.HttpGet("http://127.0.0.1:1/a b", &ok, &status), "");  // blanks are refused
   EXPECT_FALSE(ok);
+}
+
+// A server that holds its answer back gets no more than the deadline: the
+// request fails while the server has not yet sent all of its answer, which
+// WinHTTP's own time-outs (each per operation) would have waited for.
+TEST_F(LyricsServiceWinHttp, RequestsEndAtTheirDeadline) {
+  const std::string body = "[00:01.00]" + std::string(30, 'x');  // 40 bytes
+  struct Case {
+    const char* what;
+    wintest::SlowHttpServer::Mode mode;
+    int ms;
+  } cases[] = {
+      {"silent for 15 s, then the whole answer", wintest::SlowHttpServer::kSilent, 15000},
+      {"one byte of the body every 500 ms", wintest::SlowHttpServer::kTrickle, 500},
+  };
+  sys.httpDeadlineMs = 2000;
+  for (const Case& c : cases) {
+    wintest::SlowHttpServer server(c.mode, c.ms, body);
+    bool ok = true;
+    int status = -1;
+    EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/dll/lyricsvr.dll?dl?Id=1&Code=2", &ok, &status), "")
+        << c.what;
+    EXPECT_FALSE(ok) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_TRUE(server.Requested()) << c.what;
+    EXPECT_FALSE(server.Complete()) << c.what << ": " << server.BodyBytesSent() << " bytes sent";
+  }
+  // Within the deadline the same server is waited for.
+  sys.httpDeadlineMs = tk::Platform::kHttpDeadlineMs;
+  wintest::SlowHttpServer server(wintest::SlowHttpServer::kTrickle, 10, body);
+  bool ok = false;
+  int status = 0;
+  EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/x", &ok, &status), body);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(status, 200);
+  EXPECT_TRUE(server.Complete());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,9 +90,16 @@ class HeadlessPlatform : public Platform {
   bool failWrites = false;  // every WriteFile fails (disk full, locked...)
 
   // --- HTTP: canned answers by exact address; any other address fails ---
-  void AddHttpAnswer(const std::string& url, const std::string& bytes) { httpAnswers[url] = bytes; }
+  void AddHttpAnswer(const std::string& url, const std::string& bytes, int status = 200) {
+    httpAnswers[url] = bytes;
+    httpStatuses[url] = status;
+  }
   std::map<std::string, std::string> httpAnswers;
-  std::vector<std::string> httpRequests;  // every HttpGet address, in order
+  std::map<std::string, int> httpStatuses;  // an answer without one: 200
+  std::vector<std::string> httpRequests;    // every HttpGet address, in order
+  // Runs (once) while the next request waits, as the events a real wait
+  // lets through: a click, a close.
+  std::function<void()> duringHttp;
 
   // --- Platform ---
   std::string RunDirectory() override { return runDirectory; }
@@ -112,11 +120,21 @@ class HeadlessPlatform : public Platform {
   void OpenIcon(NativeHandle window) override;
   [[noreturn]] void ExitProcess(int code) override;
   int64_t TickCountMs() override { return machine_->clockMs; }
-  std::string HttpGet(const std::string& url, bool* ok) override {
+  std::string HttpGet(const std::string& url, bool* ok, int* status) override {
     httpRequests.push_back(url);
+    if (duringHttp) {
+      auto run = std::move(duringHttp);
+      duringHttp = nullptr;
+      run();
+    }
     auto it = httpAnswers.find(url);
-    if (ok) *ok = it != httpAnswers.end();
-    return it != httpAnswers.end() ? it->second : std::string();
+    const bool answered = it != httpAnswers.end();
+    if (ok) *ok = answered;
+    if (status) {
+      auto code = httpStatuses.find(url);
+      *status = !answered ? 0 : code != httpStatuses.end() ? code->second : 200;
+    }
+    return answered ? it->second : std::string();
   }
 
  private:

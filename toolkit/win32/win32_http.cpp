@@ -1,7 +1,19 @@
 // HTTP GET for the lyrics service over WinHTTP.
+//
+// The request runs on a thread of its own while the calling thread keeps
+// handling its window messages, and it ends at an overall deadline.
+// WinHTTP's own time-outs count per operation: a server that sends one byte
+// every few seconds never trips them and could hold a request for as long
+// as it likes.  So every operation of the worker gets only the time that is
+// left, and the waiting thread gives up at the deadline whatever the worker
+// is doing (a name lookup, for one, does not always honour its time-out).
 #include "toolkit/win32/win_api.h"
 
 #include <winhttp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "toolkit/win32/win32_platform.h"
 
@@ -27,11 +39,127 @@ bool IsPlainAddress(const std::string& url) {
   return true;
 }
 
+// One request, shared by the waiting thread and the worker.  Whichever lets
+// go last frees it, so a worker that outlives an abandoned wait still
+// writes into memory of its own.
+struct HttpJob {
+  std::wstring host, object;
+  INTERNET_PORT port = 0;
+  DWORD flags = 0;
+  DWORD startTick = 0;
+  DWORD deadlineMs = 0;
+  HANDLE done = nullptr;       // set by the worker when it has finished
+  std::atomic<bool> abandoned{false};  // the waiting thread has given up
+  // The answer; read by the waiting thread only once `done` is set.
+  bool answered = false;
+  int status = 0;
+  std::string body;
+
+  ~HttpJob() {
+    if (done) CloseHandle(done);
+  }
+  // Milliseconds left before the deadline; 0 once it has passed.
+  DWORD Left() const {
+    const DWORD spent = GetTickCount() - startTick;
+    return spent >= deadlineMs ? 0 : deadlineMs - spent;
+  }
+  bool GivenUp() const { return abandoned; }
+};
+
+// Every WinHTTP time-out of `h` cut to `left` ms (never 0, which WinHTTP
+// takes as no time-out at all).
+void LimitTimeouts(HINTERNET h, DWORD left, bool request) {
+  const int ms = int(std::max<DWORD>(1, std::min<DWORD>(left, 0x7FFFFFFF)));
+  WinHttpSetTimeouts(h, ms, ms, ms, ms);
+  if (request) {
+    DWORD value = DWORD(ms);
+    WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &value, sizeof value);
+  }
+}
+
+void RunRequest(HttpJob& job) {
+  HttpHandle session(WinHttpOpen(L"Orvik", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                 WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session.h || job.Left() == 0) return;
+  LimitTimeouts(session.h, job.Left(), false);
+  HttpHandle connection(WinHttpConnect(session.h, job.host.c_str(), job.port, 0));
+  if (!connection.h) return;
+  HttpHandle request(WinHttpOpenRequest(connection.h, L"GET", job.object.c_str(), nullptr,
+                                        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                        job.flags | WINHTTP_FLAG_ESCAPE_DISABLE |
+                                            WINHTTP_FLAG_ESCAPE_DISABLE_QUERY));
+  if (!request.h || job.Left() == 0) return;
+  LimitTimeouts(request.h, job.Left(), true);
+  if (!WinHttpSendRequest(request.h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
+                          0, 0))
+    return;
+  if (job.Left() == 0 || job.GivenUp()) return;
+  LimitTimeouts(request.h, job.Left(), true);
+  if (!WinHttpReceiveResponse(request.h, nullptr)) return;
+
+  DWORD code = 0, size = sizeof code;
+  if (!WinHttpQueryHeaders(request.h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &code, &size, WINHTTP_NO_HEADER_INDEX))
+    return;
+
+  std::string body;
+  for (;;) {
+    const DWORD left = job.Left();
+    if (left == 0 || job.GivenUp()) return;
+    LimitTimeouts(request.h, left, true);
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(request.h, &available)) return;
+    if (available == 0) break;
+    if (body.size() + available > Platform::kHttpBodyLimit) return;
+    const size_t at = body.size();
+    body.resize(at + available);
+    DWORD got = 0;
+    if (!WinHttpReadData(request.h, &body[at], available, &got)) return;
+    body.resize(at + got);
+    if (got == 0) break;
+  }
+  job.status = int(code);
+  job.body = std::move(body);
+  job.answered = true;
+}
+
+DWORD WINAPI HttpWorker(void* parameter) {
+  const std::unique_ptr<std::shared_ptr<HttpJob>> job(static_cast<std::shared_ptr<HttpJob>*>(parameter));
+  RunRequest(**job);
+  SetEvent((*job)->done);
+  return 0;
+}
+
+// Handles this thread's window messages until the worker is done (true),
+// or the deadline passes or the program is asked to quit (false).
+bool WaitHandlingMessages(const HttpJob& job) {
+  const auto finished = [&] { return WaitForSingleObject(job.done, 0) == WAIT_OBJECT_0; };
+  for (;;) {
+    const DWORD left = job.Left();
+    if (left == 0) return finished();
+    HANDLE done = job.done;
+    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &done, left, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woke == WAIT_OBJECT_0) return true;
+    if (woke != WAIT_OBJECT_0 + 1) return finished();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(int(msg.wParam));  // left for the message loop
+        return finished();
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
 }  // namespace
 
-std::string Win32Platform::HttpGet(const std::string& url, bool* ok) {
+std::string Win32Platform::HttpGet(const std::string& url, bool* ok, int* status) {
   if (ok) *ok = false;
+  if (status) *status = 0;
   if (!IsPlainAddress(url)) return {};
+  const DWORD start = GetTickCount();
   const std::wstring wideUrl(url.begin(), url.end());  // ASCII only
 
   URL_COMPONENTS parts = {};
@@ -42,44 +170,34 @@ std::string Win32Platform::HttpGet(const std::string& url, bool* ok) {
   parts.dwSchemeLength = DWORD(-1);
   if (!WinHttpCrackUrl(wideUrl.c_str(), DWORD(wideUrl.size()), 0, &parts)) return {};
   if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return {};
-  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-  std::wstring object(parts.lpszUrlPath, parts.dwUrlPathLength);
-  object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-  if (host.empty()) return {};
-  if (object.empty()) object = L"/";
+  auto job = std::make_shared<HttpJob>();
+  job->host.assign(parts.lpszHostName, parts.dwHostNameLength);
+  job->object.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+  job->object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (job->host.empty()) return {};
+  if (job->object.empty()) job->object = L"/";
+  job->port = parts.nPort;
+  job->flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
+  job->startTick = start;
+  job->deadlineMs = DWORD(std::clamp<int64_t>(httpDeadlineMs, 1, 0x7FFFFFFF));
+  job->done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!job->done) return {};
 
-  HttpHandle session(WinHttpOpen(L"Orvik", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                 WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!session.h) return {};
-  WinHttpSetTimeouts(session.h, 10000, 10000, 20000, 20000);
-  HttpHandle connection(WinHttpConnect(session.h, host.c_str(), parts.nPort, 0));
-  if (!connection.h) return {};
-  const DWORD flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
-  HttpHandle request(WinHttpOpenRequest(connection.h, L"GET", object.c_str(), nullptr,
-                                        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                        flags | WINHTTP_FLAG_ESCAPE_DISABLE |
-                                            WINHTTP_FLAG_ESCAPE_DISABLE_QUERY));
-  if (!request.h) return {};
-  if (!WinHttpSendRequest(request.h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
-                          0, 0) ||
-      !WinHttpReceiveResponse(request.h, nullptr))
+  auto* handoff = new std::shared_ptr<HttpJob>(job);
+  HANDLE thread = CreateThread(nullptr, 0, HttpWorker, handoff, 0, nullptr);
+  if (!thread) {
+    delete handoff;
     return {};
-
-  std::string body;
-  for (;;) {
-    DWORD available = 0;
-    if (!WinHttpQueryDataAvailable(request.h, &available)) return {};
-    if (available == 0) break;
-    if (body.size() + available > kHttpBodyLimit) return {};
-    const size_t at = body.size();
-    body.resize(at + available);
-    DWORD got = 0;
-    if (!WinHttpReadData(request.h, &body[at], available, &got)) return {};
-    body.resize(at + got);
-    if (got == 0) break;
   }
+  CloseHandle(thread);
+  if (!WaitHandlingMessages(*job)) {
+    job->abandoned = true;  // the worker ends on its own
+    return {};
+  }
+  if (!job->answered) return {};
   if (ok) *ok = true;
-  return body;
+  if (status) *status = job->status;
+  return std::move(job->body);
 }
 
 }  // namespace tk

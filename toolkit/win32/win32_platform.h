@@ -45,9 +45,10 @@ class Win32Platform : public Platform {
   [[noreturn]] void ExitProcess(int code) override;
   int64_t TickCountMs() override;
 
-  // WinHTTP (win32_http.cpp): time-outs of 10 s to resolve and connect and
-  // 20 s to send and receive.
-  std::string HttpGet(const std::string& url, bool* ok) override;
+  // WinHTTP (win32_http.cpp) on a thread of its own, while this thread
+  // handles its window messages; the request ends at httpDeadlineMs.
+  std::string HttpGet(const std::string& url, bool* ok, int* status) override;
+  int64_t httpDeadlineMs = kHttpDeadlineMs;  // tests shorten it
 
  private:
   std::vector<HANDLE> events_;  // held open for the whole run
