@@ -269,8 +269,9 @@ bool SongFailsToPlay(App& app, int64_t positionMs) {
 
 void SkipSongThatFailsToPlay(App& app) {
   PlayerState& p = app.player;
-  tk::MediaPlayer& media = Media(app);
-  if (Loaded(media.State())) media.Stop();
+  // Nothing is kept loaded that cannot play: a later "播放" starts the
+  // selected entry afresh, and no device is left open for the exit.
+  Media(app).Close();
   Walk(app, p.currentSongIndex, p.walkStep, p.walkWraps, p.walkLeft + 1, true);
 }
 
