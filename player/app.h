@@ -61,6 +61,18 @@ struct PlayerState {
   int16_t marqueeTextLength = 0;
   int16_t marqueeX = 0;
   std::vector<std::string> titleParts;
+  // The walk past unplayable entries that started the loaded song; a song
+  // found at a tick not to play goes on with it.
+  int walkStep = 1;        // +1 down the list, -1 up
+  bool walkWraps = false;  // past one end of the list comes the other
+  int walkLeft = 0;        // entries it may still try
+  // Where and when the player last set off, to tell a file that plays from
+  // one that only says so.
+  int64_t playFromMs = 0;
+  int64_t playClockMs = 0;
+  bool playSeen = false;  // the loaded song has been seen on its way
+  bool stoppedByWalk = false;  // a walk found nothing to play and showed the stopped player
+  int64_t noticeUntilMs = 0;  // the marquee leaves a red notice standing until then
 
   // Colours (0x00BBGGRR).
   int32_t playingRowTextColour = 255;

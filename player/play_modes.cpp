@@ -49,8 +49,20 @@ void PlayTimeTimerTick(App& app) {
   const ControlRef bar = MainControl("歌曲进度条");
   ui.SetText(MainWindowRef(), tk::Prop::Caption,
              RotateCaption(ui.GetText(MainWindowRef(), tk::Prop::Caption)));
-  const int64_t s = Media(app).PositionMs() / 1000;
-  if (s >= ui.GetInt(bar, tk::Prop::Maximum)) HandleTrackEnd(app);
+  const int64_t positionMs = Media(app).PositionMs();
+  // A file that only pretends to play would end at every tick and, in
+  // single loop, be opened again for ever.
+  if (SongFailsToPlay(app, positionMs)) {
+    SkipSongThatFailsToPlay(app);
+    return;
+  }
+  const int64_t s = positionMs / 1000;
+  if (s >= ui.GetInt(bar, tk::Prop::Maximum)) {
+    HandleTrackEnd(app);
+    // Nothing played on: the old second must not come back over the
+    // stopped player's times.
+    if (app.player.stoppedByWalk) return;
+  }
   if (s == ui.GetInt(bar, tk::Prop::Position)) return;
   app.player.progressUpdating = true;
   ui.SetInt(bar, tk::Prop::Position, s);
@@ -71,24 +83,26 @@ void HandleTrackEnd(App& app) {
   ui.SetText(MainWindowRef(), tk::Prop::Caption, "Orvik音乐播放器");
   if (LyricsWindowLoaded(app)) ui.SetInt(LyricsControl("时钟1"), tk::Prop::Period, 0);
 
+  // A track end always moves down the list, whatever the last skip button
+  // was; list loop goes on from the top past unplayable entries.
   const int count = int(p.songPaths.size());
   if (Checked(app, "单曲循环(&S)")) {
     if (p.currentSongIndex >= 1 && p.currentSongIndex <= count) {
       StopRecordingAndSave(app);
-      PlaySongAt(app, p.currentSongIndex);
+      PlaySongWalking(app, p.currentSongIndex, +1, false);
     }
   } else if (Checked(app, "列表循环(&N)")) {
     StopRecordingAndSave(app);
     if (p.currentSongIndex >= count) p.currentSongIndex = 0;
-    PlaySongAt(app, p.currentSongIndex + 1);
+    PlaySongWalking(app, p.currentSongIndex + 1, +1, true);
   } else if (Checked(app, "顺序播放(&C)")) {
     if (p.currentSongIndex < count) {
       StopRecordingAndSave(app);
-      PlaySongAt(app, p.currentSongIndex + 1);
+      PlaySongWalking(app, p.currentSongIndex + 1, +1, false);
     }
   } else if (Checked(app, "随机播放(&R)")) {
     StopRecordingAndSave(app);
-    PlaySongAt(app, PickRandomSong(app));
+    PlaySongWalking(app, PickRandomSong(app), +1, false);
   }
 }
 
@@ -96,6 +110,8 @@ void SongScrollTimerTick(App& app) {
   tk::Toolkit& ui = app.ui;
   PlayerState& p = app.player;
   tk::MediaPlayer& media = Media(app);
+  // A red notice stands until it has been seen.
+  if (app.sys.TickCountMs() < p.noticeUntilMs) return;
   const int state = media.State();
   // Cleared first, also when nothing plays: written over the longer
   // "已停止播放" of a finished song, "没有播放" would read "没有播放放".

@@ -19,7 +19,16 @@ using lyrics::LyricsWindowLoaded;
 
 const char kProgramTitle[] = "Orvik音乐播放器";
 const char kMissingFile[] = "歌曲文件已经不存在！";
+const char kCannotPlay[] = "无法播放此歌曲文件！";
 constexpr int32_t kRed = 255;
+// How long a red notice stands before the marquee draws over it again.
+constexpr int64_t kNoticeHoldMs = 3000;
+// A playing file's position never runs ahead of the clock; timer and clock
+// granularity stay well within this.
+constexpr int64_t kAheadSlackMs = 250;
+// How long past its length a file may stand at its start (a slow decoder
+// start on a busy machine) before it counts as not playing.
+constexpr int64_t kStallGraceMs = 3000;
 
 tk::MediaPlayer& Media(App& app) { return app.ui.Player(MainControl("媒体播放1")); }
 bool Loaded(int state) { return state == tk::PlayerPlaying || state == tk::PlayerPaused; }
@@ -48,6 +57,13 @@ void ResetCanvas(App& app, ControlRef canvas) {
   app.ui.SetInt(canvas, tk::Prop::TextColour, app.player.fontColour);
 }
 
+// Where and when the player sets off; taken just before the play command,
+// so that the position can never honestly run ahead of the clock.
+void MarkSetOff(App& app, int64_t fromMs) {
+  app.player.playFromMs = fromMs;
+  app.player.playClockMs = app.sys.TickCountMs();
+}
+
 // Everything a song start does once its file is open.
 void StartOpenedSong(App& app, int n) {
   tk::Toolkit& ui = app.ui;
@@ -55,6 +71,9 @@ void StartOpenedSong(App& app, int n) {
   const ControlRef list = MainControl("超级列表框1");
   tk::MediaPlayer& media = Media(app);
   media.SetVolume(p.volume, p.volume);
+  MarkSetOff(app, 0);
+  p.playSeen = false;
+  p.stoppedByWalk = false;
   media.Play(-1);
   ui.SetInt(MainControl("播放时间时钟"), tk::Prop::Period, 500);
   ui.SetInt(MainControl("歌曲滚动时钟"), tk::Prop::Period, 70);
@@ -102,18 +121,20 @@ void StartOpenedSong(App& app, int n) {
   }
 }
 
-// The red notice of a file that cannot be played.
-void ShowMissingNotice(App& app) {
+// The red notice of a file that is missing or cannot be played; the
+// marquee leaves it standing for a while so that it can be read.
+void ShowNotice(App& app, const char* text) {
   const ControlRef canvas = MainControl("画板1");
   app.ui.ClearCanvas(canvas);
   if (LyricsWindowLoaded(app)) {
     const ControlRef lyricsCanvas = LyricsControl("画板1");
     app.ui.ClearCanvas(lyricsCanvas);
     app.ui.SetInt(lyricsCanvas, tk::Prop::TextColour, kRed);
-    app.ui.WriteCanvasText(lyricsCanvas, 3, 1, kMissingFile);
+    app.ui.WriteCanvasText(lyricsCanvas, 3, 1, text);
   }
   app.ui.SetInt(canvas, tk::Prop::TextColour, kRed);
-  app.ui.WriteCanvasText(canvas, 3, 1, kMissingFile);
+  app.ui.WriteCanvasText(canvas, 3, 1, text);
+  app.player.noticeUntilMs = app.sys.TickCountMs() + kNoticeHoldMs;
 }
 
 // Both stops: the captions, times and canvases of a stopped player.
@@ -133,6 +154,77 @@ void ShowStopped(App& app, const std::string& windowCaption, const std::string& 
   }
 }
 
+// A walk that found nothing to play, with no song left loaded: the screen
+// shows the stopped player, not the song that was stopped to try the files.
+void ShowStoppedAfterWalk(App& app) {
+  PlayerState& p = app.player;
+  p.stoppedByWalk = true;
+  p.marqueeText = "已停止播放";
+  app.ui.SetInt(MainControl("播放时间时钟"), tk::Prop::Period, 0);
+  p.progressUpdating = true;
+  app.ui.SetInt(MainControl("歌曲进度条"), tk::Prop::Position, 0);
+  p.progressUpdating = false;
+  ShowStopped(app, std::string(kProgramTitle) + "    已停止播放---", " 已停止播放");
+  app.ui.SetTrayIcon(kMainWindow, "Orvik 音乐播放器");
+}
+
+// The walk, one entry a turn: a loop, so that a list of thousands of missing
+// files is walked in constant stack depth.  `left` is how many entries it
+// may still try; with `firstFailed` entry n has been found not to play
+// already and is passed over without opening it again.
+void Walk(App& app, int n, int step, bool wraps, int left, bool firstFailed) {
+  PlayerState& p = app.player;
+  const ControlRef list = MainControl("超级列表框1");
+  tk::MediaPlayer& media = Media(app);
+  const int count = int(p.songPaths.size());
+  // A song found not to play has been stopped already: the screen must
+  // follow even when no entry is left to try.
+  const char* notice = firstFailed ? kCannotPlay : nullptr;
+  bool box = false;
+  for (;; --left) {
+    if (wraps && count > 0 && (n < 1 || n > count)) {
+      n = n < 1 ? count : 1;
+      SetCurrentRow(app, n - 1);
+    }
+    if (n < 1 || n > count || left <= 0) break;
+    bool exists = true;
+    if (!firstFailed) {
+      p.volume = int(app.ui.GetInt(MainControl("音量大小"), tk::Prop::Position));
+      const std::string& path = p.songPaths[size_t(n) - 1];
+      exists = app.sys.FileExists(path);
+      if (exists) {
+        if (Loaded(media.State())) media.Stop();
+        if (media.Open(path)) {
+          p.walkStep = step;
+          p.walkWraps = wraps;
+          p.walkLeft = left - 1;
+          StartOpenedSong(app, n);
+          return;
+        }
+      }
+    }
+    firstFailed = false;
+    // An existing file is never called gone.
+    notice = exists ? kCannotPlay : kMissingFile;
+    if (app.ui.RowCount(list) == 1) {
+      box = true;
+      break;
+    }
+    ShowNotice(app, notice);
+    const int row = int(app.ui.GetInt(list, tk::Prop::CurrentRow));
+    SetCurrentRow(app, row + step);
+    n += step;
+  }
+  if (!notice) return;  // no entry to try: nothing happens at all
+  // Missing files leave the old song playing; a file that was tried has
+  // stopped it, and then the screen must not go on claiming it.
+  if (!Loaded(media.State()) && p.currentSongIndex > 0) {
+    ShowStoppedAfterWalk(app);
+    if (!box) ShowNotice(app, notice);
+  }
+  if (box) app.ui.MessageBox(notice, tk::MbOk, nullptr);
+}
+
 }  // namespace
 
 std::string FormatPlayTime(int64_t seconds) {
@@ -149,35 +241,38 @@ int PickRandomSong(App& app) {
 }
 
 void PlaySongAt(App& app, int n) {
+  PlaySongWalking(app, n, app.player.skipDirection == 1 ? -1 : 1, false);
+}
+
+void PlaySongWalking(App& app, int n, int step, bool wraps) {
+  Walk(app, n, step < 0 ? -1 : 1, wraps, int(app.player.songPaths.size()), false);
+}
+
+bool SongFailsToPlay(App& app, int64_t positionMs) {
   PlayerState& p = app.player;
-  const ControlRef list = MainControl("超级列表框1");
-  // A run of unplayable files is walked here, one entry a turn.
-  for (;;) {
-    if (n < 1 || size_t(n) > p.songPaths.size()) return;
-    p.volume = int(app.ui.GetInt(MainControl("音量大小"), tk::Prop::Position));
-    const std::string& path = p.songPaths[size_t(n) - 1];
-    bool playable = app.sys.FileExists(path);
-    if (playable) {
-      tk::MediaPlayer& media = Media(app);
-      if (Loaded(media.State())) media.Stop();
-      // A file the player cannot open, or one without a length, would end
-      // at the first tick and be reopened for ever in single loop.
-      playable = media.Open(path) && media.LengthSeconds() > 0;
-    }
-    if (playable) {
-      StartOpenedSong(app, n);
-      return;
-    }
-    if (app.ui.RowCount(list) == 1) {
-      app.ui.MessageBox(kMissingFile, tk::MbOk, nullptr);
-      return;
-    }
-    ShowMissingNotice(app);
-    const int row = int(app.ui.GetInt(list, tk::Prop::CurrentRow));
-    const int step = p.skipDirection == 1 ? -1 : 1;
-    SetCurrentRow(app, row + step);
-    n += step;
+  // Once seen on its way a song plays, also when its end comes before the
+  // length the player guessed for it.
+  if (p.playSeen) return false;
+  const int64_t elapsed = app.sys.TickCountMs() - p.playClockMs;
+  const int64_t moved = positionMs - p.playFromMs;
+  // Noise behind an audio name: the system player "plays" it to the end at
+  // once.  A real song, however short, takes its time.
+  if (moved > elapsed + kAheadSlackMs) return true;
+  if (moved > 0) {
+    p.playSeen = Media(app).State() == tk::PlayerPlaying;
+    return false;
   }
+  // The length is whole seconds, cut down.
+  const int64_t lengthMs = (app.ui.GetInt(MainControl("歌曲进度条"), tk::Prop::Maximum) + 1) * 1000;
+  return elapsed > lengthMs + kStallGraceMs && Media(app).State() == tk::PlayerPlaying;
+}
+
+void SkipSongThatFailsToPlay(App& app) {
+  PlayerState& p = app.player;
+  // Nothing is kept loaded that cannot play: a later "播放" starts the
+  // selected entry afresh, and no device is left open for the exit.
+  Media(app).Close();
+  Walk(app, p.currentSongIndex, p.walkStep, p.walkWraps, p.walkLeft + 1, true);
 }
 
 void PlayPauseButtonClicked(App& app) {
@@ -196,6 +291,7 @@ void PlayPauseButtonClicked(App& app) {
     SetMain(app, "播放", "播放");
     SetLyrics(app, "播放标签", "播放");
   } else {
+    MarkSetOff(app, media.PositionMs());
     media.Play(-1);
     app.ui.SetInt(MainControl("播放时间时钟"), tk::Prop::Period, 500);
     SetMain(app, "播放暂停按钮", "暂停");
@@ -241,7 +337,9 @@ void StopPlaybackForRemovedSong(App& app) {
 
 void SongProgressBarChanged(App& app) {
   if (app.player.progressUpdating || app.player.currentSongIndex <= 0) return;
-  Media(app).Play(app.ui.GetInt(MainControl("歌曲进度条"), tk::Prop::Position) * 1000);
+  const int64_t fromMs = app.ui.GetInt(MainControl("歌曲进度条"), tk::Prop::Position) * 1000;
+  MarkSetOff(app, fromMs);
+  Media(app).Play(fromMs);
   app.ui.SetInt(MainControl("播放时间时钟"), tk::Prop::Period, 500);
   SetWindowCaption(app, std::string(kProgramTitle) + " - " + SongLabel(app) + " ");
   SetMain(app, "播放暂停按钮", "暂停");

@@ -11,9 +11,23 @@ namespace player {
 
 // --- transport ---
 // Plays entry n (1-based); numbers outside 1..count are ignored.  A missing
-// file, or one the player cannot open or that has no length, is skipped in
-// the last skip direction with a red notice on the canvases.
+// file, or one the player cannot open, is skipped in the last skip
+// direction with a red notice on the canvases.
 void PlaySongAt(App& app, int n);
+// Plays entry n or, when its file is missing or does not play, the first
+// entry after it that plays, stepping by `step` (+1 or -1) and, when `wraps`,
+// from one end of the list to the other, each entry tried at most once.
+// When none plays and no song is left loaded, the screen shows the stopped
+// player.
+void PlaySongWalking(App& app, int n, int step, bool wraps);
+// True when the loaded song, now at `positionMs`, has run ahead of the clock
+// since it last set off (it "ended" without playing), or still stands where
+// it set off though more than its length has passed.  Remembers a song seen
+// playing, which is never called unplayable afterwards.
+bool SongFailsToPlay(App& app, int64_t positionMs);
+// The loaded song does not play: the notice, then on with the walk that
+// started it.
+void SkipSongThatFailsToPlay(App& app);
 void PlayPauseButtonClicked(App& app);
 void NextButtonClicked(App& app);
 void PreviousButtonClicked(App& app);

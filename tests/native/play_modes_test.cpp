@@ -50,6 +50,159 @@ TEST(PlayModes, EndOfTrackTable) {
   }
 }
 
+// A track end goes down the list whatever the last skip button was, past
+// every kind of unplayable entry; list loop goes on from the top.  Entries:
+// P plays, M missing, N no audio, E "ends" at once, S never moves (see
+// AddLayout); the playing entry is a 2 s song.
+TEST(PlayModes, TrackEndGoesDownPastUnplayableEntries) {
+  struct Case {
+    const char* mode;
+    const char* lastButton;  // the skip button pressed before the song started
+    const char* layout;
+    int playing;
+    int next;            // entry playing in the end; 0: none, the player stopped
+    const char* notice;  // the red notice left on the canvas when none plays
+  } cases[] = {
+      {"列表循环(&N)", "上一曲按钮", "PPNP", 2, 4, nullptr},
+      {"列表循环(&N)", "上一曲按钮", "PPMP", 2, 4, nullptr},
+      {"列表循环(&N)", "上一曲按钮", "PPN", 2, 1, nullptr},
+      {"列表循环(&N)", "下一曲按钮", "PPNM", 2, 1, nullptr},
+      {"列表循环(&N)", "下一曲按钮", "MPNM", 2, 2, nullptr},  // back to itself
+      {"列表循环(&N)", "上一曲按钮", "NPEN", 2, 2, nullptr},
+      {"列表循环(&N)", "下一曲按钮", "PPSE", 2, 1, nullptr},
+      {"列表循环(&N)", "下一曲按钮", "EPEE", 2, 2, nullptr},
+      {"顺序播放(&C)", "上一曲按钮", "PPMP", 2, 4, nullptr},
+      {"顺序播放(&C)", "上一曲按钮", "PPEP", 2, 4, nullptr},
+      {"顺序播放(&C)", "下一曲按钮", "PPN", 2, 0, "无法播放此歌曲文件！"},
+      {"顺序播放(&C)", "下一曲按钮", "PPNM", 2, 0, "歌曲文件已经不存在！"},
+      {"顺序播放(&C)", "上一曲按钮", "PPS", 2, 0, "无法播放此歌曲文件！"},
+      {"顺序播放(&C)", "下一曲按钮", "PPE", 2, 0, "无法播放此歌曲文件！"},
+      {"单曲循环(&S)", "上一曲按钮", "PP", 2, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " after " + c.lastButton + " " + c.layout + " playing " +
+                 std::to_string(c.playing));
+    PlayerWithSongs t(kNoSongs);
+    t.AddLayout(c.layout);
+    t.sys.AddAudioFile(PlayerWithSongs::Song(c.playing), 2000);
+    t.Mode(c.mode);
+    // The button also starts its neighbour; the double click then starts the
+    // entry under test with the button's direction kept.
+    t.DoubleClick(c.playing - 1);
+    t.Click(c.lastButton);
+    t.DoubleClick(c.playing - 1);
+    ASSERT_EQ(t.app.player.currentSongIndex, c.playing);
+    ASSERT_EQ(t.State(), tk::PlayerPlaying);
+    // Opened again later, the playing entry lasts: the end comes once.
+    t.sys.AddAudioFile(PlayerWithSongs::Song(c.playing), 60000);
+    const size_t mark = t.ui.CanvasLog(t.C("画板1")).size();
+    // The end at 2 s, then time for every file that only pretends to play
+    // to be found out.
+    t.ui.Advance(2000 + 15000);
+    const size_t opens = t.Media().opened.size();
+    if (c.next) {
+      EXPECT_EQ(t.app.player.currentSongIndex, c.next);
+      EXPECT_EQ(t.Media().path(), PlayerWithSongs::Song(c.next));
+      EXPECT_EQ(t.State(), tk::PlayerPlaying);
+      EXPECT_EQ(t.Text("播放暂停按钮"), "暂停");
+      EXPECT_EQ(t.Period("播放时间时钟"), 500);
+      if (c.next != c.playing) EXPECT_EQ(t.CurrentRow(), c.next - 1);
+    } else {
+      EXPECT_EQ(t.StoppedScreenFaults(), "");
+      std::string lastNotice;
+      for (const Op& op : t.CanvasOps(t.C("画板1"), mark)) {
+        if (op.kind == Op::Text && op.colour == 255) lastNotice = op.text;
+      }
+      EXPECT_EQ(lastNotice, c.notice);
+    }
+    // Whatever happened has come to rest: nothing is opened again and again.
+    t.ui.Advance(10000);
+    EXPECT_EQ(t.Media().opened.size(), opens);
+  }
+}
+
+// A file that opens and reports a length but does not play is found out at
+// a tick and passed over like one that does not open; in single loop it is
+// not opened again every tick (the player would burn CPU for ever).
+TEST(PlayModes, FileThatOnlySaysItPlaysIsPassedOver) {
+  struct Case {
+    const char* mode;
+    const char* layout;
+    int start;
+    int next;  // entry playing in the end; 0: none
+  } cases[] = {
+      {"单曲循环(&S)", "E", 1, 0}, {"单曲循环(&S)", "S", 1, 0},  {"列表循环(&N)", "E", 1, 0},
+      {"单曲循环(&S)", "EP", 1, 2}, {"单曲循环(&S)", "PSP", 2, 3}, {"列表循环(&N)", "PEE", 2, 0},
+      {"顺序播放(&C)", "PE", 2, 0}, {nullptr, "EP", 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode ? c.mode : "no mode") + " " + c.layout);
+    PlayerWithSongs t(kNoSongs);
+    t.AddLayout(c.layout);
+    if (c.mode) t.Mode(c.mode);
+    t.DoubleClick(c.start - 1);
+    t.ui.Advance(30000);
+    EXPECT_LE(t.Media().opened.size(), std::string(c.layout).size() + 1);
+    if (c.next) {
+      EXPECT_EQ(t.app.player.currentSongIndex, c.next);
+      EXPECT_EQ(t.State(), tk::PlayerPlaying);
+      EXPECT_EQ(t.Text("歌曲名标签"), "歌" + std::to_string(c.next));
+    } else {
+      EXPECT_EQ(t.StoppedScreenFaults(), "");
+    }
+    // One row: the notice is a message box, and only one.
+    const bool oneRow = std::string(c.layout).size() == 1;
+    ASSERT_EQ(t.ui.boxes.size(), oneRow ? 1u : 0u);
+    if (oneRow) EXPECT_EQ(t.ui.boxes[0].text, "无法播放此歌曲文件！");
+  }
+}
+
+// Songs of under a second play; the Part's first-tick end applies to them.
+TEST(PlayModes, SongsUnderASecondPlayAndEndAtTheFirstTick) {
+  for (int64_t lengthMs : {400, 999}) {
+    SCOPED_TRACE(lengthMs);
+    PlayerWithSongs t({lengthMs, 60000});
+    t.Mode("顺序播放(&C)");
+    t.DoubleClick(0);
+    EXPECT_EQ(t.app.player.currentSongIndex, 1);
+    EXPECT_EQ(t.State(), tk::PlayerPlaying);
+    EXPECT_EQ(t.Text("总时间标签"), "00:00");
+    EXPECT_TRUE(t.ui.boxes.empty());
+    t.ui.Advance(500);
+    EXPECT_EQ(t.app.player.currentSongIndex, 2);
+
+    // Single loop: a short song starts again at each tick, and keeps playing.
+    PlayerWithSongs u({lengthMs});
+    u.Mode("单曲循环(&S)");
+    u.DoubleClick(0);
+    u.ui.Advance(5000);
+    EXPECT_EQ(u.Media().opened.size(), 11u);
+    EXPECT_EQ(u.Text("播放暂停按钮"), "暂停");
+    EXPECT_TRUE(u.ui.boxes.empty());
+  }
+}
+
+// Pauses, seeks and resumes never make a real song look as if it did not
+// play: it runs to its end and the next entry follows.
+TEST(PlayModes, RealSongsPausedAndSeekedAreNotTakenForBroken) {
+  PlayerWithSongs t({10000, 60000});
+  t.Mode("顺序播放(&C)");
+  t.DoubleClick(0);
+  t.ui.Advance(1000);
+  t.Click("播放暂停按钮");
+  t.ui.Advance(20000);
+  t.Click("播放暂停按钮");
+  t.ui.Advance(1000);
+  t.Seek(9);
+  t.ui.Advance(500);
+  EXPECT_EQ(t.app.player.currentSongIndex, 1);
+  EXPECT_EQ(t.State(), tk::PlayerPlaying);
+  t.ui.Advance(1000);
+  EXPECT_EQ(t.app.player.currentSongIndex, 2);
+  EXPECT_EQ(t.State(), tk::PlayerPlaying);
+  EXPECT_TRUE(t.ui.boxes.empty());
+}
+
 TEST(PlayModes, ListLoopAfterEntriesWereRemovedStartsAtTheTop) {
   PlayerWithSongs t({2000, 2000, 2000});
   t.Mode("列表循环(&N)");

@@ -25,6 +25,37 @@ struct PlayerWithSongs : TestApp {
     player::AddSongToPlaylist(app, path);
   }
 
+  // Entries by letter, entry k + 1 from layout[k]: 'P' a song of `playMs`,
+  // 'M' a missing file, 'N' a file that is no audio (the player cannot open
+  // it), 'E' one that opens with a length of 3 s but "ends" at once, 'S' one
+  // that opens with that length and never moves.
+  void AddLayout(const std::string& layout, int64_t playMs = 60000) {
+    for (char c : layout) {
+      const std::string path = Song(int(app.player.songPaths.size()) + 1);
+      if (c == 'P') sys.AddAudioFile(path, playMs);
+      if (c == 'N') sys.AddFile(path, "not audio");
+      if (c == 'E') sys.AddBrokenAudioFile(path, 3000, tk::headless::MediaEndsAtOnce);
+      if (c == 'S') sys.AddBrokenAudioFile(path, 3000, tk::headless::MediaStalls);
+      player::AddSongToPlaylist(app, path);
+    }
+  }
+  // Failures of the screen to show a stopped player: empty when it does.
+  std::string StoppedScreenFaults() {
+    std::string faults;
+    auto want = [&](const std::string& what, const std::string& got, const std::string& expected) {
+      if (got != expected) faults += what + " reads \"" + got + "\"; ";
+    };
+    want("button", Text("播放暂停按钮"), "播放");
+    want("caption", Caption(), "Orvik音乐播放器    已停止播放---");
+    want("song label", Text("歌曲名标签"), " 已停止播放");
+    want("tray tip", ui.TrayTip(player::kMainWindow), "Orvik 音乐播放器");
+    want("time", Text("时间标签"), "00:00");
+    want("total time", Text("总时间标签"), "00:00");
+    if (Period("播放时间时钟") != 0) faults += "play-time timer runs; ";
+    if (State() == tk::PlayerPlaying || State() == tk::PlayerPaused) faults += "a song is loaded; ";
+    return faults;
+  }
+
   static tk::ControlRef List() { return C("超级列表框1"); }
   void DoubleClick(int row) {
     ui.SelectRows(List(), {row});

@@ -234,30 +234,111 @@ TEST(Playback, MissingOnlyEntryShowsAMessage) {
   EXPECT_TRUE(t.ui.CanvasLog(t.C("画板1")).empty());
 }
 
-// A file that exists but does not open, or opens without a length, is
-// skipped like a missing one, so it never ends at once and starts again.
-TEST(Playback, UnplayableFilesAreSkippedLikeMissingOnes) {
+// A skip button onto files that exist but do not play: the old song had to
+// be stopped to try them, so when nothing playable follows the screen shows
+// the stopped player (never the old song), and the notice never calls an
+// existing file gone.  Layout letters as in AddLayout.
+TEST(Playback, SkipOntoUnplayableFilesShowsWhatThePlayerDoes) {
+  struct Case {
+    const char* button;
+    const char* layout;
+    int start;
+    int next;            // entry playing in the end; 0: none
+    const char* notice;  // the last red notice
+  } cases[] = {
+      {"下一曲按钮", "PN", 1, 0, "无法播放此歌曲文件！"},
+      {"上一曲按钮", "NP", 2, 0, "无法播放此歌曲文件！"},
+      {"下一曲按钮", "PNM", 1, 0, "歌曲文件已经不存在！"},
+      {"上一曲按钮", "MNP", 3, 0, "歌曲文件已经不存在！"},
+      {"下一曲按钮", "PNP", 1, 3, "无法播放此歌曲文件！"},
+      {"下一曲按钮", "PNE", 1, 0, "无法播放此歌曲文件！"},
+      {"上一曲按钮", "SNP", 3, 0, "无法播放此歌曲文件！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + c.layout);
+    PlayerWithSongs t(kNoSongs);
+    t.AddLayout(c.layout);
+    t.OpenLyricsWindow();
+    t.DoubleClick(c.start - 1);
+    const size_t mark = t.ui.CanvasLog(t.C("画板1")).size();
+    t.Click(c.button);
+    // Files that open and then do not play are found out at the ticks.
+    t.ui.Advance(8000);
+    std::string lastNotice;
+    for (const auto& op : t.CanvasOps(t.C("画板1"), mark)) {
+      if (op.kind == op.Text && op.colour == 255) lastNotice = op.text;
+    }
+    EXPECT_EQ(lastNotice, c.notice);
+    if (c.next) {
+      EXPECT_EQ(t.app.player.currentSongIndex, c.next);
+      EXPECT_EQ(t.State(), tk::PlayerPlaying);
+      EXPECT_EQ(t.Text("播放暂停按钮"), "暂停");
+      continue;
+    }
+    EXPECT_EQ(t.StoppedScreenFaults(), "");
+    EXPECT_EQ(t.LyricsText("播放标签"), "播放");
+    EXPECT_EQ(t.LyricsText("时间标签"), "00:00");
+    EXPECT_TRUE(t.ui.boxes.empty());
+    // "播放" now starts the selected entry, which cannot play: the notice
+    // again, and the screen still shows a stopped player.
+    const size_t opens = t.Media().opened.size();
+    t.Click("播放暂停按钮");
+    t.ui.Advance(8000);
+    EXPECT_EQ(t.StoppedScreenFaults(), "");
+    EXPECT_LE(t.Media().opened.size(), opens + 1);
+  }
+}
+
+// The red notice stands long enough to be read before the marquee draws
+// over it, on both canvases.
+TEST(Playback, RedNoticeStandsForSecondsBeforeTheMarqueeReturns) {
+  for (const char* layout : {"PN", "PM", "PMP"}) {
+    SCOPED_TRACE(layout);
+    PlayerWithSongs t(kNoSongs);
+    t.AddLayout(layout);
+    t.OpenLyricsWindow();
+    t.DoubleClick(0);
+    t.ui.Advance(700);
+    t.Click("下一曲按钮");
+    for (tk::ControlRef canvas : {t.C("画板1"), t.L("画板1")}) {
+      ASSERT_FALSE(t.ui.CanvasLog(canvas).empty());
+      EXPECT_EQ(t.ui.CanvasLog(canvas).back().colour, 255);
+    }
+    const size_t main = t.ui.CanvasLog(t.C("画板1")).size();
+    const size_t lyrics = t.ui.CanvasLog(t.L("画板1")).size();
+    t.ui.Advance(2900);
+    EXPECT_EQ(t.ui.CanvasLog(t.C("画板1")).size(), main);
+    EXPECT_EQ(t.ui.CanvasLog(t.L("画板1")).size(), lyrics);
+    t.ui.Advance(200);
+    EXPECT_GT(t.ui.CanvasLog(t.C("画板1")).size(), main);
+    EXPECT_NE(t.ui.CanvasLog(t.C("画板1")).back().colour, 255);
+  }
+}
+
+// One row: the message box names the fault as it is.
+TEST(Playback, OnlyEntryThatCannotPlayShowsItsOwnMessage) {
+  PlayerWithSongs t(kNoSongs);
+  t.AddLayout("N");
+  t.DoubleClick(0);
+  ASSERT_EQ(t.ui.boxes.size(), 1u);
+  EXPECT_EQ(t.ui.boxes[0].text, "无法播放此歌曲文件！");
+  EXPECT_EQ(t.ui.boxes[0].flags, 0);
+}
+
+// A file that exists but does not open is passed over; a song of under a
+// second is no such file and plays.
+TEST(Playback, UnplayableFilesAreSkippedAndShortSongsPlay) {
   PlayerWithSongs t({3000});
   t.sys.AddFile("c:\\音乐\\坏.mp3", "not audio");
   player::AddSongToPlaylist(t.app, "c:\\音乐\\坏.mp3");
-  t.AddSong("c:\\音乐\\短.mp3", 400);  // under a second: no length
+  t.AddSong("c:\\音乐\\短.mp3", 400);
   t.AddSong(PlayerWithSongs::Song(4), 3000);
   t.DoubleClick(0);
   t.Click("下一曲按钮");
-  EXPECT_EQ(t.app.player.currentSongIndex, 4);
+  EXPECT_EQ(t.app.player.currentSongIndex, 3);
+  EXPECT_EQ(t.Media().path(), "c:\\音乐\\短.mp3");
   EXPECT_EQ(t.State(), tk::PlayerPlaying);
-
-  // Single loop on an entry that turned bad: no reopening every tick.
-  PlayerWithSongs u({3000});
-  u.Mode("单曲循环(&S)");
-  u.DoubleClick(0);
-  u.sys.AddAudioFile(PlayerWithSongs::Song(1), 0);
-  u.ui.Advance(5000);
-  EXPECT_EQ(u.Media().opened.size(), 2u);
-  EXPECT_EQ(u.ui.boxes.size(), 1u);
-  u.ui.Advance(5000);
-  EXPECT_EQ(u.Media().opened.size(), 2u);
-  EXPECT_NE(u.State(), tk::PlayerPlaying);
+  EXPECT_EQ(t.Text("歌曲名标签"), "短");
 }
 
 TEST(Playback, PlayWithAnEmptyListOpensTheAddFilesDialog) {

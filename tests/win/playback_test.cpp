@@ -303,5 +303,64 @@ TEST_F(PlaybackOnWindows, SkippingPastTheLastRowKeepsTheSelection) {
   EXPECT_EQ(s->ui.GetInt(list, Prop::CurrentRow), last);
 }
 
+// Beside the tone: half a second of it, which plays; noise under an MP3
+// name, which MCI opens with a length and "plays" to its end at once; text
+// under an MP3 name, which MCI does not open.  In single loop the noise must
+// not be opened again at every tick, and when nothing playable follows, the
+// screen shows a stopped player.
+TEST_F(PlaybackOnWindows, FilesThatDoNotPlayLeaveAStoppedPlayerAndShortSongsPlay) {
+  const char* media = std::getenv("ORVIK_TEST_MEDIA");
+  CopyFileW(tk::Wide(std::string(media) + "\\short.mp3").c_str(), (folder + L"\\短.mp3").c_str(), FALSE);
+  std::string noise(200 * 1024, '\0');
+  uint32_t seed = 12345;
+  for (char& c : noise) {
+    seed = seed * 1103515245u + 12345u;
+    c = char(seed >> 24);
+  }
+  auto write = [](const std::wstring& path, const std::string& bytes) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+    return written == bytes.size();
+  };
+  ASSERT_TRUE(write(folder + L"\\噪声.mp3", noise));
+  ASSERT_TRUE(write(folder + L"\\文本.mp3", "just some text, no audio at all\r\n"));
+  const int first = s->ui.RowCount(player::MainControl("超级列表框1"));
+  for (const char* name : {"\\短.mp3", "\\噪声.mp3", "\\文本.mp3"})
+    player::AddSongToPlaylist(s->app, Narrow(folder) + name);
+  for (const char* mode : {"单曲循环(&S)", "列表循环(&N)", "顺序播放(&C)", "随机播放(&R)"})
+    s->ui.SetInt(player::MainControl(mode), Prop::Checked, 0);
+  s->ui.SetInt(player::MainControl("单曲循环(&S)"), Prop::Checked, 1);
+  s->app.player.skipDirection = 0;  // the last skip went down the list
+
+  // The short song plays, over and over, and is never passed over.
+  DoubleClick(first);
+  EXPECT_EQ(s->app.player.currentSongIndex, first + 1);
+  EXPECT_EQ(Label("歌曲名标签"), L"短");
+  EXPECT_EQ(Label("总时间标签"), L"00:00");
+  EXPECT_TRUE(PumpUntil([] { return Media().PositionMs() > 0; }, 3000));
+  Pump(2000);
+  EXPECT_EQ(s->app.player.currentSongIndex, first + 1);
+  EXPECT_EQ(Label("歌曲名标签"), L"短");
+
+  // The noise is found out at the first tick; the text file after it does
+  // not open; nothing else follows: a stopped player.
+  const std::wstring stopped = L"Orvik音乐播放器    已停止播放---";
+  DoubleClick(first + 1);
+  ASSERT_TRUE(PumpUntil([&] { return Caption() == stopped; }, 5000)) << Narrow(Caption());
+  EXPECT_EQ(Label("播放暂停按钮"), L"播放");
+  EXPECT_EQ(Label("歌曲名标签"), L" 已停止播放");
+  EXPECT_EQ(Label("时间标签"), L"00:00");
+  EXPECT_EQ(Label("总时间标签"), L"00:00");
+  // And it stays so: nothing opens the noise again.
+  Pump(3000);
+  EXPECT_EQ(Caption(), stopped);
+  EXPECT_EQ(Label("播放暂停按钮"), L"播放");
+  EXPECT_NE(Media().State(), tk::PlayerPlaying);
+  EXPECT_EQ(s->app.player.currentSongIndex, first + 2);
+  s->ui.SetInt(player::MainControl("单曲循环(&S)"), Prop::Checked, 0);
+}
+
 }  // namespace
 }  // namespace wintest

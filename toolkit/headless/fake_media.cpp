@@ -12,6 +12,7 @@ bool FakeMediaPlayer::Open(const std::string& path) {
   if (length < 0) return false;  // missing, or no audio the player knows
   path_ = path;
   lengthMs_ = length;
+  fault_ = sys_.MediaFaultOf(path);
   positionMs_ = 0;
   state_ = PlayerStopped;
   return true;
@@ -22,6 +23,10 @@ bool FakeMediaPlayer::Open(const std::string& path) {
 void FakeMediaPlayer::Update() {
   if (state_ != PlayerPlaying) return;
   int64_t now = sys_.TickCountMs();
+  if (fault_ == MediaStalls) {
+    startClock_ = now;
+    return;
+  }
   int64_t position = positionMs_ + (now - startClock_);
   startClock_ = now;
   if (position >= lengthMs_) {
@@ -36,6 +41,9 @@ void FakeMediaPlayer::Play(int64_t fromMs) {
   if (state_ == PlayerNothing) return;
   Update();
   if (fromMs >= 0) positionMs_ = std::min(fromMs, lengthMs_);
+  // What the system player does with noise behind an audio name: the play
+  // "ends" at once and reports the end as the position.
+  if (fault_ == MediaEndsAtOnce) positionMs_ = lengthMs_;
   if (positionMs_ >= lengthMs_) {
     positionMs_ = lengthMs_;
     state_ = PlayerStopped;
@@ -59,6 +67,7 @@ void FakeMediaPlayer::Close() {
   state_ = PlayerNothing;
   path_.clear();
   lengthMs_ = 0;
+  fault_ = MediaPlays;
   positionMs_ = 0;
 }
 

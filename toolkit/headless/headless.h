@@ -27,6 +27,14 @@ struct ProcessExit {
   int code;
 };
 
+// How a file that the media player opens, and that reports a length, still
+// fails to play: bytes that are no audio behind an audio name.
+enum MediaFault : int {
+  MediaPlays = 0,
+  MediaEndsAtOnce = 1,  // a play ends at once, the position at the length
+  MediaStalls = 2,      // it says it plays, the position never moves
+};
+
 struct Machine {
   struct Node {
     std::string path;  // as first created
@@ -35,6 +43,7 @@ struct Machine {
     std::string linkTarget;  // links: the folder they lead to
     std::string bytes;
     int64_t mediaLengthMs = -1;  // >= 0: an audio file the player can open
+    int mediaFault = 0;          // a MediaFault: how an opened file fails to play
   };
   std::map<std::string, Node> files;  // key: FileKey(path)
   std::map<std::string, int64_t> registry;  // key: case-folded value name
@@ -70,6 +79,9 @@ class HeadlessPlatform : public Platform {
   void AddLink(const std::string& path, const std::string& target);
   // An audio file that the fake media player opens, `lengthMs` long.
   void AddAudioFile(const std::string& path, int64_t lengthMs);
+  // A file that opens with a length of `lengthMs` and then fails as `fault` says.
+  void AddBrokenAudioFile(const std::string& path, int64_t lengthMs, MediaFault fault);
+  int MediaFaultOf(const std::string& path);
   // Bytes of a file, or nullopt when there is none.
   std::optional<std::string> FileBytes(const std::string& path);
   // -1 when the path is no audio file.
@@ -172,6 +184,7 @@ class FakeMediaPlayer : public MediaPlayer {
   std::string path_;
   int state_ = PlayerNothing;
   int64_t lengthMs_ = 0;
+  int fault_ = MediaPlays;
   int64_t positionMs_ = 0;  // position at startClock_ while playing
   int64_t startClock_ = 0;
 };

@@ -200,6 +200,17 @@ void HeadlessPlatform::AddAudioFile(const std::string& path, int64_t lengthMs) {
   machine_->files[Key(path)].mediaLengthMs = lengthMs;
 }
 
+void HeadlessPlatform::AddBrokenAudioFile(const std::string& path, int64_t lengthMs,
+                                           MediaFault fault) {
+  AddAudioFile(path, lengthMs);
+  machine_->files[Key(path)].mediaFault = fault;
+}
+
+int HeadlessPlatform::MediaFaultOf(const std::string& path) {
+  Machine::Node* node = Lookup(Key(path));
+  return node && !node->isDirectory ? node->mediaFault : MediaPlays;
+}
+
 std::optional<std::string> HeadlessPlatform::FileBytes(const std::string& path) {
   Machine::Node* node = Lookup(Key(path));
   if (!node || node->isDirectory) return std::nullopt;
@@ -237,6 +248,7 @@ bool HeadlessPlatform::WriteFile(const std::string& path, const std::string& byt
   if (node.path.empty()) node.path = path;
   node.bytes = bytes;
   node.mediaLengthMs = -1;
+  node.mediaFault = MediaPlays;
   filesWritten.push_back(path);
   return true;
 }
