@@ -151,9 +151,26 @@ int PickRandomSong(App& app) {
 void PlaySongAt(App& app, int n) {
   PlayerState& p = app.player;
   const ControlRef list = MainControl("超级列表框1");
-  // A run of unplayable files is walked here, one entry a turn.
+  const uint32_t walk = ++p.songStarts;
+  // A run of unplayable files is walked here, one entry a turn.  A step
+  // touches no control: the selection's place is followed here and, with
+  // the red notice, shown once where the walk stops or lets the window
+  // answer, so a step costs the same on any list and any run.
+  int row = int(app.ui.GetInt(list, tk::Prop::CurrentRow));
+  int shownRow = row;
+  bool noticeDue = false;
+  auto show = [&] {
+    if (noticeDue) ShowMissingNotice(app);
+    noticeDue = false;
+    if (row != shownRow) SetCurrentRow(app, row);
+    shownRow = row;
+  };
+  int64_t sliceStart = app.sys.TickCountMs();
   for (;;) {
-    if (n < 1 || size_t(n) > p.songPaths.size()) return;
+    if (n < 1 || size_t(n) > p.songPaths.size()) {
+      show();
+      return;
+    }
     p.volume = int(app.ui.GetInt(MainControl("音量大小"), tk::Prop::Position));
     const std::string& path = p.songPaths[size_t(n) - 1];
     bool playable = app.sys.FileExists(path);
@@ -165,18 +182,29 @@ void PlaySongAt(App& app, int n) {
       playable = media.Open(path) && media.LengthSeconds() > 0;
     }
     if (playable) {
+      show();
       StartOpenedSong(app, n);
       return;
     }
     if (app.ui.RowCount(list) == 1) {
+      show();
       app.ui.MessageBox(kMissingFile, tk::MbOk, nullptr);
       return;
     }
-    ShowMissingNotice(app);
-    const int row = int(app.ui.GetInt(list, tk::Prop::CurrentRow));
+    noticeDue = true;
     const int step = p.skipDirection == 1 ? -1 : 1;
-    SetCurrentRow(app, row + step);
+    if (row + step >= 0 && row + step < app.ui.RowCount(list)) row += step;
     n += step;
+    // A long walk (thousands of songs on a removed drive) lets the window
+    // answer every few tens of milliseconds.  Whatever ran meanwhile may
+    // have started another song or closed the window: then this walk ends.
+    if (app.sys.TickCountMs() - sliceStart >= 30) {
+      show();
+      app.ui.ProcessPendingEvents();
+      if (p.songStarts != walk || !app.ui.IsLoaded(kMainWindow)) return;
+      row = shownRow = int(app.ui.GetInt(list, tk::Prop::CurrentRow));
+      sliceStart = app.sys.TickCountMs();
+    }
   }
 }
 
