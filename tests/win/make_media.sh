@@ -1,6 +1,7 @@
 #!/bin/sh
 # Makes the audio files of the Windows media tests in the folder $1 (or
-# $ORVIK_TEST_MEDIA): tone.wav and tone.mp3, 3.6 s of a 440 Hz tone each.
+# $ORVIK_TEST_MEDIA): tone.wav and tone.mp3, 3.6 s of a 440 Hz tone each,
+# and the folder tree "links" with symbolic links to folders.
 # Needs sox and lame (Debian packages "sox" and "lame").
 set -e
 dir=${1:-$ORVIK_TEST_MEDIA}
@@ -8,4 +9,14 @@ dir=${1:-$ORVIK_TEST_MEDIA}
 mkdir -p "$dir"
 sox -q -n -r 44100 -c 2 -b 16 "$dir/tone.wav" synth 3.6 sine 440 vol 0.5
 lame --quiet -b 128 "$dir/tone.wav" "$dir/tone.mp3"
+# A folder tree with symbolic links for the folder scan: a music folder
+# linked into a library, and links from inside it back up (loops).
+rm -rf "$dir/links"
+mkdir -p "$dir/links/library/own" "$dir/links/music/album"
+: > "$dir/links/library/own/a.mp3"
+: > "$dir/links/music/m.mp3"
+: > "$dir/links/music/album/t.wma"
+ln -s ../music "$dir/links/library/linked"
+ln -s .. "$dir/links/music/album/up"
+ln -s ../library "$dir/links/music/lib"
 echo "media in $dir: $(ls "$dir" | tr '\n' ' ')"
