@@ -166,12 +166,14 @@ void PlaySongAt(App& app, int n) {
     shownRow = row;
   };
   int64_t sliceStart = app.sys.TickCountMs();
+  bool volumeRead = false;  // the slider cannot move before the walk yields
   for (;;) {
     if (n < 1 || size_t(n) > p.songPaths.size()) {
       show();
       return;
     }
-    p.volume = int(app.ui.GetInt(MainControl("音量大小"), tk::Prop::Position));
+    if (!volumeRead) p.volume = int(app.ui.GetInt(MainControl("音量大小"), tk::Prop::Position));
+    volumeRead = true;
     const std::string& path = p.songPaths[size_t(n) - 1];
     bool playable = app.sys.FileExists(path);
     if (playable) {
@@ -203,6 +205,7 @@ void PlaySongAt(App& app, int n) {
       app.ui.ProcessPendingEvents();
       if (p.songStarts != walk || !app.ui.IsLoaded(kMainWindow)) return;
       row = shownRow = int(app.ui.GetInt(list, tk::Prop::CurrentRow));
+      volumeRead = false;
       sliceStart = app.sys.TickCountMs();
     }
   }
