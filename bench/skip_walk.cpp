@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
   const int walked = 2000;
 
   std::vector<double> small, big;
+  b.Fill(walked);
+  b.Walk(1);  // warm-up: the first look for a missing drive costs more
   for (int s = 0; s < samples; ++s) {
     b.Fill(walked);
     small.push_back(b.Walk(1));
