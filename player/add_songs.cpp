@@ -1,6 +1,7 @@
 #include "player/add_songs.h"
 
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "player/main_window.h"
@@ -64,28 +65,44 @@ void AddMusicFiles(App& app, const std::string& folder, const std::vector<tk::Fo
   }
 }
 
-// The real subfolders among a folder's entries (links are not followed), in
-// the order listed.
-std::vector<std::string> Subfolders(const std::string& folder,
-                                    const std::vector<tk::FoundEntry>& entries) {
-  std::vector<std::string> found;
+struct Subfolder {
+  std::string path;
+  bool isLink;
+};
+
+// The subfolders among a folder's entries, linked ones included, in the
+// order listed.
+std::vector<Subfolder> Subfolders(const std::string& folder,
+                                  const std::vector<tk::FoundEntry>& entries) {
+  std::vector<Subfolder> found;
   for (const tk::FoundEntry& e : entries) {
-    if (e.isDirectory && !e.isLink && !IsDots(e.name)) found.push_back(folder + e.name);
+    if (e.isDirectory && !IsDots(e.name)) found.push_back({folder + e.name, e.isLink});
   }
   return found;
 }
 
+// Whether a folder is scanned: each folder once, however many links lead to
+// it, so that a link to a folder above it ends.  A link whose folder cannot
+// be told is not followed; a plain folder always is.
+bool FirstVisit(App& app, const Subfolder& folder, std::set<std::string>& visited) {
+  const std::string identity = app.sys.FolderIdentity(folder.path);
+  if (identity.empty()) return !folder.isLink;
+  return visited.insert(identity).second;
+}
+
 // A folder's files, then each subfolder's tree in turn: one listing per
 // folder serves both.
-void ScanTree(App& app, const std::string& root) {
-  std::vector<std::string> stack{root};
+void ScanTree(App& app, const Subfolder& root, std::set<std::string>& visited) {
+  std::vector<Subfolder> stack{root};
   while (!stack.empty()) {
-    std::string folder = std::move(stack.back());
+    Subfolder next = std::move(stack.back());
     stack.pop_back();
+    if (!FirstVisit(app, next, visited)) continue;
+    std::string folder = std::move(next.path);
     AppendSeparator(folder);
     const std::vector<tk::FoundEntry> entries = app.sys.FindFiles(folder + "*", false);
     AddMusicFiles(app, folder, entries);
-    std::vector<std::string> below = Subfolders(folder, entries);
+    std::vector<Subfolder> below = Subfolders(folder, entries);
     stack.insert(stack.end(), std::make_move_iterator(below.rbegin()),
                  std::make_move_iterator(below.rend()));
   }
@@ -107,8 +124,11 @@ void ScanFolderForMusicFiles(App& app, std::string& folder) {
 
 void ScanSubfoldersRecursively(App& app, std::string& folder) {
   AppendSeparator(folder);
-  for (const std::string& sub : Subfolders(folder, app.sys.FindFiles(folder + "*", true)))
-    ScanTree(app, sub);
+  std::set<std::string> visited;
+  const std::string identity = app.sys.FolderIdentity(folder);
+  if (!identity.empty()) visited.insert(identity);
+  for (const Subfolder& sub : Subfolders(folder, app.sys.FindFiles(folder + "*", true)))
+    ScanTree(app, sub, visited);
 }
 
 void AddFilesMenuSelected(App& app) {

@@ -18,7 +18,8 @@ void AddFolderMenuSelected(App& app);
 // "\" is appended to the caller's `folder` when it lacks one.
 void ScanFolderForMusicFiles(App& app, std::string& folder);
 // For every subfolder of `folder`: its music files, then everything below
-// it, depth first.  Junctions and symbolic links are not followed.
+// it, depth first.  Junctions and symbolic links to folders are followed;
+// each folder is scanned once, however many links lead to it.
 void ScanSubfoldersRecursively(App& app, std::string& folder);
 
 }  // namespace player

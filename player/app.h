@@ -56,6 +56,7 @@ struct PlayerState {
   // Playback.
   int volume = 0;
   int skipDirection = 0;  // 0 after next, 1 after previous
+  uint32_t songStarts = 0;  // PlaySongAt calls so far: a newer one ends an older walk
   bool progressUpdating = false;
   std::string marqueeText;
   int16_t marqueeTextLength = 0;

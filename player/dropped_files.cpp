@@ -70,23 +70,31 @@ int64_t Label2Feedback(App& app, int64_t wParam, int64_t lParam) {
   uintptr_t drop = uintptr_t(wParam);
   uint32_t count = app.drop->DragQueryFile(drop, kDragQueryCount, nullptr, 0);
   p.droppedFileCount = count > uint32_t(INT32_MAX) ? 0 : int32_t(count);
+  bool added = false;
   for (p.droppedFileNumber = 1; p.droppedFileNumber <= p.droppedFileCount;
        ++p.droppedFileNumber) {
     if (ReadDroppedPath(app, drop, uint32_t(p.droppedFileNumber - 1)) &&
-        IsDroppableSong(DropBufferText(p.dropPathBuffer)))
+        IsDroppableSong(DropBufferText(p.dropPathBuffer))) {
+      if (!added) app.ui.WaitCursor(true);
       AddDroppedFile(app);
+      added = true;
+    }
+  }
+  // The whole list is written once for the drop: once per file made a drop
+  // of n files rewrite the file n times, the square of n in all, with the
+  // window frozen.  The file ends the same.
+  if (added) {
+    SavePlaylistFile(app);
+    app.ui.WaitCursor(false);
   }
   app.drop->DragFinish(drop);
   return 0;
 }
 
 void AddDroppedFile(App& app) {
-  app.ui.WaitCursor(true);
   AddSongToPlaylist(app, DropBufferText(app.player.dropPathBuffer));
   for (const char* item : {"移除选中(&D)", "移除所有(&A)", "删除到回收站(&P)"})
     app.ui.SetInt(MainControl(item), tk::Prop::Disabled, 0);
-  app.ui.WaitCursor(false);
-  SavePlaylistFile(app);
   app.player.dropPathBuffer.assign(kDropBufferSize, ' ');
 }
 

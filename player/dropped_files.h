@@ -57,7 +57,8 @@ int64_t Label1Feedback(App& app, int64_t wParam, int64_t lParam);
 // Feedback of "标签2": the relayed message's wParam and lParam.  Adds the
 // files of a drop; always answers 0 (the message goes on to the list view).
 int64_t Label2Feedback(App& app, int64_t wParam, int64_t lParam);
-// Appends the path in `dropPathBuffer` to the playlist and saves it.
+// Appends the path in `dropPathBuffer` to the playlist; the drop saves the
+// file once after its last file.
 void AddDroppedFile(App& app);
 
 // The drop buffer's text: its bytes up to the terminating zero.

@@ -2,8 +2,10 @@
 #include "toolkit/win32/win_api.h"
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <string>
+#include <vector>
 
 #include "player/dropped_files.h"
 
@@ -56,10 +58,20 @@ class Win32Drop final : public DropServices {
   uint32_t DragQueryFile(uintptr_t drop, uint32_t index, char* buffer, uint32_t size) override {
     HDROP handle = reinterpret_cast<HDROP>(drop);
     if (index == kDragQueryCount) return ::DragQueryFileW(handle, index, nullptr, 0);
-    UINT wideLength = ::DragQueryFileW(handle, index, nullptr, 0);
-    if (wideLength == 0) return 0;
-    std::wstring wide(size_t(wideLength) + 1, L'\0');
-    wideLength = ::DragQueryFileW(handle, index, &wide[0], UINT(wide.size()));
+    // The shell finds path i by walking the i paths before it, so a drop of
+    // n files read path by path costs the square of n: the paths are read
+    // once per drop instead.
+    if (drop != readDrop_) ReadDrop(handle);
+    std::wstring wide;
+    if (readDrop_ == drop && index < paths_.size()) {
+      wide = paths_[index];
+    } else {
+      UINT length = ::DragQueryFileW(handle, index, nullptr, 0);
+      if (length == 0) return 0;
+      wide.assign(size_t(length) + 1, L'\0');
+      wide.resize(::DragQueryFileW(handle, index, &wide[0], UINT(wide.size())));
+    }
+    const UINT wideLength = UINT(wide.size());
     if (wideLength == 0) return 0;
     // A path that GBK cannot write would come out with '?' in it: a file
     // that does not exist.  Such a path is not given at all.
@@ -77,9 +89,64 @@ class Win32Drop final : public DropServices {
     return copied;
   }
 
-  void DragFinish(uintptr_t drop) override { ::DragFinish(reinterpret_cast<HDROP>(drop)); }
+  void DragFinish(uintptr_t drop) override {
+    if (drop == readDrop_) {
+      readDrop_ = 0;
+      paths_.clear();
+    }
+    ::DragFinish(reinterpret_cast<HDROP>(drop));
+  }
 
  private:
+  // The paths of the drop block (DROPFILES, then the paths, each ended by a
+  // zero, and one more zero), wide or in the ANSI code page.  Left empty
+  // when the block cannot be read whole; the shell's call answers then.
+  void ReadDrop(HDROP handle) {
+    readDrop_ = 0;
+    paths_.clear();
+    const SIZE_T bytes = GlobalSize(handle);
+    const auto* header = static_cast<const DROPFILES*>(GlobalLock(handle));
+    if (!header) return;
+    bool whole = false;
+    if (bytes >= sizeof(DROPFILES) && header->pFiles >= sizeof(DROPFILES) && header->pFiles < bytes) {
+      const char* at = reinterpret_cast<const char*>(header) + header->pFiles;
+      const char* end = reinterpret_cast<const char*>(header) + bytes;
+      if (header->fWide) {
+        const wchar_t* p = reinterpret_cast<const wchar_t*>(at);
+        const wchar_t* last = reinterpret_cast<const wchar_t*>(end - (end - at) % sizeof(wchar_t));
+        while (p < last && *p) {
+          const wchar_t* start = p;
+          while (p < last && *p) ++p;
+          if (p == last) break;
+          paths_.emplace_back(start, p);
+          ++p;
+        }
+        whole = p < last;
+      } else {
+        const char* p = at;
+        while (p < end && *p) {
+          const char* start = p;
+          while (p < end && *p) ++p;
+          if (p == end) break;
+          int n = MultiByteToWideChar(CP_ACP, 0, start, int(p - start), nullptr, 0);
+          std::wstring path(size_t(n > 0 ? n : 0), L'\0');
+          if (n > 0) MultiByteToWideChar(CP_ACP, 0, start, int(p - start), &path[0], n);
+          paths_.push_back(std::move(path));
+          ++p;
+        }
+        whole = p < end;
+      }
+    }
+    GlobalUnlock(handle);
+    if (whole) {
+      readDrop_ = reinterpret_cast<uintptr_t>(handle);
+    } else {
+      paths_.clear();
+    }
+  }
+
+  uintptr_t readDrop_ = 0;
+  std::vector<std::wstring> paths_;
   bool loadTried_ = false;
   WinRelayProc relay_ = nullptr;
 };

@@ -2,6 +2,8 @@
 // list's keys, right click and timer.
 #include "player/edit_playlist.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "docking/docking.h"
@@ -121,33 +123,85 @@ void RemoveAllMenuSelected(App& app) {
   SavePlaylistFile(app);
 }
 
+std::vector<bool> DuplicateRowsToRemove(const std::vector<std::string>& titles) {
+  // Each examined row takes out the first later row of its title, and a row
+  // taken out is never examined; so of each title's rows, in list order, the
+  // 2nd, 4th, 6th ... go and the others stay.
+  std::unordered_map<std::string_view, bool> copyTakesOut;
+  copyTakesOut.reserve(titles.size());
+  std::vector<bool> goes(titles.size(), false);
+  for (size_t r = 0; r < titles.size(); ++r) {
+    auto [it, first] = copyTakesOut.try_emplace(titles[r], false);
+    goes[r] = !first && it->second;
+    it->second = !goes[r];
+  }
+  return goes;
+}
+
 void RemoveDuplicatesMenuSelected(App& app) {
   tk::Toolkit& ui = app.ui;
-  int32_t& current = app.player.currentSongIndex;
+  PlayerState& p = app.player;
+  int32_t& current = p.currentSongIndex;
   const int n = RowCount(app);
   if (n < 2) return;
   ui.WaitCursor(true);
-  bool removed = false;
-  // Each row takes out the first later row of the same title.  Rows past the
-  // end (the list shrinks, n does not) find nothing.
-  for (int i = 1; i <= n; ++i) {
-    const int b = ui.FindRow(List(), ui.CellText(List(), i - 1, 1), i, true, 1);
-    const int d = b + 1;
-    if (b < 0 || !IsEntry(app, d)) continue;
-    if (d < current) {
-      --current;
-    } else if (d == current) {
-      // currentSongIndex stays: it now names the entry that moves up.
-      StopPlaybackForRemovedSong(app);
-      ui.SetInt(List(), Prop::CurrentRow, -1);
-      UnregisterListRowColours(app, List());
-    }
-    TakeOutEntry(app, d);
-    removed = true;
+  std::vector<std::string> titles(static_cast<size_t>(n));
+  for (int r = 0; r < n; ++r) titles[size_t(r)] = ui.CellText(List(), r, 1);
+  std::vector<bool> goes = DuplicateRowsToRemove(titles);
+  // Only rows that are entries go (the two are kept in step anyway).
+  for (size_t r = p.songPaths.size(); r < goes.size(); ++r) goes[r] = false;
+  // The whole run at once, in time linear in the rows: taking rows out one
+  // by one moved every row below each of them.
+  int removedAbove = 0;  // before the current entry
+  int removed = 0;
+  for (int r = 0; r < n; ++r) {
+    if (!goes[size_t(r)]) continue;
+    ++removed;
+    if (r + 1 < current) ++removedAbove;
   }
-  // One mark and one save for the whole run: the same end as after every
-  // removal, without rewriting the file once per duplicate.
-  if (removed) {
+  if (removed > 0) {
+    const int selected = SelectedRow(app);
+    bool clearSelection = selected >= 0 && selected < n && goes[size_t(selected)];
+    // The current entry going stops it; currentSongIndex then names the
+    // entry that moves up into its place (or one past the end).
+    if (current >= 1 && current <= n && goes[size_t(current) - 1]) {
+      StopPlaybackForRemovedSong(app);
+      clearSelection = true;
+    }
+    current -= removedAbove;
+
+    std::vector<std::string> numbers(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+      if (!goes[size_t(r)]) numbers[size_t(r)] = ui.CellText(List(), r, 0);
+    int newSelected = -1;
+    for (int r = 0, kept = 0; r < n; ++r) {
+      if (goes[size_t(r)]) continue;
+      if (r == selected) newSelected = kept;
+      ++kept;
+    }
+    // Both arrays compacted in one pass each, in list order.
+    auto compact = [&goes](std::vector<std::string>& entries) {
+      size_t kept = 0;
+      for (size_t r = 0; r < entries.size(); ++r) {
+        if (r < goes.size() && goes[r]) continue;
+        if (kept != r) entries[kept] = std::move(entries[r]);
+        ++kept;
+      }
+      entries.resize(kept);
+    };
+    compact(p.songPaths);
+    compact(p.lyricPaths);
+
+    // The rows again, each with its own number and title as it was.
+    ui.DeleteAllRows(List());
+    for (size_t r = 0; r < size_t(n); ++r) {
+      if (goes[r]) continue;
+      const int row = ui.AppendRow(List());
+      ui.SetCellText(List(), row, 0, numbers[r]);
+      ui.SetCellText(List(), row, 1, titles[r]);
+    }
+    if (!clearSelection && newSelected >= 0) ui.SetInt(List(), Prop::CurrentRow, newSelected);
+    // One mark and one save for the whole run.
     MarkPlayingRow(app, current - 1);
     SavePlaylistFile(app);
   }

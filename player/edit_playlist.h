@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "player/app.h"
 
@@ -28,6 +29,10 @@ void UpdateDeleteMenuItems(App& app);
 void RemoveSelectedMenuSelected(App& app);
 void RemoveAllMenuSelected(App& app);
 void RemoveDuplicatesMenuSelected(App& app);
+// Which rows one run of "去除重复(&S)" takes out, given the rows' titles in
+// list order: each row, from the top, takes out the first later row of the
+// same title (compared byte for byte) that is still there.
+std::vector<bool> DuplicateRowsToRemove(const std::vector<std::string>& titles);
 void DeleteToRecycleBinMenuSelected(App& app);
 void LocateFileMenuSelected(App& app);
 

@@ -20,6 +20,8 @@ using lyrics::LyricsWindowLoaded;
 const char kProgramTitle[] = "Orvik音乐播放器";
 const char kMissingFile[] = "歌曲文件已经不存在！";
 const char kCannotPlay[] = "无法播放此歌曲文件！";
+// How long a walk over unplayable entries runs before the window answers.
+constexpr int64_t kWalkSliceMs = 30;
 constexpr int32_t kRed = 255;
 // How long a red notice stands before the marquee draws over it again.
 constexpr int64_t kNoticeHoldMs = 3000;
@@ -172,29 +174,50 @@ void ShowStoppedAfterWalk(App& app) {
 // files is walked in constant stack depth.  `left` is how many entries it
 // may still try; with `firstFailed` entry n has been found not to play
 // already and is passed over without opening it again.
+//
+// A step touches no control: the selection's place is followed here and,
+// with the red notice, shown where the walk stops or lets the window answer,
+// so a step costs the same on any list and any run.  A long walk (thousands
+// of songs on a removed drive) lets the window answer every few tens of
+// milliseconds; whatever ran meanwhile may have started another song or
+// closed the window, and then this walk ends.
 void Walk(App& app, int n, int step, bool wraps, int left, bool firstFailed) {
   PlayerState& p = app.player;
   const ControlRef list = MainControl("超级列表框1");
   tk::MediaPlayer& media = Media(app);
   const int count = int(p.songPaths.size());
+  const uint32_t walk = ++p.songStarts;
   // A song found not to play has been stopped already: the screen must
   // follow even when no entry is left to try.
   const char* notice = firstFailed ? kCannotPlay : nullptr;
+  const char* noticeDue = nullptr;
+  int row = int(app.ui.GetInt(list, tk::Prop::CurrentRow));
+  int shownRow = row;
+  auto show = [&] {
+    if (noticeDue) ShowNotice(app, noticeDue);
+    noticeDue = nullptr;
+    if (row != shownRow) SetCurrentRow(app, row);
+    shownRow = row;
+  };
+  int64_t sliceStart = app.sys.TickCountMs();
+  bool volumeRead = false;  // the slider cannot move before the walk yields
   bool box = false;
   for (;; --left) {
     if (wraps && count > 0 && (n < 1 || n > count)) {
       n = n < 1 ? count : 1;
-      SetCurrentRow(app, n - 1);
+      row = n - 1;
     }
     if (n < 1 || n > count || left <= 0) break;
     bool exists = true;
     if (!firstFailed) {
-      p.volume = int(app.ui.GetInt(MainControl("音量大小"), tk::Prop::Position));
+      if (!volumeRead) p.volume = int(app.ui.GetInt(MainControl("音量大小"), tk::Prop::Position));
+      volumeRead = true;
       const std::string& path = p.songPaths[size_t(n) - 1];
       exists = app.sys.FileExists(path);
       if (exists) {
         if (Loaded(media.State())) media.Stop();
         if (media.Open(path)) {
+          show();
           p.walkStep = step;
           p.walkWraps = wraps;
           p.walkLeft = left - 1;
@@ -210,11 +233,19 @@ void Walk(App& app, int n, int step, bool wraps, int left, bool firstFailed) {
       box = true;
       break;
     }
-    ShowNotice(app, notice);
-    const int row = int(app.ui.GetInt(list, tk::Prop::CurrentRow));
-    SetCurrentRow(app, row + step);
+    noticeDue = notice;
+    if (row + step >= 0 && row + step < app.ui.RowCount(list)) row += step;
     n += step;
+    if (app.sys.TickCountMs() - sliceStart >= kWalkSliceMs) {
+      show();
+      app.ui.ProcessPendingEvents();
+      if (p.songStarts != walk || !app.ui.IsLoaded(kMainWindow)) return;
+      row = shownRow = int(app.ui.GetInt(list, tk::Prop::CurrentRow));
+      volumeRead = false;
+      sliceStart = app.sys.TickCountMs();
+    }
   }
+  show();
   if (!notice) return;  // no entry to try: nothing happens at all
   // Missing files leave the old song playing; a file that was tried has
   // stopped it, and then the screen must not go on claiming it.

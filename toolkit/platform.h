@@ -44,6 +44,9 @@ class Platform {
   // case-insensitive), "." and ".." included as the platform gives them.
   // directoriesOnly keeps folders alone.
   virtual std::vector<FoundEntry> FindFiles(const std::string& pattern, bool directoriesOnly) = 0;
+  // What names the folder itself, the same by every path that leads to it
+  // (links and junctions followed); "" when it cannot be told.
+  virtual std::string FolderIdentity(const std::string& /*folder*/) { return std::string(); }
   virtual bool MoveToRecycleBin(const std::string& path) = 0;
   virtual bool RunProgram(const std::string& commandLine) = 0;  // does not wait
   virtual bool ShellOpen(const std::string& path) = 0;

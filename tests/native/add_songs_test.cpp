@@ -1,6 +1,8 @@
 // Adding songs by the file dialog and by scanning a folder tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "player/add_songs.h"
 #include "playback_fixture.h"
 
@@ -51,7 +53,7 @@ TEST(AddFiles, CancellingStillSavesAndRemarks) {
 }
 
 // A tree with every kind, other files, a folder named like a song, and a
-// junction back to the top that must not be followed.
+// junction back to the top, which leads to nothing new.
 void MakeTree(TestApp& t) {
   for (const char* f : {"c:\\m\\a.mp3", "c:\\m\\b.ape", "c:\\m\\X.MP3", "c:\\m\\c.ogg", "c:\\m\\d.txt",
                         "c:\\m\\e.wma", "c:\\m\\f.flac", "c:\\m\\g.wav", "c:\\m\\sub\\c.wav",
@@ -77,6 +79,48 @@ TEST(AddFolder, ScansDepthFirstKindByKind) {
   EXPECT_EQ(t.ui.waitCursorChanges, 2);
   EXPECT_TRUE(t.ui.boxes.empty());
   EXPECT_TRUE(Remarked(t, -1));
+}
+
+TEST(AddFolder, LinkedFoldersAreScannedOnceEachAndLoopsEnd) {
+  struct Link {
+    const char* path;
+    const char* target;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Link> links;
+    Paths added;  // after c:\\m\\a.mp3 and c:\\m\\s\\b.mp3
+  } cases[] = {
+      {"a linked music folder", {{"c:\\m\\库", "d:\\歌"}}, {"c:\\m\\库\\x.mp3", "c:\\m\\库\\y\\z.wma"}},
+      {"a loop inside the linked folder",
+       {{"c:\\m\\库", "d:\\歌"}, {"d:\\歌\\y\\回", "d:\\歌"}, {"d:\\歌\\上", "c:\\m"}},
+       {"c:\\m\\库\\x.mp3", "c:\\m\\库\\y\\z.wma"}},
+      // "s" lists before "库": the folder is scanned through the first link met.
+      {"two links to one folder", {{"c:\\m\\库", "d:\\歌"}, {"c:\\m\\s\\又", "d:\\歌"}},
+       {"c:\\m\\s\\又\\x.mp3", "c:\\m\\s\\又\\y\\z.wma"}},
+      {"a link to a folder below it", {{"c:\\m\\到s", "c:\\m\\s"}}, {}},
+      {"a link to a link", {{"c:\\m\\甲", "c:\\m\\s\\乙"}, {"c:\\m\\s\\乙", "d:\\歌\\y"}},
+       {"c:\\m\\s\\乙\\z.wma"}},
+      {"a link to nothing", {{"c:\\m\\空", "e:\\没有"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerWithSongs t(kNoSongs);
+    for (const char* f : {"c:\\m\\a.mp3", "c:\\m\\s\\b.mp3", "d:\\歌\\x.mp3", "d:\\歌\\y\\z.wma"})
+      t.sys.AddFile(f, "x");
+    for (const Link& l : c.links) t.sys.AddLink(l.path, l.target);
+    t.ui.AnswerBrowseForFolder("c:\\m");
+    t.Menu("添加目录(&P)");
+    // Where a link sorts among the plain folders is the listing's; which
+    // files joined, and how often, is what matters here.
+    Paths expected = {"c:\\m\\a.mp3", "c:\\m\\s\\b.mp3"};
+    expected.insert(expected.end(), c.added.begin(), c.added.end());
+    Paths got = t.app.player.songPaths;
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(t.app.player.folderScanFileCount, int(expected.size()));
+  }
 }
 
 TEST(AddFolder, FolderTextsGetOneSeparator) {

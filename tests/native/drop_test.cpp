@@ -121,7 +121,7 @@ TEST_F(Drop, StartsWithoutAnyDropServices) {
   EXPECT_TRUE(t.app.player.songPaths.empty());
 }
 
-TEST(DropCases, AddsTheAcceptedEndingsInDropOrderAndSavesAfterEach) {
+TEST(DropCases, AddsTheAcceptedEndingsInDropOrderAndSavesOncePerDrop) {
   struct Case {
     std::vector<std::string> dropped;
     std::vector<std::string> added;
@@ -150,7 +150,8 @@ TEST(DropCases, AddsTheAcceptedEndingsInDropOrderAndSavesAfterEach) {
     std::string file = player::PlaylistFilePath(fresh.app);
     std::vector<std::string> writes(fresh.sys.filesWritten.begin() + writesBefore,
                                     fresh.sys.filesWritten.end());
-    EXPECT_EQ(writes, std::vector<std::string>(c.added.size(), file));
+    // One write of the whole list for the drop, none when nothing was added.
+    EXPECT_EQ(writes, std::vector<std::string>(c.added.empty() ? 0 : 1, file));
     std::string expected = "音乐播放器列表文件";
     for (const std::string& path : c.added) expected += "\r\n" + path + "--歌词: ";
     EXPECT_EQ(fresh.File(file), c.added.empty() ? "" : expected);

@@ -264,6 +264,110 @@ TEST(RemoveDuplicates, AfterThePlayingLastCopyGoesNextPlaysNothing) {
   EXPECT_EQ(t.State(), tk::PlayerStopped);
 }
 
+// The command as it first was: each row searched against the rows below it
+// and every copy taken out where it lies.  Slow on long lists, but its end
+// state is the one the one-pass run must reach.
+void RemoveDuplicatesRowByRow(Editor& t) {
+  tk::Toolkit& ui = t.ui;
+  player::PlayerState& p = t.app.player;
+  const tk::ControlRef list = t.List();
+  const int n = ui.RowCount(list);
+  if (n < 2) return;
+  ui.WaitCursor(true);
+  bool removed = false;
+  for (int i = 1; i <= n; ++i) {
+    const int b = ui.FindRow(list, ui.CellText(list, i - 1, 1), i, true, 1);
+    const int d = b + 1;
+    if (b < 0 || d < 1 || size_t(d) > p.songPaths.size()) continue;
+    if (d < p.currentSongIndex) {
+      --p.currentSongIndex;
+    } else if (d == p.currentSongIndex) {
+      player::StopPlaybackForRemovedSong(t.app);
+      ui.SetInt(list, Prop::CurrentRow, -1);
+      player::UnregisterListRowColours(t.app, list);
+    }
+    p.songPaths.erase(p.songPaths.begin() + (d - 1));
+    if (size_t(d) <= p.lyricPaths.size()) p.lyricPaths.erase(p.lyricPaths.begin() + (d - 1));
+    ui.DeleteRow(list, d - 1);
+    removed = true;
+  }
+  if (removed) {
+    player::UnregisterListRowColours(t.app, list);
+    player::RegisterListRowColour(t.app, player::MainWindowRef(), list, p.currentSongIndex - 1,
+                                  p.playingRowTextColour, p.playingRowBackColour);
+    player::SavePlaylistFile(t.app);
+  }
+  ui.WaitCursor(false);
+}
+
+TEST(RemoveDuplicates, EndsAsTheRowByRowSearchOnTrickyLists) {
+  struct Case {
+    const char* name;
+    Strings titles;
+    int playRow;    // -1: nothing played
+    int selectRow;  // selected before the run, -1 none
+  } cases[] = {
+      {"five copies", {"A", "A", "A", "A", "A"}, 2, 4},
+      {"interleaved", {"A", "B", "A", "B", "A", "B", "A"}, 4, 1},
+      {"playing copy goes, selection below", {"X", "A", "A", "B", "A", "A"}, 2, 5},
+      {"playing copy and the next one go", {"A", "B", "A", "B", "A", "A"}, 3, 0},
+      {"playing last copy", {"A", "B", "B"}, 2, 2},
+      {"nothing played", {"A", "A", "C", "A", "C", "C"}, -1, 3},
+      {"selected row goes", {"A", "A", "B"}, 0, 1},
+      {"prefixes and case", {"AB", "A", "ab", "A", "AB", "Ab"}, 5, 2},
+      {"empty titles", {"", "A", "", "", "A"}, 1, 4},
+      {"GBK titles, trail bytes like ASCII", {"乗", "亅", "乗a", "乗", "亅", "乗"}, 4, 0},
+      {"no copies", {"A", "B", "C"}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor fast(kNoSongs), oracle(kNoSongs);
+    for (Editor* t : {&fast, &oracle}) {
+      for (size_t i = 0; i < c.titles.size(); ++i)
+        t->AddSong("c:\\" + std::to_string(i) + "\\" + c.titles[i] + ".mp3", 10000);
+      player::SavePlaylistFile(t->app);
+      if (c.playRow >= 0) t->DoubleClick(c.playRow);
+      t->Select(c.selectRow);
+    }
+    const size_t fastWrites = fast.sys.filesWritten.size();
+    const size_t oracleWrites = oracle.sys.filesWritten.size();
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      fast.Menu("去除重复(&S)");
+      RemoveDuplicatesRowByRow(oracle);
+      EXPECT_EQ(fast.app.player.songPaths, oracle.app.player.songPaths);
+      EXPECT_EQ(fast.app.player.lyricPaths, oracle.app.player.lyricPaths);
+      EXPECT_EQ(fast.Titles(), oracle.Titles());
+      for (int r = 0; r < oracle.ui.RowCount(oracle.List()); ++r)
+        EXPECT_EQ(fast.ui.CellText(fast.List(), r, 0), oracle.ui.CellText(oracle.List(), r, 0)) << r;
+      EXPECT_EQ(fast.Current(), oracle.Current());
+      EXPECT_EQ(fast.CurrentRow(), oracle.CurrentRow());
+      EXPECT_EQ(fast.State(), oracle.State());
+      EXPECT_EQ(fast.Media().path(), oracle.Media().path());
+      EXPECT_EQ(fast.Caption(), oracle.Caption());
+      EXPECT_EQ(fast.Marked(), oracle.Marked());
+      EXPECT_EQ(fast.ListFile(), oracle.ListFile());
+      EXPECT_EQ(fast.sys.filesWritten.size() - fastWrites, oracle.sys.filesWritten.size() - oracleWrites);
+      EXPECT_FALSE(fast.ui.waitCursor);
+    }
+  }
+}
+
+TEST(RemoveDuplicates, TheRowsThatGoAreEachTitlesEvenCopies) {
+  struct Case {
+    Strings titles;
+    std::vector<bool> goes;
+  } cases[] = {
+      {{}, {}},
+      {{"A"}, {false}},
+      {{"A", "A", "A", "A"}, {false, true, false, true}},
+      {{"A", "B", "A", "A", "B", "B"}, {false, false, true, false, true, false}},
+      {{"a", "A", "a"}, {false, false, true}},
+      {{"歌", "歌 ", "歌"}, {false, false, true}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(player::DuplicateRowsToRemove(c.titles), c.goes);
+}
+
 // --- 删除到回收站(&P) ---
 
 struct RecycleBin : ::testing::Test {

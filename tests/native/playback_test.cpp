@@ -200,7 +200,9 @@ TEST(Playback, MissingFilesAreSkippedInTheLastDirection) {
         op.y == 1)
       ++notices;
   }
-  EXPECT_EQ(notices, 2);
+  // Drawn once for the run of two: each step drew the same notice again on
+  // a canvas nobody saw in between.
+  EXPECT_EQ(notices, 1);
   t.Click("上一曲按钮");
   EXPECT_EQ(t.app.player.currentSongIndex, 1);
   EXPECT_EQ(t.CurrentRow(), 0);

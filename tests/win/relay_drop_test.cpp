@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,53 @@ TEST(RelayDrop, FilesDroppedOntoTheRunningPlayersListAreAdded) {
     EXPECT_EQ(drop.finished, std::vector<uintptr_t>{reinterpret_cast<uintptr_t>(block)});
     EXPECT_EQ(GlobalFlags(block), UINT(GMEM_INVALID_HANDLE));  // released
     EXPECT_EQ(ui.GetInt(player::MainControl("移除所有(&A)"), tk::Prop::Disabled), 0);
+  }
+  for (const char* name : {"\\播放器默认列表.ini", "\\设置.INI"})
+    DeleteFileW(tk::Wide(dir + name).c_str());
+  RemoveDirectoryW(tk::Wide(dir).c_str());
+}
+
+// The real platform, counting the writes of each file.
+class CountingWrites : public wintest::RunDirectoryPlatform {
+ public:
+  using wintest::RunDirectoryPlatform::RunDirectoryPlatform;
+  bool WriteFile(const std::string& path, const std::string& bytes) override {
+    ++writes[path];
+    return wintest::RunDirectoryPlatform::WriteFile(path, bytes);
+  }
+  std::map<std::string, int> writes;
+};
+
+TEST(RelayDrop, AThousandDroppedFilesAreAddedInOrderAndTheListSavedOnce) {
+  CountingDrop drop;
+  const std::string dir = wintest::NewRunDirectory("orvik_drop_");
+  {
+    wintest::PlayerOnWindows<tk::Win32Toolkit, CountingWrites> p(dir, false);
+    player::App& app = p.app;
+    app.drop = &drop;
+    ASSERT_TRUE(p.Start());
+    ASSERT_EQ(drop.relayed, 1) << "winrelay.dll must lie beside the test program";
+    HWND listWindow = static_cast<HWND>(p.ui.Handle(player::MainControl("超级列表框1")));
+    const std::string listFile = player::PlaylistFilePath(app);
+    p.sys.writes.clear();
+
+    std::vector<std::wstring> paths;
+    std::string expected = "音乐播放器列表文件";
+    for (int i = 0; i < 1000; ++i) {
+      paths.push_back(L"c:\\音乐\\第" + std::to_wstring(i) + (i % 7 == 3 ? L"首.txt" : L"首.mp3"));
+      if (i % 7 != 3) expected += "\r\nc:\\音乐\\第" + std::to_string(i) + "首.mp3--歌词: ";
+    }
+    HGLOBAL block = MakeDrop(paths);
+    const DWORD start = GetTickCount();
+    ASSERT_TRUE(PostMessageW(listWindow, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0));
+    ASSERT_TRUE(p.PumpUntil([&] { return !drop.finished.empty(); }, 120000));
+    std::printf("[ info ] a drop of 1000 files handled in %lu ms\n", GetTickCount() - start);
+
+    EXPECT_EQ(p.sys.writes[listFile], 1);
+    std::string file;
+    ASSERT_TRUE(p.sys.ReadFile(listFile, &file));
+    EXPECT_EQ(file, expected);
+    EXPECT_EQ(p.ui.RowCount(player::MainControl("超级列表框1")), 1000 - 143);
   }
   for (const char* name : {"\\播放器默认列表.ini", "\\设置.INI"})
     DeleteFileW(tk::Wide(dir + name).c_str());

@@ -1,6 +1,7 @@
 // The playlist's list view: owner-data rows held by the layer, GBK texts
 // shown as the right Unicode, out-of-range rows, selection.
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <string>
 
@@ -115,6 +116,97 @@ TEST_F(ListTest, DeletingRowsMovesTextsAndSelectionUp) {
   EXPECT_EQ(SendMessageW(Hwnd("列表"), LVM_GETITEMCOUNT, 0, 0), 0);
   EXPECT_EQ(ui->AppendRow(list), 0);
   EXPECT_EQ(ui->CellText(list, 0, 1), "");
+}
+
+// Counts the state writes that reach the list view itself.
+struct StateWrites {
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+    auto* self = reinterpret_cast<StateWrites*>(ref);
+    if (msg == LVM_SETITEMSTATE) (int(wp) == -1 ? self->allRows : self->oneRow) += 1;
+    return DefSubclassProc(hwnd, msg, wp, lp);
+  }
+  explicit StateWrites(HWND list) : list(list) { SetWindowSubclass(list, Proc, 1, DWORD_PTR(this)); }
+  ~StateWrites() { RemoveWindowSubclass(list, Proc, 1); }
+  HWND list;
+  int allRows = 0, oneRow = 0;
+};
+
+// The row the control itself has selected, asked the slow way.
+int ControlSelectedRow(HWND list) {
+  return int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+}
+
+TEST_F(ListTest, MovingTheSelectionTouchesOnlyTheRowsItChanges) {
+  tk::ControlRef list = Ref("列表");
+  AddRows(20000);
+  StateWrites writes(Hwnd("列表"));
+  for (int row : {5, 19999, 0, -1, 7, 7, -1, -1}) {
+    SCOPED_TRACE(row);
+    const int before = writes.oneRow;
+    ui->SetInt(list, tk::Prop::CurrentRow, row);
+    EXPECT_EQ(ui->GetInt(list, tk::Prop::CurrentRow), row);
+    EXPECT_EQ(ControlSelectedRow(Hwnd("列表")), row);
+    EXPECT_LE(writes.oneRow - before, 2);  // the old row off, the new one on
+  }
+  EXPECT_EQ(writes.allRows, 0);
+  // Nothing else stays selected or focused.
+  ui->SetInt(list, tk::Prop::CurrentRow, 3);
+  EXPECT_EQ(SendMessageW(Hwnd("列表"), LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(Hwnd("列表"), LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED), 3);
+}
+
+TEST_F(ListTest, TheSelectedRowIsFollowedThroughWhatTheUserAndTheLayerDo) {
+  tk::ControlRef list = Ref("列表");
+  HWND hwnd = Hwnd("列表");
+  AddRows(50);
+  auto setState = [&](int row, UINT state) {
+    LVITEMW item = {};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = state;
+    SendMessageW(hwnd, LVM_SETITEMSTATE, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+  };
+  auto click = [&](int row) {
+    RECT r = {};
+    r.left = LVIR_BOUNDS;
+    SendMessageW(hwnd, LVM_ENSUREVISIBLE, WPARAM(row), FALSE);
+    SendMessageW(hwnd, LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&r));
+    LPARAM at = MAKELPARAM(r.left + 30, (r.top + r.bottom) / 2);
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
+  };
+  auto key = [&](UINT vk) {
+    SetFocus(hwnd);
+    SendMessageW(hwnd, WM_KEYDOWN, vk, 0);
+    SendMessageW(hwnd, WM_KEYUP, vk, 0);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  } steps[] = {
+      {"click row 4", [&] { click(4); }},
+      {"key down", [&] { key(VK_DOWN); }},
+      {"key end", [&] { key(VK_END); }},
+      {"key home", [&] { key(VK_HOME); }},
+      {"control selects 9", [&] { setState(9, LVIS_SELECTED | LVIS_FOCUSED); }},
+      {"control clears all", [&] { setState(-1, 0); }},
+      {"layer selects 12", [&] { ui->SetInt(list, tk::Prop::CurrentRow, 12); }},
+      {"delete above", [&] { ui->DeleteRow(list, 3); }},
+      {"delete below", [&] { ui->DeleteRow(list, 40); }},
+      {"delete the selected row", [&] { ui->DeleteRow(list, 11); }},
+      {"click row 2", [&] { click(2); }},
+      {"rows appended", [&] { AddRows(5); }},
+      {"delete all", [&] { ui->DeleteAllRows(list); }},
+      {"rows again, click row 1", [&] { AddRows(3); click(1); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run();
+    const int truth = ControlSelectedRow(hwnd);
+    EXPECT_EQ(ui->GetInt(list, tk::Prop::CurrentRow), truth);
+    for (int row : {truth - 1, truth, truth + 1})
+      if (row >= 0) EXPECT_EQ(ui->IsRowSelected(list, row), row == truth) << row;
+  }
+  EXPECT_EQ(ui->GetInt(list, tk::Prop::CurrentRow), 1);
 }
 
 TEST_F(ListTest, FindRowMatchesExactOrByPrefixFromTheStartRow) {

@@ -291,6 +291,13 @@ std::vector<FoundEntry> HeadlessPlatform::FindFiles(const std::string& pattern,
   return found;
 }
 
+std::string HeadlessPlatform::FolderIdentity(const std::string& folder) {
+  std::string key;
+  Machine::Node* node = Lookup(Key(folder), &key);
+  if (IsDriveRoot(key)) return key;
+  return node && node->isDirectory && !node->isLink ? key : std::string();
+}
+
 bool HeadlessPlatform::MoveToRecycleBin(const std::string& path) {
   std::string key = Key(path);
   auto it = machine_->files.find(key);

@@ -116,6 +116,22 @@ std::vector<FoundEntry> Win32Platform::FindFiles(const std::string& pattern,
   return found;
 }
 
+std::string Win32Platform::FolderIdentity(const std::string& folder) {
+  // The volume and the file index of the folder the path ends in: opening
+  // it follows every link and junction on the way.
+  HANDLE h = CreateFileW(Wide(folder).c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::string();
+  BY_HANDLE_FILE_INFORMATION info = {};
+  const bool ok = GetFileInformationByHandle(h, &info) != 0 &&
+                  (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  CloseHandle(h);
+  if (!ok) return std::string();
+  return std::to_string(info.dwVolumeSerialNumber) + ":" +
+         std::to_string((uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
 bool Win32Platform::MoveToRecycleBin(const std::string& path) {
   std::wstring file = Wide(path);
   if (file.empty()) return false;

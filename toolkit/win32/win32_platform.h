@@ -25,6 +25,7 @@ class Win32Platform : public Platform {
   bool WriteFile(const std::string& path, const std::string& bytes) override;
   bool CreateDirectories(const std::string& path) override;
   std::vector<FoundEntry> FindFiles(const std::string& pattern, bool directoriesOnly) override;
+  std::string FolderIdentity(const std::string& folder) override;
   bool MoveToRecycleBin(const std::string& path) override;
   bool RunProgram(const std::string& commandLine) override;
   bool ShellOpen(const std::string& path) override;

@@ -86,6 +86,10 @@ struct Win32Toolkit::Ctl {
   std::vector<std::string> cells;
   int columns = 1, rows = 0, shownRows = 0;
   bool syncPending = false;
+  // The selected and the focused row as the control's notifications report
+  // them (-1 none): reading them asks the control nothing, and moving the
+  // selection touches only the rows it changes.
+  int selectedRow = -1, focusedRow = -1;
   int lastPosition = 0;  // track bar
   int period = 0;        // timer
   // Menus: a Menu owns `menu`; a submenu and an item sit in `owner`.
@@ -599,11 +603,8 @@ int64_t Win32Toolkit::GetInt(ControlRef ref, Prop prop) {
                  ? SendMessageW(c->hwnd, TBM_GETPOS, 0, 0)
                  : 0;
     case Prop::Colour: return c->colour;
-    case Prop::CurrentRow: {
-      if (k != Kind::ListView || !c->hwnd) return -1;
-      SyncRows(*c);
-      return SendMessageW(c->hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED);
-    }
+    case Prop::CurrentRow:
+      return k == Kind::ListView && c->hwnd ? c->selectedRow : -1;
     default: return 0;
   }
 }
@@ -775,15 +776,24 @@ void Win32Toolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
       return;
     case Prop::CurrentRow: {
       if (k != Kind::ListView || !c->hwnd) return;
+      if (v != -1 && (v < 0 || v >= c->rows)) return;
       SyncRows(*c);
+      // Only the rows that change: the old selected and focused ones, then
+      // the new one (setting the state of every row costs the whole list).
       LVITEMW item = {};
       item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
       item.state = 0;
-      SendMessageW(c->hwnd, LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&item));
-      if (v >= 0 && v < c->rows) {
+      const int olds[] = {c->selectedRow, c->focusedRow != c->selectedRow ? c->focusedRow : -1};
+      for (int old : olds) {
+        if (old >= 0 && old < c->shownRows && old != v)
+          SendMessageW(c->hwnd, LVM_SETITEMSTATE, WPARAM(old), reinterpret_cast<LPARAM>(&item));
+      }
+      c->selectedRow = c->focusedRow = -1;
+      if (v >= 0) {
         item.state = LVIS_SELECTED | LVIS_FOCUSED;
         SendMessageW(c->hwnd, LVM_SETITEMSTATE, WPARAM(v), reinterpret_cast<LPARAM>(&item));
         SendMessageW(c->hwnd, LVM_SETSELECTIONMARK, 0, v);
+        c->selectedRow = c->focusedRow = int(v);
       }
       return;
     }
@@ -1095,8 +1105,13 @@ void Win32Toolkit::DeleteRow(ControlRef list, int row) {
   c->cells.erase(first, first + c->columns);
   --c->rows;
   --c->shownRows;
-  // The control moves the selection of the rows below up by one.
+  // The control moves the selection of the rows below up by one; what it
+  // reports while it deletes still counts the rows as they were.
   SendMessageW(c->hwnd, LVM_DELETEITEM, WPARAM(row), 0);
+  for (int* tracked : {&c->selectedRow, &c->focusedRow}) {
+    if (*tracked == row) *tracked = -1;
+    else if (*tracked > row) --*tracked;
+  }
 }
 
 void Win32Toolkit::DeleteAllRows(ControlRef list) {
@@ -1105,6 +1120,7 @@ void Win32Toolkit::DeleteAllRows(ControlRef list) {
   c->cells.clear();
   c->cells.shrink_to_fit();
   c->rows = c->shownRows = 0;
+  c->selectedRow = c->focusedRow = -1;
   SendMessageW(c->hwnd, LVM_DELETEALLITEMS, 0, 0);
 }
 
@@ -1129,8 +1145,7 @@ void Win32Toolkit::MakeRowVisible(ControlRef list, int row) {
 bool Win32Toolkit::IsRowSelected(ControlRef list, int row) {
   Ctl* c = FindList(list);
   if (!c || row < 0 || row >= c->rows) return false;
-  SyncRows(*c);
-  return (SendMessageW(c->hwnd, LVM_GETITEMSTATE, WPARAM(row), LVIS_SELECTED) & LVIS_SELECTED) != 0;
+  return row == c->selectedRow;  // a list of one selected row
 }
 
 intptr_t Win32Toolkit::SendListMessage(ControlRef list, uint32_t message, uintptr_t wParam,
@@ -1522,6 +1537,31 @@ LRESULT Win32Toolkit::HandleNotify(Win& w, NMHDR* hdr, bool* handled) {
       item.pszText[cell.size()] = '\0';
       return 0;
     }
+    case LVN_ITEMCHANGED: {
+      const NMLISTVIEW& change = *reinterpret_cast<NMLISTVIEW*>(hdr);
+      if (!(change.uChanged & LVIF_STATE)) return 0;
+      const struct {
+        UINT flag;
+        int* row;
+      } tracked[] = {{LVIS_SELECTED, &c->selectedRow}, {LVIS_FOCUSED, &c->focusedRow}};
+      for (const auto& t : tracked) {
+        const bool now = (change.uNewState & t.flag) != 0;
+        if (now == ((change.uOldState & t.flag) != 0)) continue;
+        if (change.iItem >= 0) {
+          if (now) *t.row = change.iItem;
+          else if (*t.row == change.iItem) *t.row = -1;
+        } else if (!now) {
+          *t.row = -1;  // taken from every row
+        } else {
+          *t.row = int(SendMessageW(c->hwnd, LVM_GETNEXTITEM, WPARAM(-1),
+                                    t.flag == LVIS_SELECTED ? LVNI_SELECTED : LVNI_FOCUSED));
+        }
+      }
+      return 0;
+    }
+    case LVN_ODSTATECHANGED:  // a range of rows changed: asked once
+      c->selectedRow = int(SendMessageW(c->hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+      return 0;
     case LVN_ODFINDITEMW:
     case LVN_ODFINDITEMA:
       *handled = true;

@@ -1,0 +1,47 @@
+// Small helpers shared by the Windows benchmarks: samples and their median,
+// a platform whose run directory is a folder of the benchmark's own, and
+// GBK/UTF-16 conversion.
+#pragma once
+
+#include "toolkit/win32/win_api.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/win32/win32_platform.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+inline double Median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  const size_t n = samples.size();
+  return n == 0 ? 0 : n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+}
+
+inline std::wstring Wide(const std::string& gbk) {
+  int n = MultiByteToWideChar(936, 0, gbk.data(), int(gbk.size()), nullptr, 0);
+  std::wstring w(size_t(n), L'\0');
+  MultiByteToWideChar(936, 0, gbk.data(), int(gbk.size()), &w[0], n);
+  return w;
+}
+
+// The real platform with the list and settings files in `dir`.
+class FolderPlatform : public tk::Win32Platform {
+ public:
+  explicit FolderPlatform(std::string dir) : dir_(std::move(dir)) {}
+  std::string RunDirectory() override { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace bench
