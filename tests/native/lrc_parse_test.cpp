@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,21 +16,33 @@ using lyrics::LrcLines;
 TEST(LrcTimeTag, ReadsTimesAndRefusesEverythingElse) {
   struct Case {
     const char* tag;
-    int32_t ms;  // -1: not a time
-  } cases[] = {
+    int64_t ms;  // kNone: not a time
+  };
+  constexpr int64_t kNone = INT64_MIN;
+  const Case cases[] = {
       {"01:02.50", 62500}, {"00:05", 5000},      {"1:2", 62000},       {"00:01.005", 1005},
       {"12", 12000},       {"5.5", 5500},        {"01:02:03", 62030},  {" 00:03.00\t", 3000},
       {"00:01.0059", 1005}, {"3.", 3000},        {"00:75", 75000},
       {"35791:23.647", 2147483647},  // the last time that fits in 32 bits
-      {"35791:23.648", -1}, {"9999999999999:00", -1},
-      {"ti:Title", -1},     {"ar:x", -1},        {"offset:500", -1},   {"offset:-300", -1},
-      {"abc", -1},          {"", -1},            {"-1:00", -1},        {"1:", -1},
-      {":30", -1},          {"00:01:", -1},      {"1.2.3", -1},        {"12abc", -1},
-      {"1:2:3:4", -1},      {"0 1:00", -1},
+      {"35791:23.648", kNone}, {"9999999999999:00", kNone},
+      {"ti:Title", kNone},  {"ar:x", kNone},     {"offset:500", kNone}, {"offset:-300", kNone},
+      {"abc", kNone},       {"", kNone},         {"1:", kNone},        {":30", kNone},
+      {"length: 03:25", kNone}, {"1:Title", kNone}, {"-:05", kNone},   {".5", kNone},
+      // a number is the decimal number its text starts with; the rest is ignored
+      {"00:12,34", 12000},  {"00:05.5x", 5500},  {"12abc", 12000},     {"1.2.3", 1200},
+      {"0 1:00", 0},        {"00: 07", 7000},    {"1.5:00", 90000},    {"00:10.9999", 10999},
+      // more fields than a time has, and "mm:ss:xx" with more than digits:
+      // the number the tag starts with, in seconds
+      {"1:02:03.45", 1000}, {"1:2:3:4", 1000},   {"00:01:", 0},        {"00:12:34x", 0},
+      // signs, truncated toward zero
+      {"-1:00", -60000},    {"+1:00", 60000},    {"-0:01.5", 1500},    {"-1:30", -30000},
+      {"-1:59.9999", 0},    {"1:-60.0001", 0},  {"-5.5", -5500},
+      {"-35791:-23.648", INT32_MIN}, {"-35791:-23.649", kNone},
+      {"0000000000000000012:00", 720000},  // leading zeros are no digits too many
   };
   for (const Case& c : cases) {
     const auto ms = lyrics::ParseLrcTimeTag(c.tag);
-    if (c.ms < 0)
+    if (c.ms == kNone)
       EXPECT_FALSE(ms.has_value()) << c.tag << " gave " << *ms;
     else
       EXPECT_EQ(ms.value_or(-1), c.ms) << c.tag;
@@ -48,6 +61,9 @@ TEST(LrcParse, TextsToTimesAndLines) {
        {"Chorus", "Verse", "Chorus"}, 1},
       {"[ti:Title]\r\n[ar:Singer]\r\n[00:01.00]A", {1000}, {"A"}, 1},
       {"[ti:Title]", {}, {}, 1},
+      // loosely written times keep their lines; metadata beside them makes none
+      {"[00:12,34]A\r\n[00:05.5x]B\r\n[1:02:03.45]C\r\n[offset:500]\r\n[12abc][-0:03]D",
+       {1000, 3000, 5500, 12000, 12000}, {"C", "D", "B", "D", "A"}, 1},
       {"[00:03.00]  Hi  ", {3000}, {"Hi"}, 1},
       {"[00:03.00]", {3000}, {""}, 1},
       {"[00:01]A[00:02]B", {1000, 2000}, {"A", "B"}, 1},
