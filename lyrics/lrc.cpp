@@ -184,12 +184,17 @@ std::string DecodeLrcBytes(std::string_view bytes, std::string_view charset) {
 std::string LrcTextOfFile(std::string_view bytes) {
   if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xEF && uint8_t(bytes[1]) == 0xBB)
     return DecodeLrcBytes(bytes);
-  if (!bytes.empty() && bytes[0] == '[') return std::string(bytes);
+  if (!bytes.empty() && bytes[0] == '[') {
+    // Most lyrics found today are UTF-8 without a mark.  GBK text is almost
+    // never well-formed UTF-8 over a whole file, so such a file is UTF-8.
+    if (IsMultiByteUtf8(bytes)) return Utf8ToGbk(bytes);
+    return std::string(bytes);
+  }
   return {};
 }
 
 int ParseLrcFileBytes(std::string_view bytes, LrcLines* out) {
-  if (!bytes.empty() && bytes[0] == '[') return ParseLrcText(bytes, out);
+  if (!bytes.empty() && bytes[0] == '[' && !IsMultiByteUtf8(bytes)) return ParseLrcText(bytes, out);
   return ParseLrcText(LrcTextOfFile(bytes), out);
 }
 

@@ -32,8 +32,10 @@ struct LyricEntry {
 std::string DecodeLrcBytes(std::string_view bytes, std::string_view charset = "UTF-8");
 
 // The text of an LRC file's bytes: UTF-8 with a byte-order mark (the file
-// starts with EF BB) is decoded; a file starting with "[" is GBK as it
-// stands; anything else is not taken as lyrics and gives "".
+// starts with EF BB) is decoded; a file starting with "[" is decoded as
+// UTF-8 when it is well-formed UTF-8 as a whole with at least one character
+// beyond ASCII, and is GBK as it stands otherwise; anything else is not
+// taken as lyrics and gives "".
 std::string LrcTextOfFile(std::string_view bytes);
 
 // ParseLrcText (LrcTextOfFile (bytes), out), without copying GBK bytes.

@@ -102,6 +102,42 @@ TEST(LrcParse, FileBytesChooseTheText) {
   EXPECT_EQ(lyrics::DecodeLrcBytes("abc", "GB2312"), "");
 }
 
+TEST(LrcParse, FileWithoutMarkIsUtf8OnlyWhenWellFormedAsAWhole) {
+  // Literals in this file are GBK; UTF-8 bytes are written out.
+  struct Case {
+    const char* why;
+    std::string bytes;
+    std::string text;  // GBK
+  } cases[] = {
+      {"UTF-8 without a mark", "[00:01]\xE7\xAE\x80\xE5\x8D\x95\xE7\x82\xB9\r\n[00:02]ok",
+       "[00:01]简单点\r\n[00:02]ok"},
+      {"UTF-8 with a character GBK lacks", "[00:01]\xF0\x9F\x98\x80" "A", "[00:01]?A"},
+      {"GBK lyrics: C4 E3 is no UTF-8 pair",
+       "[00:01.00]月亮代表我的心\r\n[00:05.00]你问我爱你有多深",
+       "[00:01.00]月亮代表我的心\r\n[00:05.00]你问我爱你有多深"},
+      // C1 AA CD A8 has the shape of two UTF-8 pairs, but C1 only starts
+      // overlong forms
+      {"GBK 联通", "[00:01]联通", "[00:01]联通"},
+      // C4 B0 C2 B7 is well-formed UTF-8 (U+0130 U+00B7); the line after it
+      // is not, and the whole file decides
+      {"GBK 陌路 then 你好", "[00:01]陌路\r\n[00:02]你好", "[00:01]陌路\r\n[00:02]你好"},
+      // Alone, it cannot be told from UTF-8: it is read as UTF-8
+      {"GBK 陌路 alone", "[00:01]陌路", "[00:01]?\xA1\xA4"},
+      {"ASCII", "[00:01]abc", "[00:01]abc"},
+      {"UTF-8 cut short at the end", "[00:01]\xE7\xAE\x80\xE5\x8D", "[00:01]\xE7\xAE\x80\xE5\x8D"},
+      {"an encoded surrogate", "[00:01]\xED\xA0\x80", "[00:01]\xED\xA0\x80"},
+      {"beyond U+10FFFF", "[00:01]\xF4\x90\x80\x80", "[00:01]\xF4\x90\x80\x80"},
+      {"UTF-8 not starting with [", "\xE7\xAE\x80[00:01]x", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lyrics::LrcTextOfFile(c.bytes), c.text) << c.why;
+    LrcLines direct, viaText;
+    EXPECT_EQ(lyrics::ParseLrcFileBytes(c.bytes, &direct),
+              lyrics::ParseLrcText(lyrics::LrcTextOfFile(c.bytes), &viaText)) << c.why;
+    EXPECT_EQ(direct.texts, viaText.texts) << c.why;
+  }
+}
+
 TEST(LrcCodec, Utf8ToGbkGivesCodePage936Bytes) {
   for (const CodecCase& c : kCodecCases) EXPECT_EQ(lyrics::Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
 }
