@@ -207,7 +207,6 @@ struct Decimal {
   int64_t fraction = 0;  // in 10^-12
 };
 
-constexpr int kFractionDigits = 12;
 constexpr int kWholeDigits = 12;
 constexpr int64_t kFractionUnit = 1000000000000;  // 10^12
 
