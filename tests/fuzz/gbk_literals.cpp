@@ -4,7 +4,8 @@
 // the fuzz build compiles these copies, so its literals hold the very bytes
 // g++ -fexec-charset=GBK gives them.
 //   gbk_literals SOURCE_ROOT OUT_ROOT PATH...   (PATH: a file or a folder)
-// A copy is written only when it differs, so the build stays incremental.
+// A copy is written only when it differs, so the build stays incremental;
+// copies whose source is gone are removed, so no stale file joins a build.
 #include <iconv.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -144,6 +146,11 @@ int main(int argc, char** argv) {
     if (fs::is_directory(from)) {
       for (const auto& e : fs::recursive_directory_iterator(from))
         if (e.is_regular_file()) CopyOne(e.path(), outRoot / fs::relative(e.path(), root));
+      const fs::path copies = outRoot / argv[k];
+      std::vector<fs::path> stale;
+      for (const auto& e : fs::recursive_directory_iterator(copies))
+        if (e.is_regular_file() && !fs::exists(root / fs::relative(e.path(), outRoot))) stale.push_back(e.path());
+      for (const fs::path& p : stale) fs::remove(p);
     } else {
       CopyOne(from, outRoot / argv[k]);
     }
