@@ -184,57 +184,105 @@ std::string DecodeLrcBytes(std::string_view bytes, std::string_view charset) {
 std::string LrcTextOfFile(std::string_view bytes) {
   if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xEF && uint8_t(bytes[1]) == 0xBB)
     return DecodeLrcBytes(bytes);
-  if (!bytes.empty() && bytes[0] == '[') return std::string(bytes);
+  if (!bytes.empty() && bytes[0] == '[') {
+    // Most lyrics found today are UTF-8 without a mark.  GBK text is almost
+    // never well-formed UTF-8 over a whole file, so such a file is UTF-8.
+    if (IsMultiByteUtf8(bytes)) return Utf8ToGbk(bytes);
+    return std::string(bytes);
+  }
   return {};
 }
 
 int ParseLrcFileBytes(std::string_view bytes, LrcLines* out) {
-  if (!bytes.empty() && bytes[0] == '[') return ParseLrcText(bytes, out);
+  if (!bytes.empty() && bytes[0] == '[' && !IsMultiByteUtf8(bytes)) return ParseLrcText(bytes, out);
   return ParseLrcText(LrcTextOfFile(bytes), out);
 }
 
+namespace {
+
+// A decimal number read exactly: sign * (whole + fraction / 10^12).
+struct Decimal {
+  bool negative = false;
+  int64_t whole = 0;
+  int64_t fraction = 0;  // in 10^-12
+};
+
+constexpr int kWholeDigits = 12;
+constexpr int64_t kFractionUnit = 1000000000000;  // 10^12
+
+// The number at the start of a text: blanks, an optional sign, digits,
+// optionally a point and further digits.  Whatever follows is ignored
+// ("12,34" is 12, "5.5x" is 5.5).  Empty when the text does not start with
+// a number, or its whole part has more digits than any time needs.
+// Fraction digits past the twelfth are ignored.
+std::optional<Decimal> LeadingNumber(std::string_view s) {
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+  Decimal d;
+  if (i < n && (s[i] == '+' || s[i] == '-')) d.negative = s[i++] == '-';
+  if (i == n || !IsDigit(s[i])) return std::nullopt;
+  int significant = 0;
+  for (; i < n && IsDigit(s[i]); ++i) {
+    if (d.whole == 0 && s[i] == '0') continue;
+    if (++significant > kWholeDigits) return std::nullopt;
+    d.whole = d.whole * 10 + (s[i] - '0');
+  }
+  if (i < n && s[i] == '.') {
+    int64_t scale = kFractionUnit / 10;
+    for (++i; i < n && IsDigit(s[i]); ++i, scale /= 10) d.fraction += (s[i] - '0') * scale;
+  }
+  return d;
+}
+
+// trunc (a * aScale + b * bScale) in whole units, toward zero; aScale and
+// bScale at most 60000.
+int64_t TruncatedSum(const Decimal& a, int64_t aScale, const Decimal& b, int64_t bScale) {
+  const int64_t aSign = a.negative ? -1 : 1, bSign = b.negative ? -1 : 1;
+  const int64_t fraction = aSign * a.fraction * aScale + bSign * b.fraction * bScale;
+  int64_t whole = aSign * a.whole * aScale + bSign * b.whole * bScale + fraction / kFractionUnit;
+  const int64_t rest = fraction % kFractionUnit;  // same sign as `fraction`
+  if (whole > 0 && rest < 0) --whole;
+  if (whole < 0 && rest > 0) ++whole;
+  return whole;
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), IsDigit);
+}
+
+}  // namespace
+
 std::optional<int32_t> ParseLrcTimeTag(std::string_view tag) {
   tag = TrimBlanks(tag);
-  const size_t n = tag.size();
-  size_t i = 0;
-  // A whole number of at most 12 digits (at least one).
-  auto number = [&](uint64_t* value) {
-    const size_t from = i;
-    *value = 0;
-    while (i < n && IsDigit(tag[i])) *value = *value * 10 + uint64_t(tag[i++] - '0');
-    return i > from && i - from <= 12;
-  };
-  // Fraction digits as milliseconds (digits past the third are cut off).
-  auto fraction = [&](bool required) -> std::optional<uint64_t> {
-    const size_t from = i;
-    uint64_t ms = 0;
-    for (int scale = 100; i < n && IsDigit(tag[i]); ++i, scale /= 10)
-      if (scale > 0) ms += uint64_t(tag[i] - '0') * uint64_t(scale);
-    if (required && i == from) return std::nullopt;
-    return ms;
-  };
-  uint64_t first, ms;
-  if (!number(&first)) return std::nullopt;
-  if (i == n) {
-    ms = first * 1000;  // seconds
-  } else if (tag[i] == '.') {
-    ++i;
-    ms = first * 1000 + *fraction(false);
-  } else if (tag[i] == ':') {
-    ++i;
-    uint64_t seconds;
-    if (!number(&seconds)) return std::nullopt;
-    ms = first * 60000 + seconds * 1000;
-    if (i < n && (tag[i] == '.' || tag[i] == ':')) {
-      const bool hundredths = tag[i++] == ':';
-      const auto part = fraction(hundredths);
-      if (!part) return std::nullopt;
-      ms += *part;
-    }
+  const size_t colons = size_t(std::count(tag.begin(), tag.end(), ':'));
+  int64_t ms;
+  if (colons == 1) {
+    // Minutes and seconds, each a number ("01:02.50", "00:12,34").
+    const size_t colon = tag.find(':');
+    const auto minutes = LeadingNumber(tag.substr(0, colon));
+    const auto seconds = LeadingNumber(tag.substr(colon + 1));
+    if (!minutes || !seconds) return std::nullopt;  // "ti:Title", "offset:500", "1:"
+    ms = TruncatedSum(*minutes, 60000, *seconds, 1000);
   } else {
-    return std::nullopt;
+    const size_t first = tag.find(':'), second = tag.find(':', first + 1);
+    if (colons == 2 && AllDigits(tag.substr(0, first)) &&
+        AllDigits(tag.substr(first + 1, second - first - 1)) && AllDigits(tag.substr(second + 1))) {
+      // "mm:ss:xx": the last field is hundredths, as many players write them.
+      const std::string_view m = tag.substr(0, first), s = tag.substr(first + 1, second - first - 1);
+      if (m.size() > kWholeDigits || s.size() > kWholeDigits) return std::nullopt;
+      const std::string fraction = "0." + std::string(tag.substr(second + 1));
+      ms = TruncatedSum(*LeadingNumber(m), 60000, *LeadingNumber(s), 1000) +
+           TruncatedSum(Decimal{}, 0, *LeadingNumber(fraction), 1000);
+    } else {
+      // Seconds alone ("12", "5.5"), or more fields than a time has: the
+      // number the tag starts with, in seconds ("1:02:03.45" is 1 s).
+      const auto seconds = LeadingNumber(tag);
+      if (!seconds) return std::nullopt;
+      ms = TruncatedSum(Decimal{}, 0, *seconds, 1000);
+    }
   }
-  if (i != n || ms > uint64_t(INT32_MAX)) return std::nullopt;
+  if (ms < INT32_MIN || ms > INT32_MAX) return std::nullopt;
   return int32_t(ms);
 }
 

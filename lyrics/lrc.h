@@ -32,8 +32,10 @@ struct LyricEntry {
 std::string DecodeLrcBytes(std::string_view bytes, std::string_view charset = "UTF-8");
 
 // The text of an LRC file's bytes: UTF-8 with a byte-order mark (the file
-// starts with EF BB) is decoded; a file starting with "[" is GBK as it
-// stands; anything else is not taken as lyrics and gives "".
+// starts with EF BB) is decoded; a file starting with "[" is decoded as
+// UTF-8 when it is well-formed UTF-8 as a whole with at least one character
+// beyond ASCII, and is GBK as it stands otherwise; anything else is not
+// taken as lyrics and gives "".
 std::string LrcTextOfFile(std::string_view bytes);
 
 // ParseLrcText (LrcTextOfFile (bytes), out), without copying GBK bytes.
@@ -44,10 +46,13 @@ int ParseLrcFileBytes(std::string_view bytes, LrcLines* out);
 // Gives 1 when at least one line holds a "]", else 0.
 int ParseLrcText(std::string_view text, LrcLines* out);
 
-// The time of one tag (without its brackets) in ms: "mm:ss", "mm:ss.fff",
-// "mm:ss:xx" (xx hundredths), "ss" or "ss.fff", blanks around it allowed.
-// Empty for anything else (metadata such as "ti:Title" or "offset:500") and
-// for times beyond 32 bits.
+// The time of one tag (without its brackets) in ms, truncated toward zero.
+// "a:b" is a minutes and b seconds; "mm:ss:xx" (digits only) reads xx as
+// hundredths; any other tag is seconds.  Each number is the decimal number
+// its text starts with (sign, digits, point and digits; what follows is
+// ignored): "00:12,34" is 12000, "00:05.5x" 5500, "1:02:03.45" 1000.
+// Empty when a number the time needs is missing (metadata such as
+// "ti:Title" or "offset:500", "1:", "") and for times beyond 32 bits.
 std::optional<int32_t> ParseLrcTimeTag(std::string_view tag);
 
 // Orders the entries by time and appends them to *out, each with its line

@@ -12,6 +12,11 @@ namespace lyrics {
 // Plane among them) become one "?".  A byte-order mark is not removed.
 std::string Utf8ToGbk(std::string_view utf8);
 
+// True when the bytes are well-formed UTF-8 as a whole (no overlong forms,
+// no encoded surrogates, nothing beyond U+10FFFF, no sequence cut short)
+// and hold at least one character beyond ASCII.
+bool IsMultiByteUtf8(std::string_view bytes);
+
 namespace codec_detail {
 
 // Decodes UTF-8 into UTF-16 code units of the Basic Multilingual Plane;

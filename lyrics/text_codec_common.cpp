@@ -5,6 +5,45 @@
 #include <cstdint>
 #include <iterator>
 
+namespace lyrics {
+
+bool IsMultiByteUtf8(std::string_view s) {
+  bool multiByte = false;
+  const size_t n = s.size();
+  for (size_t i = 0; i < n;) {
+    const uint8_t c = uint8_t(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t need;
+    uint8_t lo = 0x80, hi = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      need = 2;
+      if (c == 0xE0) lo = 0xA0;  // overlong
+      if (c == 0xED) hi = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      need = 3;
+      if (c == 0xF0) lo = 0x90;  // overlong
+      if (c == 0xF4) hi = 0x8F;  // beyond U+10FFFF
+    } else {
+      return false;  // a continuation byte alone, C0, C1 or F5..FF
+    }
+    if (need >= n - i) return false;
+    for (size_t k = 1; k <= need; ++k) {
+      const uint8_t t = uint8_t(s[i + k]);
+      if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF)) return false;
+    }
+    multiByte = true;
+    i += need + 1;
+  }
+  return multiByte;
+}
+
+}  // namespace lyrics
+
 namespace lyrics::codec_detail {
 
 std::u16string DecodeUtf8ToBmp(std::string_view s) {

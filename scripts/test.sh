@@ -43,6 +43,17 @@ build/native/tests/native_tests >"$log_dir/native.log" 2>&1
 show_failures "$log_dir/native.log"
 count_gtest "$log_dir/native.log" native
 
+echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  build/asan/tests/native_tests >"$log_dir/asan.log" 2>&1
+asan_status=$?
+show_failures "$log_dir/asan.log"
+count_gtest "$log_dir/asan.log" asan
+if [ "$asan_status" != 0 ] || grep -qE '^==[0-9]+==ERROR|runtime error:' "$log_dir/asan.log"; then
+  failed=$((failed + 1)); problems+=("sanitizer report: see $log_dir/asan.log")
+  grep -E -A 12 '^==[0-9]+==ERROR|runtime error:' "$log_dir/asan.log" | head -n 60
+fi
+
 if [ -x winrelay/check_imports.sh ]; then
   echo "== winrelay.dll imports and exports"
   for t in win64:x86_64 win32:i686; do
@@ -71,12 +82,17 @@ export ORVIK_PLAYER_EXE="$(wine_path "$root/build/win64/toolkit/win32/player.exe
 show_failures "$log_dir/wine.log"
 count_gtest "$log_dir/wine.log" wine
 
-if [ -x tests/fuzz/run.sh ] && [ "${ORVIK_FUZZ_SECONDS:-60}" != 0 ]; then
-  echo "== LRC fuzz smoke run"
-  if tests/fuzz/run.sh "${ORVIK_FUZZ_SECONDS:-60}" >"$log_dir/fuzz.log" 2>&1; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1)); problems+=("fuzz run: see $log_dir/fuzz.log"); tail -n 30 "$log_dir/fuzz.log"
+if [ -x tests/fuzz/run.sh ] && [ "${ORVIK_FUZZ_SECONDS:-18}" != 0 ]; then
+  # Every fuzz target briefly (seconds each; about 2.5 minutes in all).
+  echo "== fuzz smoke runs"
+  tests/fuzz/run.sh "${ORVIK_FUZZ_SECONDS:-18}" >"$log_dir/fuzz.log" 2>&1
+  fuzz_status=$?
+  grep -E '^== |executed_units| FAILED ' "$log_dir/fuzz.log"
+  runs=$(grep -c '^== ' "$log_dir/fuzz.log"); bad=$(grep -c ' FAILED (log' "$log_dir/fuzz.log")
+  passed=$((passed + runs - bad)); failed=$((failed + bad))
+  if [ "$fuzz_status" != 0 ]; then
+    [ "$bad" != 0 ] || failed=$((failed + 1))
+    problems+=("fuzz run: see $log_dir/fuzz.log"); tail -n 40 "$log_dir/fuzz.log"
   fi
 fi
 

@@ -1,5 +1,6 @@
-// libFuzzer target: LRC file bytes through the decoder and the parser, and
-// the ordering of equal times against the plain exchange sort.
+// libFuzzer target: LRC file bytes through the decoder and the parser, the
+// time tags against a plain reading of the usual forms, and the ordering
+// of equal times against the plain exchange sort.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +24,6 @@ void ParseAndCheck(std::string_view text) {
   Check(result == 0 || result == 1);
   Check(lines.times.size() == lines.texts.size());
   for (size_t k = 0; k < lines.times.size(); ++k) {
-    Check(lines.times[k] >= 0);
     if (k > 0) Check(lines.times[k - 1] <= lines.times[k]);
     Check(lines.texts[k].size() <= text.size());
   }
@@ -51,15 +51,46 @@ void CompareWithExchangeSort(const uint8_t* data, size_t size) {
   for (size_t k = 0; k < plain.size(); ++k) Check(out.texts[k] == std::to_string(plain[k].second));
 }
 
+// "m:s" and "m:s.f" with a few digits each: the plain reading.
+void CheckUsualTag(std::string_view tag) {
+  size_t i = 0;
+  auto digits = [&](size_t most, int64_t* value, size_t* count) {
+    *value = 0;
+    *count = 0;
+    while (i < tag.size() && tag[i] >= '0' && tag[i] <= '9' && *count < most) *value = *value * 10 + (tag[i++] - '0'), ++*count;
+    return *count > 0;
+  };
+  int64_t m, s, f = 0;
+  size_t n, fn = 0;
+  if (!digits(6, &m, &n) || i >= tag.size() || tag[i++] != ':' || !digits(6, &s, &n)) return;
+  if (i < tag.size() && tag[i] == '.') {
+    ++i;
+    if (!digits(3, &f, &fn)) return;
+  }
+  if (i != tag.size()) return;
+  for (size_t k = fn; k < 3; ++k) f *= 10;
+  const auto ms = lyrics::ParseLrcTimeTag(tag);
+  Check(ms.has_value() && *ms == m * 60000 + s * 1000 + f);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  ParseAndCheck(lyrics::LrcTextOfFile(bytes));
+  const std::string text = lyrics::LrcTextOfFile(bytes);
+  ParseAndCheck(text);
+  // The file's text: "" unless it starts with "[" or a byte-order mark;
+  // as it stands unless it has a mark or is well-formed multi-byte UTF-8.
+  if (!bytes.empty() && bytes[0] == '[' && !lyrics::IsMultiByteUtf8(bytes)) Check(text == bytes);
+  if (bytes.empty() || (bytes[0] != '[' && uint8_t(bytes[0]) != 0xEF)) Check(text.empty());
+  lyrics::LrcLines direct, viaText;
+  Check(lyrics::ParseLrcFileBytes(bytes, &direct) == lyrics::ParseLrcText(text, &viaText));
+  Check(direct.times == viaText.times && direct.texts == viaText.texts);
   ParseAndCheck(bytes);  // the same bytes taken as GBK text whatever they start with
   const std::string gbk = lyrics::Utf8ToGbk(bytes);
   Check(gbk.size() <= size * 2);
   (void)lyrics::ParseLrcTimeTag(bytes.substr(0, 64));
+  CheckUsualTag(bytes.substr(0, 24));
   (void)lyrics::ReplaceExtension(bytes, ".lrc");
   CompareWithExchangeSort(data, size);
   return 0;
