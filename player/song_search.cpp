@@ -30,12 +30,13 @@ tk::FormDesc BuildForm() {
       {
           Placed("编辑框1", Kind::EditBox, 8, 8, 152, 19),
           Placed("播放按钮", Kind::Button, 163, 7, 46, 22, "播放"),
-          Placed("单选框1", Kind::RadioButton, 8, 35, 96, 15, "使用汉字首拼"),
-          Placed("单选框2", Kind::RadioButton, 112, 36, 96, 13, "直接使用汉字"),
-          // Shown only after a query that matches nothing; it lies over the
-          // mode buttons (last in the form, so in front) to be read whole.
+          // Shown only after a query that matches nothing.  It lies beneath
+          // the mode buttons (earlier in the form), which stay in front and
+          // keep their clicks while it shows.
           Placed("找不到标签", Kind::Label, 7, 29, 200, 24, "没有找到你的歌曲，请添加！！！",
                  tk::FlagHidden),
+          Placed("单选框1", Kind::RadioButton, 8, 35, 96, 15, "使用汉字首拼"),
+          Placed("单选框2", Kind::RadioButton, 112, 36, 96, 13, "直接使用汉字"),
       }};
 }
 

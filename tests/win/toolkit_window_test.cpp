@@ -218,12 +218,50 @@ TEST_F(ToolkitTest, TrackBarChangedOnUserMovesAndOnProgramWrites) {
   EXPECT_EQ(Count(tk::EventKind::Changed, bar), 2);
   EXPECT_EQ(events.back().a, 200);
 
+  // A vertical bar counts from the bottom: the control at 40 from the top
+  // (of 100) is at 60.
   tk::ControlRef volume = Ref("音量");
   SendMessageW(Hwnd("音量"), TBM_SETPOS, TRUE, 40);
   SendMessageW(WindowHwnd(), WM_VSCROLL, MAKEWPARAM(TB_LINEDOWN, 0),
                reinterpret_cast<LPARAM>(Hwnd("音量")));
   EXPECT_EQ(Count(tk::EventKind::Changed, volume), 1);
-  EXPECT_EQ(ui->GetInt(volume, tk::Prop::Position), 40);
+  EXPECT_EQ(events.back().a, 60);
+  EXPECT_EQ(ui->GetInt(volume, tk::Prop::Position), 60);
+}
+
+TEST_F(ToolkitTest, VerticalTrackBarShowsItsMaximumAtTheTop) {
+  tk::ControlRef volume = Ref("音量");
+  HWND bar = Hwnd("音量");
+  EXPECT_EQ(ui->GetInt(volume, tk::Prop::Position), 0);
+  EXPECT_EQ(SendMessageW(bar, TBM_GETPOS, 0, 0), 100);  // at the bottom
+  // The thumb of a loud volume is near the top, of a quiet one near the
+  // bottom; the toolkit reads back what was written.
+  struct Case {
+    int position, maximum;
+  } cases[] = {{72, 100}, {100, 100}, {5, 100}, {30, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    ui->SetInt(volume, tk::Prop::Maximum, c.maximum);
+    ui->SetInt(volume, tk::Prop::Position, c.position);
+    EXPECT_EQ(ui->GetInt(volume, tk::Prop::Position), c.position);
+    EXPECT_EQ(events.back().a, c.position);
+    EXPECT_EQ(SendMessageW(bar, TBM_GETPOS, 0, 0), c.maximum - c.position);
+    RECT thumb = {}, client = {};
+    SendMessageW(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    GetClientRect(bar, &client);
+    const int middle = (thumb.top + thumb.bottom) / 2;
+    if (c.position * 2 > c.maximum) EXPECT_LT(middle, client.bottom / 2);
+    if (c.position * 2 < c.maximum) EXPECT_GT(middle, client.bottom / 2);
+  }
+  // A new maximum keeps the position where it was.
+  ui->SetInt(volume, tk::Prop::Maximum, 100);
+  EXPECT_EQ(ui->GetInt(volume, tk::Prop::Position), 30);
+  EXPECT_EQ(SendMessageW(bar, TBM_GETPOS, 0, 0), 70);
+  // The user drags it to the top: the loudest.
+  SendMessageW(bar, TBM_SETPOS, TRUE, 0);
+  SendMessageW(WindowHwnd(), WM_VSCROLL, MAKEWPARAM(TB_THUMBTRACK, 0), reinterpret_cast<LPARAM>(bar));
+  EXPECT_EQ(events.back().kind, tk::EventKind::Changed);
+  EXPECT_EQ(events.back().a, 100);
 }
 
 TEST_F(ToolkitTest, ComboBoxChoosesEntriesByExactText) {

@@ -39,6 +39,23 @@ void StartTimer(HWND window, int number, int periodMs) {
 }
 
 bool IsLabel(Kind k) { return k == Kind::Label || k == Kind::TransparentLabel; }
+// Controls whose text only the program writes (not the user).
+bool KeepsItsText(Kind k) {
+  switch (k) {
+    case Kind::Button:
+    case Kind::PictureButton:
+    case Kind::Label:
+    case Kind::TransparentLabel:
+    case Kind::CheckBox:
+    case Kind::RadioButton:
+    case Kind::GroupBox:
+    case Kind::HyperLink:
+      return true;
+    default:
+      return false;
+  }
+}
+bool IsTrackBar(Kind k) { return k == Kind::TrackBar || k == Kind::VerticalTrackBar; }
 bool IsMenuKind(Kind k) {
   return k == Kind::Menu || k == Kind::MenuItem || k == Kind::MenuSeparator;
 }
@@ -90,13 +107,18 @@ struct Win32Toolkit::Ctl {
   // them (-1 none): reading them asks the control nothing, and moving the
   // selection touches only the rows it changes.
   int selectedRow = -1, focusedRow = -1;
-  int lastPosition = 0;  // track bar
+  int lastPosition = 0;  // track bar, as the toolkit gives it
+  int trackMaximum = 100;  // track bar
   int period = 0;        // timer
   // Menus: a Menu owns `menu`; a submenu and an item sit in `owner`.
   HMENU menu = nullptr, owner = nullptr;
   UINT commandId = 0;
   bool checked = false, disabled = false;
   std::string caption;
+  // Labels, buttons and the like: the text last written, so that writing
+  // it again costs nothing (only the program changes these texts).
+  std::string windowText;
+  bool windowTextKnown = false;
   COLORREF colour = 0;  // colour picker
   // Canvas: the drawing kept in a memory bitmap.
   HDC canvasDc = nullptr;
@@ -267,13 +289,12 @@ void Win32Toolkit::CreateControls(Win& w) {
       parent = group->parent;
     }
 
-    // Controls later in the form lie above earlier ones and are clipped by
-    // them.  Transparent labels lie beneath every other control and draw only
-    // where no other control is (see the subclass's WM_PAINT).
-    bool transparent = d.kind == Kind::TransparentLabel;
+    // Controls later in the form lie above earlier ones, take the clicks
+    // there and clip what lies beneath them.  This holds for transparent
+    // labels too: they paint what lies beneath them themselves (see
+    // PaintTransparent), so the system's clipping is all the clipping needed.
     const wchar_t* cls = L"STATIC";
-    DWORD style = WS_CHILD | ((d.flags & FlagHidden) ? 0 : WS_VISIBLE) |
-                  (transparent ? 0 : WS_CLIPSIBLINGS);
+    DWORD style = WS_CHILD | ((d.flags & FlagHidden) ? 0 : WS_VISIBLE) | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
     int height = d.height;
     std::wstring text = Wide(d.text ? d.text : "");
@@ -349,8 +370,9 @@ void Win32Toolkit::CreateControls(Win& w) {
                              reinterpret_cast<HMENU>(intptr_t(kControlIdBase + c.number)),
                              Instance(), nullptr);
     if (!c.hwnd) continue;
-    SetWindowPos(c.hwnd, transparent ? HWND_BOTTOM : HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    c.windowTextKnown = KeepsItsText(d.kind);
+    if (c.windowTextKnown) c.windowText = d.text ? d.text : "";
+    SetWindowPos(c.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     c.font = FontFor(w, d.fontHeight > 0 ? d.fontHeight : formHeight, (d.flags & FlagBold) != 0,
                      d.kind == Kind::HyperLink);
     SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.font), FALSE);
@@ -375,7 +397,8 @@ void Win32Toolkit::CreateControls(Win& w) {
       }
       case Kind::TrackBar:
       case Kind::VerticalTrackBar:
-        SendMessageW(c.hwnd, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+        SendMessageW(c.hwnd, TBM_SETRANGE, TRUE, MAKELPARAM(0, c.trackMaximum));
+        SendMessageW(c.hwnd, TBM_SETPOS, TRUE, TrackPosition(c, 0));
         break;
       case Kind::ComboBox: {
         for (const char* entry : d.columns) {
@@ -599,8 +622,8 @@ int64_t Win32Toolkit::GetInt(ControlRef ref, Prop prop) {
                  ? SendMessageW(c->hwnd, TBM_GETRANGEMAX, 0, 0)
                  : 0;
     case Prop::Position:
-      return c->hwnd && (k == Kind::TrackBar || k == Kind::VerticalTrackBar)
-                 ? SendMessageW(c->hwnd, TBM_GETPOS, 0, 0)
+      return c->hwnd && IsTrackBar(k)
+                 ? TrackPosition(*c, int(SendMessageW(c->hwnd, TBM_GETPOS, 0, 0)))
                  : 0;
     case Prop::Colour: return c->colour;
     case Prop::CurrentRow:
@@ -667,7 +690,7 @@ void Win32Toolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         return;
       case Prop::Disabled:
-        EnableWindow(h, v == 0);
+        if ((IsWindowEnabled(h) != FALSE) != (v == 0)) EnableWindow(h, v == 0);
         return;
       default:
         return;
@@ -689,6 +712,8 @@ void Win32Toolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
       if (prop == Prop::Top) y = v;
       if (prop == Prop::Width) width = std::max(0, v);
       if (prop == Prop::Height) height = std::max(0, v) + (k == Kind::ComboBox ? 200 : 0);
+      if (x == r.left && y == r.top && width == r.right - r.left && height == r.bottom - r.top)
+        return;  // already there: nothing to move or repaint
       SetWindowPos(c->hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
       if (k == Kind::Canvas && (width != c->canvasWidth || height != c->canvasHeight) &&
           width > 0 && height > 0) {
@@ -713,40 +738,51 @@ void Win32Toolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
       }
       return;
     }
-    case Prop::Visible:
-      if (c->hwnd) ShowWindow(c->hwnd, v ? SW_SHOWNA : SW_HIDE);
+    case Prop::Visible: {
+      if (!c->hwnd) return;
+      bool shown = (GetWindowLongPtrW(c->hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+      if (shown == (v != 0)) return;
+      ShowWindow(c->hwnd, v ? SW_SHOWNA : SW_HIDE);
+      // Transparent labels above this one show it through: they paint again.
+      if (k == Kind::TransparentLabel && w) RefreshTransparent(*w, *c);
       return;
+    }
     case Prop::TextColour:
+      if (c->textColour == COLORREF(v) && k != Kind::ListView) return;
       c->textColour = COLORREF(v);
       if (k == Kind::ListView && c->hwnd) {
         SendMessageW(c->hwnd, LVM_SETTEXTCOLOR, 0, LPARAM(c->textColour));
         InvalidateRect(c->hwnd, nullptr, FALSE);
       } else if (k == Kind::TransparentLabel) {
-        RefreshTransparent(*c);
+        if (w) RefreshTransparent(*w, *c);
       } else if (c->hwnd && k != Kind::Canvas) {
         InvalidateRect(c->hwnd, nullptr, TRUE);
       }
       return;
     case Prop::Checked:
       if (k == Kind::MenuItem && c->owner) {
+        if (c->checked == (v != 0)) return;
         c->checked = v != 0;
         CheckMenuItem(c->owner, c->commandId, MF_BYCOMMAND | (c->checked ? MF_CHECKED : MF_UNCHECKED));
       } else if ((k == Kind::CheckBox || k == Kind::RadioButton) && c->hwnd) {
-        SendMessageW(c->hwnd, BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0);
+        if ((SendMessageW(c->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED) != (v != 0))
+          SendMessageW(c->hwnd, BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0);
         if (v && k == Kind::RadioButton && w) {
           // One radio button of a run is checked at a time.
           for (Ctl& other : w->ctls)
-            if (&other != c && other.desc->kind == Kind::RadioButton && other.hwnd)
+            if (&other != c && other.desc->kind == Kind::RadioButton && other.hwnd &&
+                SendMessageW(other.hwnd, BM_GETCHECK, 0, 0) != BST_UNCHECKED)
               SendMessageW(other.hwnd, BM_SETCHECK, BST_UNCHECKED, 0);
         }
       }
       return;
     case Prop::Disabled:
       if (IsMenuKind(k)) {
+        if (c->disabled == (v != 0)) return;
         c->disabled = v != 0;
         if (c->owner)
           EnableMenuItem(c->owner, c->commandId, MF_BYCOMMAND | (c->disabled ? MF_GRAYED : MF_ENABLED));
-      } else if (c->hwnd) {
+      } else if (c->hwnd && (IsWindowEnabled(c->hwnd) != FALSE) != (v == 0)) {
         EnableWindow(c->hwnd, v == 0);
       }
       return;
@@ -758,15 +794,25 @@ void Win32Toolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
       else
         KillTimer(w->hwnd, UINT_PTR(kControlIdBase + c->number));
       return;
-    case Prop::Maximum:
-      if ((k == Kind::TrackBar || k == Kind::VerticalTrackBar) && c->hwnd)
-        SendMessageW(c->hwnd, TBM_SETRANGEMAX, TRUE, std::max(0, v));
+    case Prop::Maximum: {
+      if (!IsTrackBar(k) || !c->hwnd) return;
+      int maximum = std::max(0, v);
+      if (maximum == c->trackMaximum) return;
+      int position = TrackPosition(*c, int(SendMessageW(c->hwnd, TBM_GETPOS, 0, 0)));
+      c->trackMaximum = maximum;
+      SendMessageW(c->hwnd, TBM_SETRANGEMAX, TRUE, maximum);
+      // The position stays where it was (or at the new end), also on a
+      // vertical bar whose control counts from the other end.
+      SendMessageW(c->hwnd, TBM_SETPOS, TRUE, TrackPosition(*c, std::min(position, maximum)));
       return;
+    }
     case Prop::Position:
-      if ((k == Kind::TrackBar || k == Kind::VerticalTrackBar) && c->hwnd) {
+      if (IsTrackBar(k) && c->hwnd) {
         // A program write raises the changed event as a user move does.
-        SendMessageW(c->hwnd, TBM_SETPOS, TRUE, v);
-        c->lastPosition = int(SendMessageW(c->hwnd, TBM_GETPOS, 0, 0));
+        int position = std::clamp(v, 0, c->trackMaximum);
+        if (TrackPosition(*c, int(SendMessageW(c->hwnd, TBM_GETPOS, 0, 0))) != position)
+          SendMessageW(c->hwnd, TBM_SETPOS, TRUE, TrackPosition(*c, position));
+        c->lastPosition = position;
         Dispatch(ref.window, EventKind::Changed, ref.control, c->lastPosition);
       }
       return;
@@ -835,7 +881,8 @@ void Win32Toolkit::SetText(ControlRef ref, Prop prop, const std::string& value) 
   if (ref.IsWindow()) {
     Win* w = FindWin(ref.window);
     if (!w) return;
-    if (prop == Prop::Caption) SetWindowTextW(w->hwnd, Wide(value).c_str());
+    if (prop == Prop::Caption && WindowText(w->hwnd) != value)
+      SetWindowTextW(w->hwnd, Wide(value).c_str());
     if (prop == Prop::BackgroundPicture) LoadBackground(*w, value);
     return;
   }
@@ -853,6 +900,7 @@ void Win32Toolkit::SetText(ControlRef ref, Prop prop, const std::string& value) 
   }
   if (IsMenuKind(k)) {
     if (prop != Prop::Caption || !c->owner || k == Kind::MenuSeparator) return;
+    if (c->caption == value) return;
     c->caption = value;
     std::wstring caption = Wide(value);
     MENUITEMINFOW info = {};
@@ -868,18 +916,68 @@ void Win32Toolkit::SetText(ControlRef ref, Prop prop, const std::string& value) 
   }
   if ((prop == Prop::Caption || prop == Prop::Text) && c->hwnd && k != Kind::ListView &&
       k != Kind::Canvas && k != Kind::TrackBar && k != Kind::VerticalTrackBar) {
-    SetWindowTextW(c->hwnd, Wide(value).c_str());
-    if (k == Kind::TransparentLabel) RefreshTransparent(*c);
+    // The same text again changes nothing: no message, no repaint.
+    if (c->windowTextKnown && c->windowText == value) return;
+    SetWindowTextW(c->hwnd, Wide(value).c_str());  // a transparent label repaints itself
+    if (c->windowTextKnown) c->windowText = value;
   }
 }
 
-// A transparent label has no background of its own: what lies under it is
-// drawn again before its text.
-void Win32Toolkit::RefreshTransparent(Ctl& c) {
+// A transparent label paints itself again, and so does every transparent
+// label above it that shows it through.  Nothing else repaints: the label
+// draws what lies beneath it itself.
+void Win32Toolkit::RefreshTransparent(Win& w, Ctl& c) {
   if (!c.hwnd) return;
-  HWND parent = GetParent(c.hwnd);
-  RECT r = ChildRect(c.hwnd);
-  RedrawWindow(parent, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  if (GetWindowLongPtrW(c.hwnd, GWL_STYLE) & WS_VISIBLE) InvalidateRect(c.hwnd, nullptr, FALSE);
+  RECT own = ChildRect(c.hwnd);
+  for (size_t i = size_t(c.number); i < w.ctls.size(); ++i) {
+    Ctl& above = w.ctls[i];
+    if (above.desc->kind != Kind::TransparentLabel || !above.hwnd ||
+        !(GetWindowLongPtrW(above.hwnd, GWL_STYLE) & WS_VISIBLE))
+      continue;
+    RECT r = ChildRect(above.hwnd), both = {};
+    if (!IntersectRect(&both, &r, &own)) continue;
+    OffsetRect(&both, -r.left, -r.top);
+    InvalidateRect(above.hwnd, &both, FALSE);
+  }
+}
+
+// A transparent label's picture, made off screen and shown at once (so no
+// old text ever shows through the new one): the window's background, then
+// every control beneath the label that it overlaps, in their order, then
+// the label's own text without a background.  Controls above it are left
+// out by the system's clipping.
+void Win32Toolkit::PaintTransparent(Win& w, Ctl& c, HDC target) {
+  RECT client = {};
+  GetClientRect(c.hwnd, &client);
+  const int width = client.right, height = client.bottom;
+  if (width <= 0 || height <= 0) return;
+  const RECT own = ChildRect(c.hwnd);
+  HDC dc = CreateCompatibleDC(target);
+  HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  POINT origin = {};
+  SetViewportOrgEx(dc, -own.left, -own.top, &origin);
+  SendMessageW(w.hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  for (int i = 0; i + 1 < c.number; ++i) {
+    Ctl& below = w.ctls[size_t(i)];
+    if (!below.hwnd || !(GetWindowLongPtrW(below.hwnd, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT r = ChildRect(below.hwnd), both = {};
+    if (!IntersectRect(&both, &r, &own)) continue;
+    SetViewportOrgEx(dc, r.left - own.left, r.top - own.top, nullptr);
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, 0, 0, r.right - r.left, r.bottom - r.top);
+    SendMessageW(below.hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    RestoreDC(dc, saved);
+  }
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  // The static control draws the text (in the colour WM_CTLCOLORSTATIC gives).
+  DefSubclassProc(c.hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
 void Win32Toolkit::LoadBackground(Win& w, const std::string& path) {
@@ -1583,13 +1681,20 @@ LRESULT Win32Toolkit::HandleNotify(Win& w, NMHDR* hdr, bool* handled) {
   }
 }
 
+// A vertical track bar shows its maximum at the top, as a user expects of a
+// volume.  The control itself counts from the top down, so its position is
+// turned round here (both ways: the turn is its own inverse).
+int Win32Toolkit::TrackPosition(const Ctl& c, int native) {
+  return c.desc->kind == Kind::VerticalTrackBar ? c.trackMaximum - native : native;
+}
+
 void Win32Toolkit::HandleScroll(Win& w, HWND control) {
   int id = w.id;
   int number = GetDlgCtrlID(control) - kControlIdBase;
   Ctl* c = FindCtl(ControlRef{id, number});
   if (!c || c->hwnd != control) return;
-  if (c->desc->kind != Kind::TrackBar && c->desc->kind != Kind::VerticalTrackBar) return;
-  int position = int(SendMessageW(control, TBM_GETPOS, 0, 0));
+  if (!IsTrackBar(c->desc->kind)) return;
+  int position = TrackPosition(*c, int(SendMessageW(control, TBM_GETPOS, 0, 0)));
   if (position == c->lastPosition) return;
   c->lastPosition = position;
   Dispatch(id, EventKind::Changed, number, position);
@@ -1604,6 +1709,11 @@ LRESULT CALLBACK Win32Toolkit::CanvasProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
       c = self->FindCtl(ControlRef{found->second, GetDlgCtrlID(hwnd) - kControlIdBase});
     if (c && c->hwnd == hwnd && c->canvasDc) {
       if (msg == WM_ERASEBKGND) return 1;  // the bitmap covers everything
+      if (wp) {  // drawn into a given DC (beneath a transparent label)
+        BitBlt(reinterpret_cast<HDC>(wp), 0, 0, c->canvasWidth, c->canvasHeight, c->canvasDc, 0, 0,
+               SRCCOPY);
+        return 0;
+      }
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
       BitBlt(dc, 0, 0, c->canvasWidth, c->canvasHeight, c->canvasDc, 0, 0, SRCCOPY);
@@ -1634,26 +1744,21 @@ LRESULT CALLBACK Win32Toolkit::ControlSubclassProc(HWND hwnd, UINT msg, WPARAM w
       return LRESULT(self->Dispatch(window, EventKind::Feedback, number, int64_t(wp), int64_t(lp)));
     case WM_PAINT:
       if (k == Kind::TransparentLabel && !wp) {
-        // Draw the text everywhere but where another (opaque) control lies.
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        RECT own = {};
-        GetWindowRect(hwnd, &own);
-        for (HWND s = GetWindow(GetParent(hwnd), GW_CHILD); s; s = GetWindow(s, GW_HWNDNEXT)) {
-          if (s == hwnd || !IsWindowVisible(s) || !(GetWindowLongPtrW(s, GWL_STYLE) & WS_CLIPSIBLINGS))
-            continue;
-          // A group box draws only its frame and title: the label shows inside it.
-          Ctl* sibling = self->FindCtl(ControlRef{window, GetDlgCtrlID(s) - kControlIdBase});
-          if (sibling && sibling->hwnd == s && sibling->desc->kind == Kind::GroupBox) continue;
-          RECT r = {}, both = {};
-          GetWindowRect(s, &r);
-          if (!IntersectRect(&both, &r, &own)) continue;
-          OffsetRect(&both, -own.left, -own.top);
-          ExcludeClipRect(dc, both.left, both.top, both.right, both.bottom);
-        }
-        DefSubclassProc(hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+        if (Win* w = self->FindWin(window)) self->PaintTransparent(*w, *c, dc);
         EndPaint(hwnd, &ps);
         return 0;
+      }
+      break;
+    case WM_SETTEXT:
+      if (k == Kind::TransparentLabel) {
+        // The static control would draw the new text at once over the old
+        // one (it has no background to clear); keep the text and let the
+        // next paint show it whole.
+        LRESULT r = DefWindowProcW(hwnd, msg, wp, lp);
+        if (Win* w = self->FindWin(window)) self->RefreshTransparent(*w, *c);
+        return r;
       }
       break;
     case WM_SETCURSOR:

@@ -131,7 +131,9 @@ class Win32Toolkit : public Toolkit {
   void BuildMenus(Win& w);
   void SyncRows(Ctl& c);
   void ScheduleRowSync(Win& w, Ctl& c);
-  void RefreshTransparent(Ctl& c);
+  void RefreshTransparent(Win& w, Ctl& c);
+  void PaintTransparent(Win& w, Ctl& c, HDC dc);
+  static int TrackPosition(const Ctl& c, int native);
   void PaintBackground(Win& w, HDC dc);
   void LoadBackground(Win& w, const std::string& path);
   void ReleaseWindow(HWND hwnd);
