@@ -115,6 +115,7 @@ class Win32Toolkit : public Toolkit {
   static LRESULT CALLBACK CanvasProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK ControlSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
                                               UINT_PTR id, DWORD_PTR ref);
+  static LRESULT CALLBACK FeedbackProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
   LRESULT HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT HandleNotify(Win& w, NMHDR* hdr, bool* handled);
@@ -132,6 +133,8 @@ class Win32Toolkit : public Toolkit {
   void SyncRows(Ctl& c);
   void ScheduleRowSync(Win& w, Ctl& c);
   void RefreshTransparent(Ctl& c);
+  void CanvasDrawn(Ctl& c, ControlRef canvas);
+  void InvalidateDrawnCanvases();
   void PaintBackground(Win& w, HDC dc);
   void LoadBackground(Win& w, const std::string& path);
   void ReleaseWindow(HWND hwnd);
