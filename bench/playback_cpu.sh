@@ -7,7 +7,9 @@
 #   - one song playing, lyrics window closed   vs a bare MCI program playing it
 #   - the same, lyrics window open, its lines moving every second (LRC file)
 #                                               vs the bare MCI program
-#   - stopped, nothing playing                  (against 2 % of a core)
+#   - stopped, nothing playing                  (against 2 % of a core, and
+#     beside a window with three empty timers of the player's periods: what
+#     Wine's timer delivery alone costs)
 #  Start-up, from CreateProcess to the first shown top-level window that
 #  answers a message, and the modules loaded by then:
 #   - the player with an empty list, 10,000 and 100,000 entries
@@ -73,7 +75,7 @@ for n in 0 10000 100000; do make_run "$wine_tmp/run-$n" "$n" 否 真; done
 
 # --- prefixes --------------------------------------------------------------------------------
 
-cpu_names=(mci closed lyrics stopped)
+cpu_names=(mci closed lyrics stopped idle)
 for n in "${cpu_names[@]}" start; do
   WINEPREFIX="$wine_tmp/p-$n" wine_setup_prefix
 done
@@ -128,6 +130,9 @@ for round in $(seq 0 "$rounds"); do
   WINEPREFIX="$wine_tmp/p-mci" sh -c '"$0" "$@" >/dev/null 2>&1' "$wine_loader" \
     "$build/bench/mci_minimal.exe" "$(wine_path "$song")" $((seconds + 30)) &
   pids+=($!)
+  WINEPREFIX="$wine_tmp/p-idle" sh -c '"$0" "$@" >/dev/null 2>&1' "$wine_loader" \
+    "$build/bench/mci_minimal.exe" none $((seconds + 30)) idle &
+  pids+=($!)
   for n in closed lyrics stopped; do
     (cd "$wine_tmp/run-$n" && WINEPREFIX="$wine_tmp/p-$n" sh -c '"$0" ./player.exe >/dev/null 2>&1' "$wine_loader") &
     pids+=($!)
@@ -159,7 +164,7 @@ declare -A ms modules rss
 start_sample() {  # key folder program rss-pattern
   local key=$1 folder=$2 program=$3 pattern=$4 out="$wine_tmp/probe.out" line
   : >"$out"
-  WINEPREFIX="$wine_tmp/p-start" "$wine_loader" "$probe" "$(wine_path "$folder")" "$(wine_path "$program")" 2500 \
+  WINEPREFIX="$wine_tmp/p-start" "$wine_loader" "$probe" "$(wine_path "$folder")" "$(wine_path "$program")" 8000 \
     >"$out" 2>/dev/null &
   local pid=$!
   for _ in $(seq 1200); do
@@ -204,6 +209,7 @@ mci=$(med "${cpu[mci]:-}")
 ratio_row "CPU playing, lyrics window closed (% core)" "$(med "${cpu[closed]:-}")" "$mci" "" "diff <= +2 points"
 ratio_row "CPU playing, lyrics moving (% core)" "$(med "${cpu[lyrics]:-}")" "$mci" "" "diff <= +4 points"
 ratio_row "CPU stopped (% core; baseline: 2 %)" "$(med "${cpu[stopped]:-}")" 2 "" "ratio <= 1"
+ratio_row "CPU stopped vs window with empty timers" "$(med "${cpu[stopped]:-}")" "$(med "${cpu[idle]:-}")" "" "(the floor)"
 window_ms=$(med "${ms[window]:-}")
 ratio_row "start-up, empty list (ms)" "$(med "${ms[player-0]:-}")" "$window_ms" "" "ratio <= 1.3"
 ratio_row "start-up, 10,000 entries (ms)" "$(med "${ms[player-10000]:-}")" "$window_ms" "" "ratio <= 1.5"
@@ -212,7 +218,7 @@ ratio_row "resident set, empty list (MB)" "$(med "${rss[player-0]:-}")" "$(med "
 ratio_row "resident set, 100,000 entries (MB)" "$(med "${rss[player-100000]:-}")" "$(med "${rss[window]:-}")" "" "diff <= +30 MB"
 ratio_row "modules loaded at start-up, empty list" "$(med "${modules[player-0]:-}")" "$(med "${modules[window]:-}")" "" ""
 echo
-echo "samples: CPU mci [${cpu[mci]:-}] closed [${cpu[closed]:-}] lyrics [${cpu[lyrics]:-}] stopped [${cpu[stopped]:-}]"
+echo "samples: CPU mci [${cpu[mci]:-}] closed [${cpu[closed]:-}] lyrics [${cpu[lyrics]:-}] stopped [${cpu[stopped]:-}] idle [${cpu[idle]:-}]"
 for k in window player-0 player-10000 player-100000; do
   echo "samples: $k start-up ms [${ms[$k]:-}] MB [${rss[$k]:-}] modules [${modules[$k]:-}]"
 done

@@ -41,7 +41,8 @@ int wmain(int argc, wchar_t** argv) {
 
   LARGE_INTEGER frequency, start, now;
   QueryPerformanceFrequency(&frequency);
-  STARTUPINFOW startup = {sizeof(startup)};
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
   QueryPerformanceCounter(&start);
   if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
