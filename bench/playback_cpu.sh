@@ -19,7 +19,8 @@
 # Every prefix is set up as the tests' are (scripts/wine-env.sh: locale, the
 # registry settings, one virtual desktop).
 #   bench/playback_cpu.sh [BUILD_DIR (build/win64)] [SECONDS (20)]
-# ROUNDS (3) CPU rounds after one unreported warm-up round; STARTS (5)
+# ROUNDS (3) CPU rounds after one unreported warm-up round (0: no CPU
+# figures); STARTS (5)
 # start-up samples of each program and list; medians are reported.
 # TITLE names the song: the default has 32 bytes and scrolls.
 set -uo pipefail
@@ -76,6 +77,7 @@ for n in 0 10000 100000; do make_run "$wine_tmp/run-$n" "$n" 否 真; done
 # --- prefixes --------------------------------------------------------------------------------
 
 cpu_names=(mci closed lyrics stopped idle)
+[ "$rounds" -gt 0 ] || cpu_names=()   # ROUNDS=0: start-up and resident set only
 for n in "${cpu_names[@]}" start; do
   WINEPREFIX="$wine_tmp/p-$n" wine_setup_prefix
 done
@@ -100,8 +102,8 @@ for pid in os.listdir('/proc'):
         if not mine:
             continue
         if rss is not None:
-            cmd = open('/proc/%s/cmdline' % pid, 'rb').read().replace(b'\0', b' ').decode('utf-8', 'replace')
-            if mine[0] == prefixes[0] and rss in cmd:
+            cmd = open('/proc/%s/cmdline' % pid, 'rb').read().split(b'\0')[0].decode('utf-8', 'replace')
+            if mine[0] == prefixes[0] and rss in cmd:  # the program itself, not the probe naming it
                 pages = int(open('/proc/%s/statm' % pid).read().split()[1])
                 print('%.1f' % (pages * os.sysconf('SC_PAGE_SIZE') / 1048576.0))
                 sys.exit(0)
@@ -125,6 +127,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if
 
 declare -A cpu
 for round in $(seq 0 "$rounds"); do
+  [ "$rounds" -gt 0 ] || break
   pids=()
   # (under sh: ended with their prefix, they may crash, which is no news)
   WINEPREFIX="$wine_tmp/p-mci" sh -c '"$0" "$@" >/dev/null 2>&1' "$wine_loader" \
@@ -164,7 +167,7 @@ declare -A ms modules rss
 start_sample() {  # key folder program rss-pattern
   local key=$1 folder=$2 program=$3 pattern=$4 out="$wine_tmp/probe.out" line
   : >"$out"
-  WINEPREFIX="$wine_tmp/p-start" "$wine_loader" "$probe" "$(wine_path "$folder")" "$(wine_path "$program")" 8000 \
+  WINEPREFIX="$wine_tmp/p-start" "$wine_loader" "$probe" "$(wine_path "$folder")" "$(wine_path "$program")" 4000 \
     >"$out" 2>/dev/null &
   local pid=$!
   for _ in $(seq 1200); do
