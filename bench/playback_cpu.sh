@@ -200,7 +200,7 @@ WINEPREFIX="$wine_tmp/p-start" "$wine_server" -k >/dev/null 2>&1
 
 # --- report ----------------------------------------------------------------------------------
 
-med() { tr ' ' '\n' <<<"$1" | grep . | median; }
+med() { tr ' ' '\n' <<<"$1" | grep . | grep -vx nan | median; }  # nan: not read in time
 ratio_row() {  # label player baseline unit target
   awk -v l="$1" -v p="$2" -v b="$3" -v u="$4" -v t="$5" 'BEGIN {
     printf "%-44s %9.2f%s %9.2f%s %6.2fx %+8.2f  %s\n", l, p, u, b, u, (b > 0 ? p / b : 0), p - b, t }'
