@@ -6,9 +6,11 @@
 // a display:  playlist_load_bench.exe [folder for the temporary files]
 #include "toolkit/win32/win_api.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "player/app.h"
 #include "player/main_window.h"
@@ -74,14 +76,34 @@ int main(int argc, char** argv) {
   player::SetCurrentApp(&app);
   const std::string folder = argc > 1 ? argv[1] : sys.RunDirectory();
 
-  double load = 0, paint = 0, emptyPaint = 0, load10k = 0;
-  Run(app, ui, folder, 0, &load, &emptyPaint);  // warms up the classes and fonts
-  Run(app, ui, folder, 0, &load, &emptyPaint);
-  std::printf("empty list: first paint %.1f ms\n", emptyPaint);
+  // Medians of several samples; the empty list's first paint is the
+  // baseline of the filled lists' paints.
+  constexpr int kSamples = 5;
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  double load = 0, paint = 0;
+  Run(app, ui, folder, 0, &load, &paint);  // warms up the classes and fonts
+  std::vector<double> emptyPaints;
+  for (int i = 0; i < kSamples; ++i) {
+    Run(app, ui, folder, 0, &load, &paint);
+    emptyPaints.push_back(paint);
+  }
+  const double emptyPaint = median(emptyPaints);
+  std::printf("medians of %d samples\nempty list: first paint %.1f ms\n", kSamples, emptyPaint);
+  double load10k = 0;
   for (int entries : {10000, 100000}) {
-    Run(app, ui, folder, entries, &load, &paint);
-    std::printf("%6d entries: LoadPlaylistFile %.1f ms, first paint %.1f ms (%.1f ms more than empty)\n",
-                entries, load, paint, paint - emptyPaint);
+    std::vector<double> loads, paints;
+    for (int i = 0; i < kSamples; ++i) {
+      Run(app, ui, folder, entries, &load, &paint);
+      loads.push_back(load);
+      paints.push_back(paint);
+    }
+    load = median(loads);
+    paint = median(paints);
+    std::printf("%6d entries: LoadPlaylistFile %.1f ms, first paint %.1f ms = %.2fx the empty list's\n",
+                entries, load, paint, emptyPaint > 0 ? paint / emptyPaint : 0.0);
     if (entries == 10000) load10k = load;
   }
   std::printf("100k / 10k load time: %.2f (linear is 10)\n", load10k > 0 ? load / load10k : 0.0);

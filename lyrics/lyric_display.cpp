@@ -122,6 +122,26 @@ int UpdateLyricsAtPosition(App& app, int64_t positionMs, bool force) {
   return 1;
 }
 
+namespace {
+
+// Shows `texts` (top to bottom) in the line labels, writing only the labels
+// whose text differs from what they show.
+void WriteLyricLines(App& app, const std::vector<std::string>& texts) {
+  auto& L = app.lyrics;
+  std::vector<tk::ControlRef> labels(L.lyricLabelsAbove.rbegin(), L.lyricLabelsAbove.rend());
+  labels.push_back(L.currentLyricLabel);
+  labels.insert(labels.end(), L.lyricLabelsBelow.begin(), L.lyricLabelsBelow.end());
+  const bool known = L.shownLineTexts.size() == labels.size();
+  for (size_t k = 0; k < labels.size() && k < texts.size(); ++k) {
+    if (known && L.shownLineTexts[k] == texts[k]) continue;
+    app.ui.SetText(labels[k], Prop::Caption, texts[k]);
+  }
+  L.shownLineTexts = texts;
+  L.shownLineTexts.resize(labels.size());
+}
+
+}  // namespace
+
 void ShowLyricLinesAround(App& app, int32_t index) {
   auto& L = app.lyrics;
   if (!LabelsShown(app)) return;
@@ -129,19 +149,17 @@ void ShowLyricLinesAround(App& app, int32_t index) {
   auto line = [&](int64_t k) -> std::string {
     return k >= 1 && k <= n ? L.lyricTexts[size_t(k - 1)] : std::string(" ");
   };
-  for (size_t k = 1; k <= L.lyricLabelsAbove.size(); ++k)
-    app.ui.SetText(L.lyricLabelsAbove[k - 1], Prop::Caption, line(int64_t(index) - int64_t(k)));
-  app.ui.SetText(L.currentLyricLabel, Prop::Caption, line(index));
-  for (size_t k = 1; k <= L.lyricLabelsBelow.size(); ++k)
-    app.ui.SetText(L.lyricLabelsBelow[k - 1], Prop::Caption, line(int64_t(index) + int64_t(k)));
+  std::vector<std::string> texts;
+  for (size_t k = L.lyricLabelsAbove.size(); k >= 1; --k) texts.push_back(line(int64_t(index) - int64_t(k)));
+  texts.push_back(line(index));
+  for (size_t k = 1; k <= L.lyricLabelsBelow.size(); ++k) texts.push_back(line(int64_t(index) + int64_t(k)));
+  WriteLyricLines(app, texts);
 }
 
 void ClearLyricLines(App& app) {
   auto& L = app.lyrics;
   if (!LabelsShown(app)) return;
-  for (const tk::ControlRef& label : L.lyricLabelsAbove) app.ui.SetText(label, Prop::Caption, "");
-  for (const tk::ControlRef& label : L.lyricLabelsBelow) app.ui.SetText(label, Prop::Caption, "");
-  app.ui.SetText(L.currentLyricLabel, Prop::Caption, "");
+  WriteLyricLines(app, std::vector<std::string>(L.lyricLabelsAbove.size() + 1 + L.lyricLabelsBelow.size()));
 }
 
 void LyricsWindowSyncTimerTick(App& app) { UpdateLyricsAtPosition(app, PlayerPositionMs(app), true); }

@@ -55,6 +55,10 @@ struct LyricsState {
   std::vector<tk::ControlRef> lyricLabelsAbove;
   std::vector<tk::ControlRef> lyricLabelsBelow;
   tk::ControlRef currentLyricLabel;
+  // What the line labels show, top to bottom, as last written here (empty:
+  // not known, e.g. the labels were just created).  The sync timer rewrites
+  // the lines every tick; only labels whose text changes are written.
+  std::vector<std::string> shownLineTexts;
 
   std::string lyricLookupPath;  // the file the last lookup settled on
   int32_t shownLyricIndex = 0;  // line index last shown (0: before the first)

@@ -259,6 +259,7 @@ void SetUpLyricLineLabels(App& app, int32_t normal, int32_t highlight) {
   auto& L = app.lyrics;
   L.lyricLabelsAbove.clear();
   L.lyricLabelsBelow.clear();
+  L.shownLineTexts.clear();
   for (const char* name : {"透明标签5", "透明标签4", "透明标签3", "透明标签2", "透明标签1"})
     L.lyricLabelsAbove.push_back(LyricsControl(name));
   L.currentLyricLabel = LyricsControl("透明标签6");

@@ -34,13 +34,17 @@ wine_cleanup() {
   kill "$xvfb_pid" >/dev/null 2>&1 || true
   rm -rf "$wine_tmp"
 }
-"$wine_loader" wineboot -i >/dev/null 2>&1 || true
-# No window manager runs on Xvfb: let Wine draw the frames itself, so the
-# system move and size loops work as on Windows.
-for v in Managed Decorated; do
-  "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v "$v" /d N /f >/dev/null 2>&1 || true
-done
-# One virtual desktop for all windows: much faster window creation and
-# teardown than separate X windows.
-"$wine_loader" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 || true
-"$wine_loader" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1 || true
+# Makes $WINEPREFIX as the tests want it (also for further prefixes).
+wine_setup_prefix() {
+  "$wine_loader" wineboot -i >/dev/null 2>&1 || true
+  # No window manager runs on Xvfb: let Wine draw the frames itself, so the
+  # system move and size loops work as on Windows.
+  for v in Managed Decorated; do
+    "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v "$v" /d N /f >/dev/null 2>&1 || true
+  done
+  # One virtual desktop for all windows: much faster window creation and
+  # teardown than separate X windows.
+  "$wine_loader" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 || true
+  "$wine_loader" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1 || true
+}
+wine_setup_prefix

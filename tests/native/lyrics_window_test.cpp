@@ -167,6 +167,54 @@ TEST(LyricsDisplay, PositionToLabels) {
   EXPECT_EQ(t.Lines(), V(11, ""));
 }
 
+// The sync timer shows the lines every tick; a label is written only when
+// its text changes, also after the window was closed and opened again.
+TEST(LyricsDisplay, OnlyChangedLinesAreWritten) {
+  LyricsApp t;
+  t.sys.AddFile("c:\\a.lrc", "[00:01]L1\r\n[00:02]L2\r\n[00:03]L3");
+  t.StartPlayer();
+  t.Click("歌词按钮");
+  ASSERT_TRUE(t.Open());
+  ASSERT_EQ(lyrics::LoadLrcFile(t.app, "c:\\a.lrc"), 1);
+  auto lineWrites = [&t] {
+    int n = 0;
+    for (const tk::ControlRef& ref : t.ui.textWrites)
+      for (int k = 1; k <= 11; ++k) n += ref == t.L(("透明标签" + std::to_string(k)).c_str());
+    t.ui.textWrites.clear();
+    return n;
+  };
+  lyrics::UpdateLyricsAtPosition(t.app, 1000, true);
+  lineWrites();
+  struct Case {
+    int64_t ms;
+    int writes;  // labels whose text changes
+    std::vector<std::string> lines;
+  } cases[] = {
+      {1000, 0, LyricsApp::Expect({}, "L1", {"L2", "L3"})},  // the same line again
+      {1500, 0, LyricsApp::Expect({}, "L1", {"L2", "L3"})},  // still the same line
+      {2000, 4, LyricsApp::Expect({"L1"}, "L2", {"L3"})},    // the two blanks around stay
+      {3000, 4, LyricsApp::Expect({"L2", "L1"}, "L3", {})},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lyrics::UpdateLyricsAtPosition(t.app, c.ms, true), 1);
+    EXPECT_EQ(lineWrites(), c.writes) << c.ms << " ms";
+    EXPECT_EQ(t.Lines(), c.lines) << c.ms << " ms";
+  }
+  lyrics::ClearLyricLines(t.app);
+  EXPECT_EQ(t.Lines(), std::vector<std::string>(11, ""));
+  lyrics::ClearLyricLines(t.app);
+  EXPECT_EQ(lineWrites(), 11);  // once: the second clear changes nothing
+
+  // Closed and opened again: the new labels are filled.
+  t.Click("歌词按钮");
+  ASSERT_FALSE(t.Open());
+  t.Click("歌词按钮");
+  ASSERT_TRUE(t.Open());
+  ASSERT_EQ(lyrics::LoadLrcFile(t.app, "c:\\a.lrc"), 1);
+  lyrics::UpdateLyricsAtPosition(t.app, 2000, true);
+  EXPECT_EQ(t.Lines(), LyricsApp::Expect({"L1"}, "L2", {"L3"}));
+}
+
 TEST(LyricsDisplay, EqualTimesAndManyLines) {
   LyricsApp t;
   t.sys.AddFile("c:\\tags.lrc", "[00:00]A\r\n[00:00]B\r\n[00:01]C");

@@ -6,11 +6,13 @@
 // fresh folder, so that its settings and playlist files start empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "toolkit/win32/win_api.h"
+#include <psapi.h>
 #include <shellapi.h>
 
 #include "toolkit/win32/gbk_text.h"
@@ -138,6 +140,54 @@ TEST(SingleInstance, SecondStartRestoresTheFirstWindowAndEnds) {
   CloseHandle(first.hThread);
   CloseHandle(first.hProcess);
 
+  std::wstring from = dir;
+  from.push_back(L'\0');
+  SHFILEOPSTRUCTW op = {};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+  SHFileOperationW(&op);
+}
+
+// The DLLs that only later commands need (common dialogs, HTTP, COM
+// automation, sound) are not loaded while the player starts with nothing to
+// play: they load at their first use.
+TEST(SingleInstance, DllsOfLaterCommandsAreNotLoadedAtStart) {
+  std::wstring source = PlayerExe();
+  ASSERT_NE(GetFileAttributesW(source.c_str()), INVALID_FILE_ATTRIBUTES)
+      << "player.exe not found: " << tk::Narrow(source);
+  ASSERT_TRUE(ProgramWindows(0).empty()) << "a player is already running";
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring dir = std::wstring(temp) + L"orvik_modules_" + std::to_wstring(GetTickCount());
+  ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+  std::wstring exe = dir + L"\\player.exe";
+  ASSERT_TRUE(CopyFileW(source.c_str(), exe.c_str(), FALSE));
+
+  PROCESS_INFORMATION player = Start(exe, dir);
+  HWND main = WaitForVisibleWindow(player.dwProcessId, 30000);
+  ASSERT_NE(main, nullptr) << "the player shows no window";
+  HMODULE modules[1024];
+  DWORD bytes = 0;
+  ASSERT_TRUE(EnumProcessModules(player.hProcess, modules, sizeof(modules), &bytes));
+  std::vector<std::wstring> names;
+  for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 1024; ++i) {
+    wchar_t name[MAX_PATH] = {};
+    if (GetModuleBaseNameW(player.hProcess, modules[i], name, MAX_PATH)) names.push_back(_wcslwr(name));
+  }
+  EXPECT_GT(names.size(), 3u);  // the program, ntdll, kernel32, user32...
+  for (const wchar_t* later : {L"comdlg32.dll", L"winhttp.dll", L"oleaut32.dll", L"winmm.dll"}) {
+    SCOPED_TRACE(tk::Narrow(later));
+    EXPECT_EQ(std::count(names.begin(), names.end(), std::wstring(later)), 0);
+  }
+
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(player.hProcess, 30000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(player.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  CloseHandle(player.hThread);
+  CloseHandle(player.hProcess);
   std::wstring from = dir;
   from.push_back(L'\0');
   SHFILEOPSTRUCTW op = {};

@@ -68,6 +68,63 @@ TEST_F(ToolkitTest, LabelFeedbackAnswersTheRelayMessage) {
   EXPECT_EQ(Count(tk::EventKind::Feedback, Ref("按钮")), 0);
 }
 
+// The relay sends a label two messages for every message of the list view:
+// they reach a procedure of the program's own first, not comctl32's subclass
+// machinery (a window-property lookup per message and layer), and the
+// label's subclass beneath still does its work.
+TEST_F(ToolkitTest, RelayMessagesReachTheProgramsOwnLabelProcedureFirst) {
+  HWND label = Hwnd("标签1");
+  auto proc = reinterpret_cast<LPCWSTR>(GetWindowLongPtrW(label, GWLP_WNDPROC));
+  HMODULE module = nullptr;
+  ASSERT_TRUE(GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, proc, &module));
+  EXPECT_EQ(module, GetModuleHandleW(nullptr));
+
+  answer = 77;
+  EXPECT_EQ(SendMessageW(label, 0x8075, 3, 4), 77);
+  EXPECT_EQ(Count(tk::EventKind::Feedback, Ref("标签1")), 1);
+  SendMessageW(label, WM_LBUTTONUP, 0, MAKELPARAM(3, 4));  // through the subclass
+  EXPECT_EQ(Count(tk::EventKind::LeftButtonUp, Ref("标签1")), 1);
+  wchar_t text[16] = {};
+  GetWindowTextW(label, text, 16);
+  EXPECT_STREQ(text, L"\u6807\u7B7E");  // 标签: the static control beneath answers
+}
+
+// A timer's tick that clears a canvas and draws the same text again leaves
+// nothing to repaint; a tick that draws something else repaints the canvas
+// once.
+TEST_F(ToolkitTest, ACanvasRedrawnAlikeInATickIsNotRepainted) {
+  std::string text;
+  onEvent = [&](const tk::Event& e) {
+    if (e.kind != tk::EventKind::Tick) return;
+    ui->ClearCanvas(Ref("画板"));
+    ui->WriteCanvasText(Ref("画板"), 3, 1, text);
+  };
+  HWND canvas = Hwnd("画板");
+  auto tick = [&] { SendMessageW(WindowHwnd(), WM_TIMER, WPARAM(1000 + Ref("时钟").control), 0); };
+  auto invalid = [&] { return GetUpdateRect(canvas, nullptr, FALSE) != FALSE; };
+  RedrawWindow(WindowHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ASSERT_FALSE(invalid());
+  struct Case {
+    const char* text;
+    bool repainted;
+  } cases[] = {{"没有播放", true}, {"没有播放", false}, {"已暂停播放", true},
+               {"已暂停播放", false}, {"没有播放", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    text = c.text;
+    const size_t ticks = events.size();
+    tick();
+    ASSERT_EQ(events.size(), ticks + 1);  // the tick ran
+    EXPECT_EQ(invalid(), c.repainted);
+    UpdateWindow(canvas);
+    ASSERT_FALSE(invalid());
+  }
+  // Drawn outside a tick, a canvas is repainted at once, as before.
+  ui->WriteCanvasText(Ref("画板"), 3, 1, "x");
+  EXPECT_TRUE(invalid());
+}
+
 TEST_F(ToolkitTest, LabelMouseEvents) {
   HWND label = Hwnd("标签1");
   SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4));

@@ -283,6 +283,7 @@ class HeadlessToolkit : public Toolkit {
   ControlRef focused;
   std::vector<int> raised;
   std::map<NativeHandle, int> alpha;
+  std::vector<ControlRef> textWrites;  // every SetText call's control, in order
   int screenWidth = 1024, screenHeight = 768, mouseX = 0, mouseY = 0;
 
   FakeMediaPlayer& FakePlayer(ControlRef control);

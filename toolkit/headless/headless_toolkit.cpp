@@ -194,6 +194,7 @@ std::string HeadlessToolkit::GetText(ControlRef ref, Prop prop) {
 void HeadlessToolkit::SetText(ControlRef ref, Prop prop, const std::string& value) {
   Control* c = Find(ref);
   if (!c) return;
+  textWrites.push_back(ref);
   if (prop == Prop::BackgroundPicture) {
     c->picture = value;
   } else {

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
+#include "toolkit/cell_texts.h"
 #include "toolkit/win32/gbk_text.h"
 #include "toolkit/win32/win32_media.h"
 #include "toolkit/win32/win32_platform.h"
@@ -28,6 +30,24 @@ const char kDefaultFont[] = "宋体";
 constexpr int kDefaultFontHeight = 12;
 
 Win32Toolkit* g_toolkit = nullptr;
+
+// A label's outermost procedure (FeedbackProc): the procedure it replaced
+// and the label's window id and control number.  Kept here, in the process,
+// because a window property (what comctl32's subclasses use) is a request to
+// the window server on every message.
+struct FeedbackHook {
+  WNDPROC next;
+  int window;
+  int number;
+};
+std::unordered_map<HWND, FeedbackHook> g_feedbackHooks;
+
+// Canvases drawn on while a timer's tick runs are invalidated when the tick
+// is over, and only when their drawing differs from what they show: a tick
+// that clears and redraws the same text repaints nothing.
+int g_tickDepth = 0;
+std::vector<ControlRef> g_drawnCanvases;
+uint64_t g_canvasDrawings = 0;
 
 // Windows delivers timers on its clock tick (about 15.6 ms), so a shorter
 // period ticks at that rate anyway; ask for no more than that, which also
@@ -100,7 +120,7 @@ struct Win32Toolkit::Ctl {
   HFONT font = nullptr;  // owned by the window's font cache
   COLORREF textColour = 0;
   // List view: the rows' texts, row-major, `columns` cells a row.
-  std::vector<std::string> cells;
+  CellTexts cells;
   int columns = 1, rows = 0, shownRows = 0;
   bool syncPending = false;
   // The selected and the focused row as the control's notifications report
@@ -125,6 +145,9 @@ struct Win32Toolkit::Ctl {
   HBITMAP canvasBitmap = nullptr;
   HGDIOBJ canvasOldBitmap = nullptr;
   int canvasWidth = 0, canvasHeight = 0;
+  // What was drawn since the last clear, and what it was when the canvas
+  // was last invalidated: equal, the screen already shows the bitmap.
+  std::string canvasOps, canvasShownOps;
   std::string title, text;  // file dialog title / filter; hyperlink address
   std::unique_ptr<MciMediaPlayer> player;
   std::unique_ptr<WaveInRecorder> recorder;
@@ -433,6 +456,14 @@ void Win32Toolkit::CreateControls(Win& w) {
       DWORD_PTR ref = (DWORD_PTR(unsigned(w.id)) << 16) | DWORD_PTR(c.number);
       SetWindowSubclass(c.hwnd, &Win32Toolkit::ControlSubclassProc, 1, ref);
     }
+    // The relay library sends a label two messages for every message of the
+    // window it relays: they reach FeedbackProc first, which answers them
+    // without passing through the subclasses beneath (the skin's and ours).
+    if (IsLabel(d.kind)) {
+      auto next = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+          c.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Toolkit::FeedbackProc)));
+      if (next) g_feedbackHooks[c.hwnd] = FeedbackHook{next, w.id, c.number};
+    }
   }
 }
 
@@ -554,6 +585,15 @@ int64_t Win32Toolkit::Dispatch(int window, EventKind kind, int control, int64_t 
   if (!w || !w->ready || !w->handler || !*w->handler) return 0;
   // A copy: the handler may destroy its own window while it runs.
   std::shared_ptr<EventHandler> handler = w->handler;
+  if (kind != EventKind::Tick) return (*handler)(Event{kind, ControlRef{window, control}, a, b});
+  struct TickScope {
+    Win32Toolkit* self;
+    explicit TickScope(Win32Toolkit* s) : self(s) { ++g_tickDepth; }
+    ~TickScope() {
+      --g_tickDepth;
+      self->InvalidateDrawnCanvases();
+    }
+  } scope(this);
   return (*handler)(Event{kind, ControlRef{window, control}, a, b});
 }
 
@@ -1036,6 +1076,7 @@ void Win32Toolkit::PaintBackground(Win& w, HDC dc) {
 // --- message boxes, menus, tray ------------------------------------------------------------
 
 int Win32Toolkit::MessageBox(const std::string& text, int flags, const std::string* title) {
+  InvalidateDrawnCanvases();  // what a tick drew shows while the box waits
   HWND owner = GetActiveWindow();
   return MessageBoxW(owner, Wide(text).c_str(), Wide(title ? *title : defaultTitle_).c_str(),
                      UINT(flags));
@@ -1175,13 +1216,13 @@ int Win32Toolkit::RowCount(ControlRef list) {
 std::string Win32Toolkit::CellText(ControlRef list, int row, int column) {
   Ctl* c = FindList(list);
   if (!c || row < 0 || row >= c->rows || column < 0 || column >= c->columns) return std::string();
-  return c->cells[size_t(row) * size_t(c->columns) + size_t(column)];
+  return c->cells.Text(size_t(row) * size_t(c->columns) + size_t(column));
 }
 
 void Win32Toolkit::SetCellText(ControlRef list, int row, int column, const std::string& text) {
   Ctl* c = FindList(list);
   if (!c || row < 0 || row >= c->rows || column < 0 || column >= c->columns) return;
-  c->cells[size_t(row) * size_t(c->columns) + size_t(column)] = text;
+  c->cells.Set(size_t(row) * size_t(c->columns) + size_t(column), text);
   if (row < c->shownRows) SendMessageW(c->hwnd, LVM_REDRAWITEMS, WPARAM(row), LPARAM(row));
 }
 
@@ -1189,7 +1230,7 @@ int Win32Toolkit::AppendRow(ControlRef list) {
   Ctl* c = FindList(list);
   Win* w = FindWin(list.window);
   if (!c || !w) return -1;
-  c->cells.resize(c->cells.size() + size_t(c->columns));
+  c->cells.Append(size_t(c->columns));
   ++c->rows;
   ScheduleRowSync(*w, *c);
   return c->rows - 1;
@@ -1199,8 +1240,7 @@ void Win32Toolkit::DeleteRow(ControlRef list, int row) {
   Ctl* c = FindList(list);
   if (!c || row < 0 || row >= c->rows) return;
   SyncRows(*c);
-  auto first = c->cells.begin() + std::ptrdiff_t(row) * c->columns;
-  c->cells.erase(first, first + c->columns);
+  c->cells.Erase(size_t(row) * size_t(c->columns), size_t(c->columns));
   --c->rows;
   --c->shownRows;
   // The control moves the selection of the rows below up by one; what it
@@ -1215,8 +1255,7 @@ void Win32Toolkit::DeleteRow(ControlRef list, int row) {
 void Win32Toolkit::DeleteAllRows(ControlRef list) {
   Ctl* c = FindList(list);
   if (!c) return;
-  c->cells.clear();
-  c->cells.shrink_to_fit();
+  c->cells.Clear();
   c->rows = c->shownRows = 0;
   c->selectedRow = c->focusedRow = -1;
   SendMessageW(c->hwnd, LVM_DELETEALLITEMS, 0, 0);
@@ -1227,7 +1266,7 @@ int Win32Toolkit::FindRow(ControlRef list, const std::string& text, int startRow
   Ctl* c = FindList(list);
   if (!c || column < 0 || column >= c->columns) return -1;
   for (int row = std::max(0, startRow); row < c->rows; ++row) {
-    const std::string& cell = c->cells[size_t(row) * size_t(c->columns) + size_t(column)];
+    const std::string_view cell = c->cells.View(size_t(row) * size_t(c->columns) + size_t(column));
     if (exact ? cell == text : cell.compare(0, text.size(), text) == 0) return row;
   }
   return -1;
@@ -1256,12 +1295,36 @@ intptr_t Win32Toolkit::SendListMessage(ControlRef list, uint32_t message, uintpt
 
 // --- canvas, combo box -------------------------------------------------------------------------
 
+void Win32Toolkit::CanvasDrawn(Ctl& c, ControlRef canvas) {
+  if (c.canvasOps.size() > 4096) c.canvasOps = "#" + std::to_string(++g_canvasDrawings);
+  if (g_tickDepth > 0) {
+    if (std::find(g_drawnCanvases.begin(), g_drawnCanvases.end(), canvas) == g_drawnCanvases.end())
+      g_drawnCanvases.push_back(canvas);
+    return;
+  }
+  if (c.canvasOps == c.canvasShownOps) return;
+  c.canvasShownOps = c.canvasOps;
+  InvalidateRect(c.hwnd, nullptr, FALSE);
+}
+
+void Win32Toolkit::InvalidateDrawnCanvases() {
+  std::vector<ControlRef> drawn;
+  drawn.swap(g_drawnCanvases);
+  for (ControlRef ref : drawn) {
+    Ctl* c = FindCtl(ref);
+    if (!c || !c->canvasDc || c->canvasOps == c->canvasShownOps) continue;
+    c->canvasShownOps = c->canvasOps;
+    InvalidateRect(c->hwnd, nullptr, FALSE);
+  }
+}
+
 void Win32Toolkit::ClearCanvas(ControlRef canvas) {
   Ctl* c = FindCtl(canvas);
   if (!c || !c->canvasDc) return;
   RECT all = {0, 0, c->canvasWidth, c->canvasHeight};
   FillRect(c->canvasDc, &all, GetSysColorBrush(COLOR_BTNFACE));
-  InvalidateRect(c->hwnd, nullptr, FALSE);
+  c->canvasOps = "C" + std::to_string(GetSysColor(COLOR_BTNFACE)) + "\n";
+  CanvasDrawn(*c, canvas);
 }
 
 void Win32Toolkit::WriteCanvasText(ControlRef canvas, int x, int y, const std::string& text) {
@@ -1276,7 +1339,11 @@ void Win32Toolkit::WriteCanvasText(ControlRef canvas, int x, int y, const std::s
   SetBkColor(c->canvasDc, GetSysColor(COLOR_BTNFACE));
   TextOutW(c->canvasDc, x, y, wide.c_str(), int(wide.size()));
   SelectObject(c->canvasDc, oldFont);
-  InvalidateRect(c->hwnd, nullptr, FALSE);
+  c->canvasOps += "T" + std::to_string(x) + "," + std::to_string(y) + "," +
+                  std::to_string(c->textColour) + "," +
+                  std::to_string(reinterpret_cast<uintptr_t>(c->font)) + "," +
+                  std::to_string(GetSysColor(COLOR_BTNFACE)) + ":" + text + "\n";
+  CanvasDrawn(*c, canvas);
 }
 
 void Win32Toolkit::ChooseComboEntry(ControlRef combo, const std::string& text) {
@@ -1612,9 +1679,8 @@ LRESULT Win32Toolkit::HandleNotify(Win& w, NMHDR* hdr, bool* handled) {
       if (item.iItem < 0 || item.iItem >= c->rows || item.iSubItem < 0 ||
           item.iSubItem >= c->columns)
         return 0;
-      const std::string& cell =
-          c->cells[size_t(item.iItem) * size_t(c->columns) + size_t(item.iSubItem)];
-      std::wstring text = Wide(cell);
+      std::wstring text =
+          Wide(c->cells.Text(size_t(item.iItem) * size_t(c->columns) + size_t(item.iSubItem)));
       size_t n = std::min<size_t>(text.size(), size_t(item.cchTextMax) - 1);
       std::memcpy(item.pszText, text.data(), n * sizeof(wchar_t));
       item.pszText[n] = L'\0';
@@ -1629,7 +1695,7 @@ LRESULT Win32Toolkit::HandleNotify(Win& w, NMHDR* hdr, bool* handled) {
           item.iSubItem >= c->columns)
         return 0;
       std::string cell = CutGbk(
-          c->cells[size_t(item.iItem) * size_t(c->columns) + size_t(item.iSubItem)],
+          c->cells.Text(size_t(item.iItem) * size_t(c->columns) + size_t(item.iSubItem)),
           size_t(item.cchTextMax) - 1);
       std::memcpy(item.pszText, cell.data(), cell.size());
       item.pszText[cell.size()] = '\0';
@@ -1722,6 +1788,21 @@ LRESULT CALLBACK Win32Toolkit::CanvasProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     }
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK Win32Toolkit::FeedbackProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto found = g_feedbackHooks.find(hwnd);
+  if (found == g_feedbackHooks.end()) return DefWindowProcW(hwnd, msg, wp, lp);
+  const FeedbackHook hook = found->second;
+  if (msg == WM_NCDESTROY) g_feedbackHooks.erase(found);
+  Win32Toolkit* self = g_toolkit;
+  if (msg == kFeedbackMessage && self) {
+    Ctl* c = self->FindCtl(ControlRef{hook.window, hook.number});
+    if (c && c->hwnd == hwnd)
+      return LRESULT(self->Dispatch(hook.window, EventKind::Feedback, hook.number, int64_t(wp),
+                                    int64_t(lp)));
+  }
+  return CallWindowProcW(hook.next, hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK Win32Toolkit::ControlSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,

@@ -115,6 +115,7 @@ class Win32Toolkit : public Toolkit {
   static LRESULT CALLBACK CanvasProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK ControlSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
                                               UINT_PTR id, DWORD_PTR ref);
+  static LRESULT CALLBACK FeedbackProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
   LRESULT HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT HandleNotify(Win& w, NMHDR* hdr, bool* handled);
@@ -134,6 +135,8 @@ class Win32Toolkit : public Toolkit {
   void RefreshTransparent(Win& w, Ctl& c);
   void PaintTransparent(Win& w, Ctl& c, HDC dc);
   static int TrackPosition(const Ctl& c, int native);
+  void CanvasDrawn(Ctl& c, ControlRef canvas);
+  void InvalidateDrawnCanvases();
   void PaintBackground(Win& w, HDC dc);
   void LoadBackground(Win& w, const std::string& path);
   void ReleaseWindow(HWND hwnd);
