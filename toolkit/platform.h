@@ -44,8 +44,14 @@ class Platform {
   // case-insensitive), "." and ".." included as the platform gives them.
   // directoriesOnly keeps folders alone.
   virtual std::vector<FoundEntry> FindFiles(const std::string& pattern, bool directoriesOnly) = 0;
+  // True only when the file has gone to the recycle bin.  Where no bin can
+  // take it the file stays and the answer is false: it is never deleted for
+  // good without the user confirming that in the system's own warning.
   virtual bool MoveToRecycleBin(const std::string& path) = 0;
-  virtual bool RunProgram(const std::string& commandLine) = 0;  // does not wait
+  // Does not wait.  A program named without a folder ("explorer.exe ...")
+  // is the system's own, taken from the Windows or system folder only:
+  // never one placed beside this program or in the current folder.
+  virtual bool RunProgram(const std::string& commandLine) = 0;
   virtual bool ShellOpen(const std::string& path) = 0;
 
   // --- registry values directly under HKEY_CURRENT_USER ----------------------
