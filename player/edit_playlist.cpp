@@ -23,6 +23,8 @@ constexpr int64_t kKeyEnter = 13;
 constexpr int64_t kKeyDelete = 46;
 const char kDeleteTitle[] = "文件删除提示";
 const char kCannotDeleteCurrent[] = "无法删除正在播放的歌曲";
+const char kSongNotRecycled[] = "歌曲文件无法移到回收站，没有删除！";
+const char kLyricsNotRecycled[] = "歌词文件无法移到回收站，没有删除！";
 
 ControlRef List() { return MainControl("超级列表框1"); }
 int RowCount(App& app) { return app.ui.RowCount(List()); }
@@ -62,8 +64,16 @@ bool IsFile(App& app, const std::string& path) {
   return found.size() == 1 && !found[0].isDirectory;
 }
 
-bool Recycle(App& app, const std::string& path) {
-  return IsFile(app, path) && app.sys.MoveToRecycleBin(path);
+enum class Recycled { Yes, NoFile, Refused };
+
+// A file the bin cannot take stays where it is (the platform never deletes
+// it for good unasked); the user hears of it.
+Recycled Recycle(App& app, const std::string& path, const char* refusal) {
+  if (!IsFile(app, path)) return Recycled::NoFile;
+  if (app.sys.MoveToRecycleBin(path)) return Recycled::Yes;
+  const std::string title = kDeleteTitle;
+  app.ui.MessageBox(refusal, tk::MbOk, &title);
+  return Recycled::Refused;
 }
 
 // The lyrics file of entry e, the one the lyrics lookup would show: the
@@ -233,8 +243,8 @@ void DeleteToRecycleBinMenuSelected(App& app) {
     app.ui.MessageBox(kCannotDeleteCurrent, tk::MbOk, &title);
     return;
   }
-  if (!Recycle(app, song)) return;
-  if (answer == tk::IdYes && !lyricsFile.empty()) Recycle(app, lyricsFile);
+  if (Recycle(app, song, kSongNotRecycled) != Recycled::Yes) return;
+  if (answer == tk::IdYes && !lyricsFile.empty()) Recycle(app, lyricsFile, kLyricsNotRecycled);
   RemoveOtherEntry(app, e);
 }
 

@@ -34,11 +34,14 @@ class SkinEngine {
 constexpr uint32_t kFileAttributeHidden = 2;
 
 // Applies skin `skinNumber` (1 .. 33); nothing for any other number, and
-// nothing when the program has no skin engine.
+// nothing when the program has no skin engine or its file cannot be made
+// the program's own.
 void ApplySkin(App& app, int skinNumber);
-// Writes the engine library into the run directory (hidden) when no file
-// of that name is there.
-void EnsureSkinEngineDll(App& app);
+// Makes the file of the engine library in the run directory the program's
+// own engine: a missing file, or one whose bytes differ from the embedded
+// image, is written (hidden) from the image.  False when that cannot be
+// had (no image, the write failed): then nothing may be loaded.
+bool EnsureSkinEngineDll(App& app);
 // Run directory + "\SkinH_EL.dll".
 std::string SkinEngineDllPath(App& app);
 

@@ -179,13 +179,13 @@ void SaveSettingsAndExit(App& app) {
   if (!app.player.lyricsFolder.empty()) WriteSetting(app, "歌词设置", "目录", app.player.lyricsFolder);
   // 7. This instance no longer runs.
   app.sys.DeleteRegistryValue("temp");
-  // 8. Stop and close the song.
+  // 8. Stop and close the song.  A stopped or finished song still holds its
+  // device, and ending the process with a device open can crash it, so the
+  // song is closed whatever its state (closing nothing does nothing).
   tk::MediaPlayer& media = ui.Player(MainControl("媒体播放1"));
   int state = media.State();
-  if (state == tk::PlayerPlaying || state == tk::PlayerPaused) {
-    media.Stop();
-    media.Close();
-  }
+  if (state == tk::PlayerPlaying || state == tk::PlayerPaused) media.Stop();
+  media.Close();
   // 9, 10, 11.
   StopRecordingAndSave(app);
   ui.RemoveTrayIcon(kMainWindow);

@@ -47,8 +47,14 @@ class Platform {
   // What names the folder itself, the same by every path that leads to it
   // (links and junctions followed); "" when it cannot be told.
   virtual std::string FolderIdentity(const std::string& /*folder*/) { return std::string(); }
+  // True only when the file has gone to the recycle bin.  Where no bin can
+  // take it the file stays and the answer is false: it is never deleted for
+  // good without the user confirming that in the system's own warning.
   virtual bool MoveToRecycleBin(const std::string& path) = 0;
-  virtual bool RunProgram(const std::string& commandLine) = 0;  // does not wait
+  // Does not wait.  A program named without a folder ("explorer.exe ...")
+  // is the system's own, taken from the Windows or system folder only:
+  // never one placed beside this program or in the current folder.
+  virtual bool RunProgram(const std::string& commandLine) = 0;
   virtual bool ShellOpen(const std::string& path) = 0;
 
   // --- registry values directly under HKEY_CURRENT_USER ----------------------

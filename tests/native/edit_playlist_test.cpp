@@ -486,6 +486,37 @@ TEST_F(RecycleBin, AFailedMoveChangesNothing) {
   EXPECT_EQ(t.ui.boxes.size(), 1u);  // no message about the failure
 }
 
+TEST(RecycleBinChoices, AFileNoBinTakesStaysWithItsEntryAndTheUserIsTold) {
+  // Yes with lyrics beside the song, No (the song alone), and a song without
+  // lyrics: whatever was asked, the song stays on the disk and in the list.
+  struct Case {
+    bool lyrics;
+    int answer;
+  } cases[] = {{true, tk::IdYes}, {true, tk::IdNo}, {false, tk::IdYes}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lyrics << " " << c.answer);
+    Editor u;
+    u.DoubleClick(3);
+    if (c.lyrics) u.sys.AddFile(Beside(), "[00:01]x");
+    u.Select(1);
+    u.sys.noRecycleBin = true;
+    const size_t writes = u.sys.filesWritten.size();
+    u.ui.AnswerMessageBox(c.answer);
+    u.Menu("删除到回收站(&P)");
+    ASSERT_EQ(u.ui.boxes.size(), 2u);
+    EXPECT_EQ(u.ui.boxes[1].text, "歌曲文件无法移到回收站，没有删除！");
+    EXPECT_EQ(u.ui.boxes[1].flags, 0);
+    EXPECT_EQ(u.ui.boxes[1].title, "文件删除提示");
+    EXPECT_TRUE(u.sys.recycled.empty());
+    EXPECT_TRUE(u.sys.FileExists(u.Song(2)));
+    EXPECT_EQ(u.sys.FileExists(Beside()), c.lyrics);
+    EXPECT_EQ(u.Titles().size(), 4u);
+    EXPECT_EQ(u.Current(), 4);
+    EXPECT_EQ(u.State(), tk::PlayerPlaying);
+    EXPECT_EQ(u.sys.filesWritten.size(), writes);  // the list file stays as it was
+  }
+}
+
 TEST_F(RecycleBin, AFolderInTheListIsNeverRecycled) {
   t.sys.AddFile("c:\\歌单\\一.mp3", "x");
   t.app.player.songPaths[1] = "c:\\歌单";

@@ -88,24 +88,45 @@ TEST(ApplySkin, WritesTheMissingEngineOnceHiddenBeforeAttaching) {
   EXPECT_EQ(t.engine.attaches[0].path, t.Dll());
   EXPECT_TRUE(t.engine.attaches[0].libraryThere);
 
-  // The next skin finds the file there: not written, not marked again.
-  t.sys.AddFile(t.Dll(), "changed since");
+  // The next skin finds the program's own engine there: not written, not
+  // marked again.
+  const size_t writes = t.sys.filesWritten.size();
   player::ApplySkin(t.app, 33);
-  EXPECT_EQ(t.sys.FileBytes(t.Dll()), "changed since");
+  EXPECT_EQ(t.sys.filesWritten.size(), writes);
   EXPECT_EQ(t.engine.attributeCalls.size(), 1u);
   ASSERT_EQ(t.engine.attaches.size(), 2u);
   EXPECT_EQ(t.engine.attaches[1].bytes, player::SkinData(33));
 }
 
-TEST(ApplySkin, AnExistingEngineFileIsNeverRewritten) {
-  for (const std::string& content : {std::string(), std::string("x"), std::string("MZ other")}) {
+// A planted or damaged file under the engine's name never runs: it is
+// written over with the program's own engine (hidden again) before the
+// library is loaded.
+TEST(ApplySkin, AForeignEngineFileIsReplacedByTheOwnOneBeforeLoading) {
+  SkinApp own;
+  const std::string image = own.engine.image;
+  for (const std::string& content : {std::string(), std::string("x"), std::string("MZ other"),
+                                     image.substr(0, image.size() - 1), image + "tail"}) {
+    SCOPED_TRACE(content);
     SkinApp t;
     t.sys.AddFile(t.Dll(), content);
     player::ApplySkin(t.app, 1);
-    EXPECT_EQ(t.sys.FileBytes(t.Dll()), content);
-    EXPECT_TRUE(t.engine.attributeCalls.empty());
-    EXPECT_EQ(t.engine.attaches.size(), 1u);
+    EXPECT_EQ(t.sys.FileBytes(t.Dll()), image);
+    ASSERT_EQ(t.engine.attributeCalls.size(), 1u);
+    EXPECT_EQ(t.engine.attributeCalls[0].second, player::kFileAttributeHidden);
+    ASSERT_EQ(t.engine.attaches.size(), 1u);
+    EXPECT_TRUE(t.engine.attaches[0].libraryThere);
   }
+}
+
+TEST(ApplySkin, AForeignEngineThatCannotBeReplacedIsNotLoaded) {
+  SkinApp t;
+  t.sys.AddFile(t.Run("\\设置.INI"), "[皮肤选择]\r\n第几=3\r\n");
+  t.sys.AddFile(t.Dll(), "MZ planted");
+  t.sys.failWrites = true;
+  t.Start();
+  EXPECT_EQ(t.sys.FileBytes(t.Dll()), "MZ planted");
+  EXPECT_TRUE(t.engine.attaches.empty());  // the player goes on without a skin
+  EXPECT_TRUE(t.ui.IsLoaded(player::kMainWindow));
 }
 
 TEST(ApplySkin, HandsTheWholeBlockOfEachSkinNumber) {
@@ -141,13 +162,20 @@ TEST(ApplySkin, AnEngineThatCannotLoadLeavesThePlayerWithoutSkin) {
   EXPECT_TRUE(t.ui.IsLoaded(player::kMainWindow));
 }
 
-TEST(ApplySkin, NoImageWritesNoEmptyFile) {
-  SkinApp t;
-  t.engine.image.clear();
-  player::ApplySkin(t.app, 2);
-  EXPECT_FALSE(t.sys.FileBytes(t.Dll()).has_value());  // an empty file would block it for good
-  EXPECT_TRUE(t.engine.attributeCalls.empty());
-  EXPECT_EQ(t.engine.attaches.size(), 1u);
+TEST(ApplySkin, NoImageWritesNoEmptyFileAndLoadsNothing) {
+  for (bool planted : {false, true}) {
+    SCOPED_TRACE(planted);
+    SkinApp t;
+    t.engine.image.clear();
+    if (planted) t.sys.AddFile(t.Dll(), "MZ planted");
+    player::ApplySkin(t.app, 2);
+    if (planted)
+      EXPECT_EQ(t.sys.FileBytes(t.Dll()), "MZ planted");
+    else
+      EXPECT_FALSE(t.sys.FileBytes(t.Dll()).has_value());  // an empty file would block it for good
+    EXPECT_TRUE(t.engine.attributeCalls.empty());
+    EXPECT_TRUE(t.engine.attaches.empty());  // nothing to tell the own engine from another
+  }
 }
 
 TEST(SkinData, TheFourteenChoosableSkinsAreDistinct) {

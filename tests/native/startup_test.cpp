@@ -121,23 +121,28 @@ TEST(Exit, TheCloseBoxExitsToo) {
   EXPECT_TRUE(t.sys.exited);
 }
 
-TEST(Exit, StopsAndClosesOnlyALoadedSong) {
+// A device left open at exit can crash the process as it ends: every song
+// still open is closed, playing, paused, stopped or never started.
+TEST(Exit, ClosesEverySongStillOpen) {
   struct Case {
+    const char* name;
     void (*prepare)(tk::MediaPlayer&);
-    int after;
   } cases[] = {
-      {[](tk::MediaPlayer& m) { m.Play(-1); }, tk::PlayerNothing},
-      {[](tk::MediaPlayer& m) { m.Play(-1); m.Pause(); }, tk::PlayerNothing},
-      {[](tk::MediaPlayer& m) { m.Play(-1); m.Stop(); }, tk::PlayerStopped},
+      {"playing", [](tk::MediaPlayer& m) { m.Play(-1); }},
+      {"paused", [](tk::MediaPlayer& m) { m.Play(-1); m.Pause(); }},
+      {"stopped", [](tk::MediaPlayer& m) { m.Play(-1); m.Stop(); }},
+      {"opened only", [](tk::MediaPlayer&) {}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TestApp t;
     t.Start();
     t.sys.AddAudioFile("c:\\a.mp3", 5000);
     ASSERT_TRUE(t.Media().Open("c:\\a.mp3"));
     c.prepare(t.Media());
+    ASSERT_NE(t.Media().State(), tk::PlayerNothing);
     Exit(t);
-    EXPECT_EQ(t.Media().State(), c.after);
+    EXPECT_EQ(t.Media().State(), tk::PlayerNothing);
   }
 }
 

@@ -53,6 +53,7 @@ const tk::FormDesc& MainForm() {
 }
 
 // Input as the user gives it (screen pixels), through the system's queue.
+// Nothing here waits: each test waits for what the input must bring about.
 void Mouse(int x, int y, DWORD buttons = 0) {
   INPUT in = {};
   in.type = INPUT_MOUSE;
@@ -61,7 +62,6 @@ void Mouse(int x, int y, DWORD buttons = 0) {
   in.mi.dy = LONG((int64_t(y) * 65536 + h - 1) / h);
   in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
   SendInput(1, &in, sizeof(INPUT));
-  Sleep(60);
 }
 void Key(WORD key) {
   INPUT in[2] = {};
@@ -69,27 +69,46 @@ void Key(WORD key) {
   in[0].ki.wVk = in[1].ki.wVk = key;
   in[1].ki.dwFlags = KEYEVENTF_KEYUP;
   SendInput(2, in, sizeof(INPUT));
-  Sleep(100);
+}
+
+// Polls `done` until it holds or `ms` pass; whether it held.
+template <class Done>
+bool WaitUntil(Done done, DWORD ms = 30000) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > ms) return false;
+    Sleep(5);
+  }
+  return true;
+}
+
+// Whether `thread` runs the system's move or size loop.
+bool InMoveLoop(DWORD thread) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  return GetGUIThreadInfo(thread, &info) && ((info.flags & GUI_INMOVESIZE) || info.hwndMoveSize);
 }
 
 // Runs `user` on a helper thread while this thread runs `loop` (which enters
-// the system's move loop).  Should an input get lost, Escape and a button
-// release end the loop after a while instead of hanging the test.
-void AsUser(const std::function<void()>& user, const std::function<void()>& loop) {
-  std::atomic<bool> finished{false};
+// the system's move loop and returns once `user` is done and the loop has
+// ended).  Should the loop outlive `user` (an input lost), Escape and a
+// button release end it, and the place the test checks tells.
+void AsUser(const std::function<void()>& user, const std::function<void(const std::atomic<bool>&)>& loop) {
+  std::atomic<bool> userDone{false}, finished{false};
   std::thread helper([&] {
-    Sleep(300);
     user();
-    for (int i = 0; i < 40 && !finished; ++i) Sleep(50);
+    userDone = true;
+    if (WaitUntil([&] { return finished.load(); })) return;
     while (!finished) {
       Key(VK_ESCAPE);
       INPUT up = {};
       up.type = INPUT_MOUSE;
       up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
       SendInput(1, &up, sizeof(INPUT));
+      Sleep(50);
     }
   });
-  loop();
+  loop(userDone);
   finished = true;
   helper.join();
 }
@@ -109,9 +128,27 @@ class DockWindows : public ::testing::Test {
     app = std::make_unique<player::App>(*ui, sys, win);
     player::SetCurrentApp(app.get());
     docking::InitDockingDefaults(*app);
+    Settle();
+  }
+  // The pointer in a known place away from every test window, and no input
+  // of an earlier test left in this thread's queue.
+  void Settle() {
+    SetCursorPos(2, GetSystemMetrics(SM_CYSCREEN) - 3);
+    WaitUntil([&] {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+      POINT p;
+      return GetCursorPos(&p) && p.x == 2 && HIWORD(GetQueueStatus(QS_INPUT)) == 0;
+    }, 5000);
+  }
+  // Where the docking leaves a window whose left the move proposes at
+  // `left`, near a main window whose right is at `mainRight`.
+  int Snapped(int left, int mainRight) {
+    return left - mainRight <= app->dock.dockSnapDistance && left >= mainRight ? mainRight : left;
   }
   void TearDown() override {
     docking::UnhookDockWindows(*app);
+    Settle();
     for (HWND h : made)
       if (IsWindow(h)) DestroyWindow(h);
     player::SetCurrentApp(nullptr);
@@ -236,20 +273,62 @@ TEST_F(DockWindows, DraggedWindowEndsFlush) {
 
 TEST_F(DockWindows, KeyboardMoveThroughTheSystemLoopEndsFlush) {
   HWND main = Make("Orvik音乐播放器", R(100, 100, 400, 300));
-  HWND lyrics = Make("歌词", R(440, 140, 600, 340));
+  // One arrow step (8 px) from here brings the left within the snap
+  // distance of the main window's right.
+  constexpr int kLeft = 424;
+  HWND lyrics = Make("歌词", R(kLeft, 140, kLeft + 160, 340));
   Join({main, lyrics});
   const int y = 140 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
-  if (!CaptionAt(lyrics, 520, y)) GTEST_SKIP() << "no caption on screen (frames left to a window manager)";
+  if (!CaptionAt(lyrics, kLeft + 80, y)) GTEST_SKIP() << "no caption on screen (frames left to a window manager)";
   SetForegroundWindow(lyrics);
-  // Three steps left (8 px each) bring its left within 16 px of the main
-  // window's right; Enter ends the move.
+  const DWORD thread = GetCurrentThreadId();
+  // The loop takes an arrow key's step from where the pointer was when the
+  // key was queued: keys wait for the loop (which first puts the pointer on
+  // the caption) and for the step of the key before, and the step is the
+  // one the pointer made, not an assumed one.  (Under Wine a second step in
+  // one move does not always bring the window along, so the window starts
+  // one step from the pull.)  Steps go on until the window is flush; Enter
+  // ends the move.
+  std::vector<std::string> trail;  // proposed left -> window left, per key
+  bool lost = false;
   AsUser(
-      [] {
-        for (int i = 0; i < 3; ++i) Key(VK_LEFT);
+      [&] {
+        if (!WaitUntil([&] { return InMoveLoop(thread); })) {
+          lost = true;
+          return;
+        }
+        POINT start;
+        GetCursorPos(&start);
+        for (int keys = 0; keys < 12 && RectOf(lyrics).left != 400; ++keys) {
+          POINT before;
+          GetCursorPos(&before);
+          Key(VK_LEFT);
+          // The loop answers the key by setting the pointer one step on, and
+          // moves the window when that pointer move comes back to it.
+          POINT set = before;
+          WaitUntil([&] { return GetCursorPos(&set) && set.x != before.x; });
+          const int proposed = kLeft - (start.x - set.x);
+          if (!WaitUntil([&] { return set.x != before.x && RectOf(lyrics).left == Snapped(proposed, 400); })) {
+            POINT p;
+            GetCursorPos(&p);
+            trail.push_back("lost: pointer " + std::to_string(p.x) + " from " + std::to_string(before.x) +
+                            ", window " + std::to_string(RectOf(lyrics).left));
+            lost = true;
+            break;
+          }
+          trail.push_back(std::to_string(proposed) + "->" + std::to_string(RectOf(lyrics).left));
+        }
         Key(VK_RETURN);
       },
-      [&] { SendMessageW(lyrics, WM_SYSCOMMAND, SC_MOVE, 0); });
-  EXPECT_EQ(S(RectOf(lyrics)), S(R(400, 140, 560, 340)));
+      [&](const std::atomic<bool>& userDone) {
+        SendMessageW(lyrics, WM_SYSCOMMAND, SC_MOVE, 0);
+        WaitUntil([&] { return userDone.load(); });
+      });
+  std::string steps;
+  for (const std::string& t : trail) steps += t + " ";
+  EXPECT_FALSE(lost) << steps;
+  EXPECT_GE(trail.size(), 1u) << steps;
+  EXPECT_EQ(S(RectOf(lyrics)), S(R(400, 140, 560, 340))) << steps;
   EXPECT_EQ(app->dock.dockGroupOffsets[1].docked, 1);
 }
 
@@ -259,15 +338,37 @@ TEST_F(DockWindows, CaptionDragThroughTheSystemLoopEndsFlush) {
   Join({main, lyrics});
   const int y = 140 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
   if (!CaptionAt(lyrics, 660, y)) GTEST_SKIP() << "no caption on screen (frames left to a window manager)";
+  const DWORD thread = GetCurrentThreadId();
+  // Each move waits until the window followed it (the grip is 60 px from
+  // the window's left); the last leaves the left 15 px from the main
+  // window's right.
+  std::string lostAt;
   AsUser(
       [&] {
         Mouse(660, y);
         Mouse(660, y, MOUSEEVENTF_LEFTDOWN);
-        for (int x = 640; x >= 480; x -= 20) Mouse(x, y);
-        Mouse(475, y);  // the window's left 15 px from the main window's right
+        if (!WaitUntil([&] { return InMoveLoop(thread); })) {
+          lostAt = "press";
+        } else {
+          for (int x = 640; x >= 475 && lostAt.empty(); x -= x > 480 ? 20 : 5) {
+            Mouse(x, y);
+            if (!WaitUntil([&] { return RectOf(lyrics).left == Snapped(x - 60, 400); }))
+              lostAt = std::to_string(x) + " left at " + std::to_string(RectOf(lyrics).left);
+          }
+        }
         Mouse(475, y, MOUSEEVENTF_LEFTUP);
       },
-      [&] { Pump(1500); });
+      [&](const std::atomic<bool>& userDone) {
+        WaitUntil([&] {
+          MSG msg;
+          while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+          }
+          return userDone && !InMoveLoop(thread);
+        });
+      });
+  EXPECT_EQ(lostAt, "");
   EXPECT_EQ(S(RectOf(lyrics)), S(R(400, 140, 560, 340)));
 }
 

@@ -1,16 +1,20 @@
 // Editing the playlist on the real main window: a song and its lyrics moved
-// to the recycle bin off the disk, the Delete key of the real list view, and
-// the Explorer command handed to the system.
+// into the recycle bin (under Wine the user's XDG trash), a file no bin can
+// take kept with its entry, the Delete key of the real list view, and the
+// Explorer command handed to the system.
 #include "toolkit/win32/win_api.h"
 
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +31,83 @@ namespace {
 bool OnDisk(const std::string& path) {
   return GetFileAttributesW(tk::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+std::string Bytes(const std::wstring& path) {
+  std::string bytes;
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<none>";
+  char chunk[256];
+  DWORD got = 0;
+  while (ReadFile(h, chunk, sizeof(chunk), &got, nullptr) && got > 0) bytes.append(chunk, got);
+  CloseHandle(h);
+  return bytes;
+}
+
+// The trash Wine's shell recycles into, found as the shell finds it:
+// $XDG_DATA_HOME/Trash or <home>/.local/share/Trash, each holding "files"
+// and "info".  "" when this is no Wine.
+std::wstring WineTrash() {
+  wchar_t value[MAX_PATH * 2];
+  DWORD n = GetEnvironmentVariableW(L"WINE_HOST_XDG_DATA_HOME", value, MAX_PATH * 2);
+  std::wstring trash;
+  if (n > 0 && n < MAX_PATH * 2 && value[0] == L'/') {
+    trash = L"\\??\\unix" + std::wstring(value, n) + L"/Trash";
+  } else {
+    n = GetEnvironmentVariableW(L"WINEHOMEDIR", value, MAX_PATH * 2);  // "\??\Z:\home\..."
+    if (n < 5 || n >= MAX_PATH * 2) return L"";
+    trash = std::wstring(value, n) + L"/.local/share/Trash";
+  }
+  if (trash.compare(0, 4, L"\\??\\") != 0) return L"";
+  trash[1] = L'\\';  // "\\?\" as a Win32 path
+  for (wchar_t& c : trash)
+    if (c == L'/') c = L'\\';
+  return trash;
+}
+
+std::set<std::wstring> Names(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (wcscmp(data.cFileName, L".") != 0 && wcscmp(data.cFileName, L"..") != 0) names.insert(data.cFileName);
+  } while (FindNextFileW(h, &data));
+  FindClose(h);
+  return names;
+}
+
+// Answers "No" to every dialog box the shell opens on `thread` (its warning
+// before deleting a file for good) until stopped.
+class ShellWarningRefuser {
+ public:
+  explicit ShellWarningRefuser(DWORD thread)
+      : worker_([this, thread] {
+          while (!stop_) {
+            EnumThreadWindows(
+                thread,
+                [](HWND h, LPARAM self) -> BOOL {
+                  wchar_t cls[16] = {};
+                  GetClassNameW(h, cls, 16);
+                  if (IsWindowVisible(h) && wcscmp(cls, L"#32770") == 0) {
+                    PostMessageW(h, WM_COMMAND, IDNO, 0);
+                    ++reinterpret_cast<ShellWarningRefuser*>(self)->refused;
+                  }
+                  return TRUE;
+                },
+                reinterpret_cast<LPARAM>(this));
+            Sleep(20);
+          }
+        }) {}
+  ~ShellWarningRefuser() {
+    stop_ = true;
+    worker_.join();
+  }
+  std::atomic<int> refused{0};
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
+};
 
 // The real toolkit, with the user's answers to message boxes given ahead.
 // `whileAsking` stands for what timers and other windows do while a real
@@ -89,12 +170,26 @@ class EditPlaylistOnWindows : public wintest::PlayerTest<AnsweringToolkit> {
 };
 
 TEST_F(EditPlaylistOnWindows, RecyclesTheSongAndItsLyricsOffTheDisk) {
+  const std::wstring trash = WineTrash();
+  const std::set<std::wstring> before = Names(trash + L"\\files");
   Select(0);
   ui.answers = {tk::IdYes};
   player::DeleteToRecycleBinMenuSelected(app);
   ASSERT_EQ(ui.asked, std::vector<std::string>{"发现歌词文件，是否连歌词一起删除到回收站！"});
   EXPECT_FALSE(OnDisk(dir + "\\歌一.mp3"));
   EXPECT_FALSE(OnDisk(dir + "\\歌一.lrc"));
+  // Recycled, not deleted: both files are in the trash, whole.
+  if (!trash.empty()) {
+    std::vector<std::wstring> added;
+    for (const std::wstring& name : Names(trash + L"\\files"))
+      if (!before.count(name)) added.push_back(name);
+    ASSERT_EQ(added.size(), 2u);
+    for (const std::wstring& name : added) {
+      EXPECT_TRUE(name.compare(0, 7, L"歌一.mp3") == 0 || name.compare(0, 7, L"歌一.lrc") == 0) << tk::Narrow(name);
+      EXPECT_EQ(Bytes(trash + L"\\files\\" + name), "ID3");
+      EXPECT_NE(GetFileAttributesW((trash + L"\\info\\" + name + L".trashinfo").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+  }
   EXPECT_TRUE(OnDisk(dir + "\\歌三.mp3"));
   EXPECT_EQ(Rows(), 2);
   EXPECT_EQ(ListFile(), "音乐播放器列表文件\r\n" + dir + "\\歌二, 副本.mp3--歌词: \r\n" + dir +
@@ -104,12 +199,60 @@ TEST_F(EditPlaylistOnWindows, RecyclesTheSongAndItsLyricsOffTheDisk) {
   HANDLE held = CreateFileW(tk::Wide(dir + "\\歌三.mp3").c_str(), GENERIC_READ, 0, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  // The bin cannot take it: the shell's warning before deleting it for good
+  // is answered No, and the user is told.
   Select(1);
   ui.answers = {tk::IdYes};
-  player::DeleteToRecycleBinMenuSelected(app);
+  ui.asked.clear();
+  {
+    ShellWarningRefuser refuser(GetCurrentThreadId());
+    player::DeleteToRecycleBinMenuSelected(app);
+  }
   CloseHandle(held);
   EXPECT_TRUE(OnDisk(dir + "\\歌三.mp3"));
   EXPECT_EQ(Rows(), 2);
+  EXPECT_EQ(ui.asked, (std::vector<std::string>{"是否删除此歌曲文件到回收站！", "歌曲文件无法移到回收站，没有删除！"}));
+}
+
+// A trash the shell cannot use: its "files" folder (the shell cannot move
+// the file in) or its "info" folder (the shell reports success and leaves
+// the file) replaced by a plain file.  The song stays on the disk and in the
+// list, the list file is not rewritten, and the user is told; a warning of
+// the shell before deleting for good is answered No.
+TEST_F(EditPlaylistOnWindows, AFileTheTrashCannotTakeStaysWithItsEntry) {
+  const std::wstring trash = WineTrash();
+  if (trash.empty()) GTEST_SKIP() << "the trash of Wine's shell only";
+  for (const wchar_t* blocked : {L"files", L"info"}) {
+    SCOPED_TRACE(tk::Narrow(blocked));
+    ui.asked.clear();
+    // Wine makes the folders itself on first use; make them here so that one
+    // can be put aside whatever ran before.
+    for (size_t at = trash.find(L'\\', 8); at != std::wstring::npos; at = trash.find(L'\\', at + 1))
+      CreateDirectoryW(trash.substr(0, at).c_str(), nullptr);
+    CreateDirectoryW(trash.c_str(), nullptr);
+    const std::wstring folder = trash + L"\\" + blocked, aside = folder + L".aside";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(MoveFileW(folder.c_str(), aside.c_str()));
+    HANDLE h = CreateFileW(folder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+
+    const std::string list = ListFile();
+    Select(1);
+    ui.answers = {tk::IdYes};
+    {
+      ShellWarningRefuser refuser(GetCurrentThreadId());
+      player::DeleteToRecycleBinMenuSelected(app);
+    }
+    DeleteFileW(folder.c_str());
+    ASSERT_TRUE(MoveFileW(aside.c_str(), folder.c_str()));
+
+    EXPECT_EQ(Bytes(wdir + L"\\歌二, 副本.mp3"), "ID3");
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(app.player.songPaths[1], dir + "\\歌二, 副本.mp3");
+    EXPECT_EQ(ListFile(), list);
+    EXPECT_EQ(ui.asked, (std::vector<std::string>{"是否删除此歌曲文件到回收站！", "歌曲文件无法移到回收站，没有删除！"}));
+  }
 }
 
 TEST_F(EditPlaylistOnWindows, WhatChangesWhileTheQuestionIsOpenIsHeeded) {

@@ -8,6 +8,12 @@
 
 #include "toolkit/win32/win_api.h"
 #include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <set>
+#include <vector>
+
+#include "player/explorer_command.h"
 
 #include "toolkit/win32/gbk_text.h"
 #include "toolkit/win32/win32_platform.h"
@@ -132,6 +138,120 @@ TEST_F(PlatformTest, RunProgramStartsWithoutWaiting) {
   for (int i = 0; i < 200 && !sys.FileExists(marker); ++i) Sleep(25);
   EXPECT_TRUE(sys.FileExists(marker));
   EXPECT_FALSE(sys.RunProgram("c:\\没有\\这个程序.exe"));
+}
+
+// Copies of a stand-in program (it leaves "<its path>.ran" when it runs)
+// planted as explorer.exe and cmd.exe beside this program and in the
+// current folder, taken away again at the end.
+class PlantedProgramsTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    wchar_t module[MAX_PATH];
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::wstring beside(module);
+    beside.resize(beside.find_last_of(L'\\'));
+    const std::wstring standIn = beside + L"\\marker_program.exe";
+    ASSERT_NE(GetFileAttributesW(standIn.c_str()), INVALID_FILE_ATTRIBUTES) << "marker_program.exe beside the tests";
+    wchar_t current[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, current);
+    oldCurrent = current;
+    const std::wstring here = tk::Wide(root);
+    ASSERT_TRUE(SetCurrentDirectoryW(here.c_str()));
+    for (const std::wstring& folder : {beside, here}) {
+      for (const wchar_t* name : {L"\\explorer.exe", L"\\cmd.exe"}) {
+        ASSERT_TRUE(CopyFileW(standIn.c_str(), (folder + name).c_str(), FALSE));
+        planted.push_back(folder + name);
+      }
+    }
+  }
+  void TearDown() override {
+    SetCurrentDirectoryW(oldCurrent.c_str());
+    for (const std::wstring& p : planted) {
+      DeleteFileW(p.c_str());
+      DeleteFileW((p + L".ran").c_str());
+    }
+    PlatformTest::TearDown();
+  }
+  // The planted copies that ran.
+  std::vector<std::wstring> Ran() {
+    std::vector<std::wstring> ran;
+    for (const std::wstring& p : planted)
+      if (GetFileAttributesW((p + L".ran").c_str()) != INVALID_FILE_ATTRIBUTES) ran.push_back(p);
+    return ran;
+  }
+  static std::set<DWORD> ExplorerProcesses() {
+    std::set<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+      if (lstrcmpiW(entry.szExeFile, L"explorer.exe") == 0) ids.insert(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return ids;
+  }
+  template <class Done>
+  static bool WaitFor(Done done, DWORD ms) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+      if (GetTickCount() - start > ms) return false;
+      Sleep(20);
+    }
+    return true;
+  }
+
+  std::wstring oldCurrent;
+  std::vector<std::wstring> planted;
+};
+
+TEST_F(PlantedProgramsTest, ABareNameRunsTheSystemsProgramNeverOnePlantedBesideOrHere) {
+  // The system's cmd.exe writes this file; a planted one would leave its mark.
+  const std::string out = root + "\\系统命令.txt";
+  ASSERT_TRUE(sys.RunProgram("cmd.exe /c echo x> \"" + out + "\""));
+  ASSERT_TRUE(WaitFor([&] { return sys.FileExists(out) || !Ran().empty(); }, 60000));
+  EXPECT_TRUE(sys.FileExists(out));
+  EXPECT_TRUE(Ran().empty());
+}
+
+TEST_F(PlantedProgramsTest, LocatingAFileStartsTheExplorerOfTheWindowsFolder) {
+  const std::string song = root + "\\歌, 一.mp3";
+  ASSERT_TRUE(sys.WriteFile(song, "ID3"));
+  const std::string command = player::ExplorerSelectCommand(song);
+  wchar_t windows[MAX_PATH];
+  const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  const std::wstring systemExplorer = std::wstring(windows, n) + L"\\explorer.exe";
+  EXPECT_EQ(lstrcmpiW(tk::SystemProgramPath(tk::Wide(command)).c_str(), systemExplorer.c_str()), 0);
+
+  // Run for real: a new explorer.exe process is the system's, and no planted
+  // copy left its mark.
+  const std::set<DWORD> before = ExplorerProcesses();
+  ASSERT_TRUE(sys.RunProgram(command));
+  DWORD started = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (DWORD id : ExplorerProcesses())
+          if (!before.count(id)) started = id;
+        return started != 0 || !Ran().empty();
+      },
+      60000));
+  EXPECT_TRUE(Ran().empty());
+  ASSERT_NE(started, 0u);
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, started);
+  ASSERT_TRUE(process);
+  wchar_t image[MAX_PATH * 2] = {};
+  DWORD size = MAX_PATH * 2;
+  const bool named = QueryFullProcessImageNameW(process, 0, image, &size);
+  TerminateProcess(process, 0);
+  WaitForSingleObject(process, 10000);
+  CloseHandle(process);
+  ASSERT_TRUE(named);
+  // The system's own file, in the Windows folder (Wine names its built-in
+  // one in the system folder below it).
+  EXPECT_EQ(CompareStringOrdinal(image, int(n) + 1, (std::wstring(windows, n) + L"\\").c_str(), int(n) + 1, TRUE),
+            CSTR_EQUAL)
+      << tk::Narrow(image);
+  for (const std::wstring& p : planted) EXPECT_NE(lstrcmpiW(image, p.c_str()), 0) << tk::Narrow(image);
 }
 
 TEST_F(PlatformTest, RunDirectoryIsTheProgramsFolder) {

@@ -100,6 +100,7 @@ class HeadlessPlatform : public Platform {
   std::string runDirectory = "c:\\orvik";
   std::string currentDirectory = "c:\\orvik";
   bool failWrites = false;  // every WriteFile fails (disk full, locked...)
+  bool noRecycleBin = false;  // MoveToRecycleBin refuses and leaves the file
 
   // --- HTTP: canned answers by exact address; any other address fails ---
   void AddHttpAnswer(const std::string& url, const std::string& bytes, int status = 200) {

@@ -301,7 +301,7 @@ std::string HeadlessPlatform::FolderIdentity(const std::string& folder) {
 bool HeadlessPlatform::MoveToRecycleBin(const std::string& path) {
   std::string key = Key(path);
   auto it = machine_->files.find(key);
-  if (it == machine_->files.end()) return false;
+  if (it == machine_->files.end() || noRecycleBin) return false;
   std::string prefix = key + "\\";
   for (auto c = machine_->files.lower_bound(prefix);
        c != machine_->files.end() && c->first.compare(0, prefix.size(), prefix) == 0;) {

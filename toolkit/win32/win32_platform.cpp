@@ -140,22 +140,82 @@ bool Win32Platform::MoveToRecycleBin(const std::string& path) {
   DWORD n = GetFullPathNameW(file.c_str(), MAX_PATH * 4, full, nullptr);
   if (n == 0 || n >= MAX_PATH * 4) return false;
   if (GetFileAttributesW(full) == INVALID_FILE_ATTRIBUTES) return false;
+  // Network shares and removable or optical drives keep no recycle bin: the
+  // shell would delete the file for good.
+  wchar_t volume[MAX_PATH * 4];
+  if (!GetVolumePathNameW(full, volume, MAX_PATH * 4)) return false;
+  if (GetDriveTypeW(volume) != DRIVE_FIXED) return false;
   std::wstring from(full, n);
   from.push_back(L'\0');
   SHFILEOPSTRUCTW op = {};
+  op.hwnd = GetActiveWindow();  // the shell's warning belongs to the player's window
   op.wFunc = FO_DELETE;
   op.pFrom = from.c_str();
-  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-  return SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted;
+  // FOF_WANTNUKEWARNING: when the bin still cannot take the file (disabled,
+  // too small, the file too big) the shell asks before deleting it for good
+  // instead of doing so silently.
+  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_WANTNUKEWARNING | FOF_SILENT | FOF_NOERRORUI;
+  if (SHFileOperationW(&op) != 0 || op.fAnyOperationsAborted) return false;
+  // A shell that reports success but left the file in place has not
+  // recycled it.
+  return GetFileAttributesW(full) == INVALID_FILE_ATTRIBUTES;
+}
+
+namespace {
+
+// The program part of a command line: up to the first blank, or inside the
+// leading double quotes.
+std::wstring ProgramWord(const std::wstring& commandLine) {
+  const size_t start = commandLine.find_first_not_of(L" \t");
+  if (start == std::wstring::npos) return L"";
+  if (commandLine[start] == L'"') {
+    const size_t end = commandLine.find(L'"', start + 1);
+    return end == std::wstring::npos ? L"" : commandLine.substr(start + 1, end - start - 1);
+  }
+  const size_t end = commandLine.find_first_of(L" \t", start);
+  return commandLine.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+}
+
+bool NamesAFolder(const std::wstring& program) {
+  return program.find_first_of(L"\\/:") != std::wstring::npos;
+}
+
+}  // namespace
+
+std::wstring SystemProgramPath(const std::wstring& commandLine) {
+  std::wstring name = ProgramWord(commandLine);
+  if (name.empty() || NamesAFolder(name)) return L"";
+  if (name.find(L'.') == std::wstring::npos) name += L".exe";
+  wchar_t folder[MAX_PATH];
+  for (int which = 0; which < 2; ++which) {
+    const UINT len = which == 0 ? GetWindowsDirectoryW(folder, MAX_PATH) : GetSystemDirectoryW(folder, MAX_PATH);
+    if (len == 0 || len >= MAX_PATH) continue;
+    std::wstring candidate(folder, len);
+    if (!IsSeparator(candidate.back())) candidate += L'\\';
+    candidate += name;
+    const DWORD attributes = GetFileAttributesW(candidate.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return candidate;
+  }
+  return L"";
 }
 
 bool Win32Platform::RunProgram(const std::string& commandLine) {
   std::wstring line = Wide(commandLine);
+  // CreateProcessW looks for a bare name in this program's folder and the
+  // current folder before the system's: a bare name runs the system's file,
+  // named in full, or nothing.
+  std::wstring program;
+  const std::wstring word = ProgramWord(line);
+  if (!word.empty() && !NamesAFolder(word)) {
+    program = SystemProgramPath(line);
+    if (program.empty()) return false;
+  }
   line.push_back(L'\0');  // CreateProcessW may write into the command line
   STARTUPINFOW si = {};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+  if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), &line[0], nullptr, nullptr, FALSE,
+                      0, nullptr, nullptr, &si, &pi))
     return false;
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);

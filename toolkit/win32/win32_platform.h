@@ -13,6 +13,12 @@
 
 namespace tk {
 
+// The full path of the program a command line starts with, when it names a
+// bare program ("explorer.exe ..."): the file of that name in the Windows
+// folder, else in the system folder; "" when it names a folder or neither
+// holds it.
+std::wstring SystemProgramPath(const std::wstring& commandLine);
+
 class Win32Platform : public Platform {
  public:
   Win32Platform() = default;
