@@ -34,6 +34,7 @@ struct Machine {
     std::string linkTarget;  // links: the folder they lead to
     std::string bytes;
     int64_t mediaLengthMs = -1;  // >= 0: an audio file the player can open
+    bool readOnly = false;       // the user's read-only mark: writes fail
   };
   std::map<std::string, Node> files;  // key: FileKey(path)
   std::map<std::string, int64_t> registry;  // key: case-folded value name
@@ -69,6 +70,10 @@ class HeadlessPlatform : public Platform {
   void AddLink(const std::string& path, const std::string& target);
   // An audio file that the fake media player opens, `lengthMs` long.
   void AddAudioFile(const std::string& path, int64_t lengthMs);
+  // Sets or clears the read-only mark of an existing file.
+  void SetReadOnly(const std::string& path, bool readOnly);
+  // Removes a file (not a folder); false when there is none.
+  bool RemoveFile(const std::string& path);
   // Bytes of a file, or nullopt when there is none.
   std::optional<std::string> FileBytes(const std::string& path);
   // -1 when the path is no audio file.
@@ -98,6 +103,7 @@ class HeadlessPlatform : public Platform {
   bool FileExists(const std::string& path) override;
   bool ReadFile(const std::string& path, std::string* bytes) override;
   bool WriteFile(const std::string& path, const std::string& bytes) override;
+  bool IsReadOnly(const std::string& path) override;
   bool CreateDirectories(const std::string& path) override;
   std::vector<FoundEntry> FindFiles(const std::string& pattern, bool directoriesOnly) override;
   bool MoveToRecycleBin(const std::string& path) override;
@@ -360,6 +366,8 @@ class HeadlessWindows : public NativeWindows {
   std::vector<Message> DefaultMessages(NativeHandle window);
   static WindowProc DefaultProc();
   Rect screen{0, 0, 1024, 768};
+  // The screens' work areas; none: the screen above is the only one, all work area.
+  std::vector<Rect> workAreas;
 
   WindowProc SetWindowProc(NativeHandle window, WindowProc proc) override;
   WindowProc GetWindowProc(NativeHandle window) override;
@@ -374,6 +382,7 @@ class HeadlessWindows : public NativeWindows {
   bool MoveWindow(NativeHandle window, int x, int y, int width, int height, bool repaint) override;
   NativeHandle FindWindow(const std::string& className) override;
   Rect ScreenRect() override { return screen; }
+  Rect WorkAreaNear(const Rect& place) override;
 
  private:
   struct Foreign {
