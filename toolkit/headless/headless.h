@@ -175,8 +175,10 @@ class FakeRecorder : public WaveRecorder {
   void Resume() override;
   int State() override;
   bool StopAndSave(const std::string& path, bool overwrite) override;
+  std::string SpoolFile() override { return spool_; }
 
   int channels = 0, sampleRate = 0, bitsPerSample = 0;  // 0: never set
+  std::string spoolFolder = "c:\\temp";  // where recordings are written while they run
   bool paused() const { return paused_; }
   int64_t RecordedMs() const;
   std::vector<std::string> saved;  // paths of successful saves
@@ -186,6 +188,8 @@ class FakeRecorder : public WaveRecorder {
   HeadlessPlatform& sys_;
   bool recording_ = false, paused_ = false;
   int64_t recordedMs_ = 0, resumedAt_ = 0;
+  std::string spool_;
+  int spoolCount_ = 0;
 };
 
 class HeadlessToolkit : public Toolkit {
