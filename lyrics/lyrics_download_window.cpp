@@ -12,6 +12,7 @@
 #include "player/app.h"
 #include "player/main_window.h"
 #include "player/settings_ini.h"
+#include "player/startup.h"
 #include "player/song_list.h"
 
 namespace lyrics {
@@ -192,8 +193,9 @@ void LyricsDownloadWindowCreated(App& app) {
   tk::Toolkit& ui = app.ui;
   auto& p = app.player;
   ++app.lyrics.downloadWindowOpenings;
-  ui.SetInt(WindowRef(), Prop::Left, player::ReadSettingNumber(app, "界面布局", "歌词下载窗口左边", "757"));
-  ui.SetInt(WindowRef(), Prop::Top, player::ReadSettingNumber(app, "界面布局", "歌词下载窗口顶边", "50"));
+  player::PlaceWindow(app, WindowRef(),
+                      player::ReadSettingNumber(app, "界面布局", "歌词下载窗口左边", "757"),
+                      player::ReadSettingNumber(app, "界面布局", "歌词下载窗口顶边", "50"));
   ui.SetInt(WindowRef(), Prop::Visible, 1);
   Fade(app, 1, 254);
   ui.SetFocus(D("编辑框2"));

@@ -12,6 +12,7 @@
 #include "player/app.h"
 #include "player/main_window.h"
 #include "player/settings_ini.h"
+#include "player/startup.h"
 #include "player/text_number.h"
 
 namespace lyrics {
@@ -247,8 +248,9 @@ int64_t LyricsWindowCanBeClosed(App& app) {
 
 void LyricsWindowCreated(App& app) {
   tk::Toolkit& ui = app.ui;
-  ui.SetInt(LyricsWindowRef(), Prop::Left, player::ReadSettingNumber(app, "界面布局", "歌词窗口左边", "408"));
-  ui.SetInt(LyricsWindowRef(), Prop::Top, player::ReadSettingNumber(app, "界面布局", "歌词窗口顶边", "50"));
+  player::PlaceWindow(app, LyricsWindowRef(),
+                      player::ReadSettingNumber(app, "界面布局", "歌词窗口左边", "408"),
+                      player::ReadSettingNumber(app, "界面布局", "歌词窗口顶边", "50"));
   const std::string picture = app.sys.RunDirectory() + kPictureFile;
   if (app.sys.FileExists(picture)) ui.SetText(LyricsWindowRef(), Prop::BackgroundPicture, picture);
   SetUpLyricLineLabels(app, app.player.lyricColour, app.player.lyricHighlightColour);

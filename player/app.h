@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ struct PlayerState {
   // Start-up.
   int lyricsWindowWidth = 0;
   std::string lyricsFolder;
+  // Files of the user's that cannot be saved, each told to the user once a run.
+  std::set<std::string> unsavableFilesTold;
 
   // Adding songs.
   int32_t folderScanFileCount = 0;

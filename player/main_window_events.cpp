@@ -3,6 +3,7 @@
 #include "lyrics/lyrics.h"
 #include "player/main_window.h"
 #include "player/settings_ini.h"
+#include "player/startup.h"
 
 namespace player {
 namespace {
@@ -65,8 +66,8 @@ void MainWindowTrayEvent(App& app, int64_t code) {
     }
   } else if (GetInt(app, main, tk::Prop::Top) == kMinimisedTop) {
     // Back to the place saved at the last exit; no saved place reads 0.
-    SetInt(app, main, tk::Prop::Left, ReadSettingNumber(app, "界面布局", "启动窗口左边"));
-    SetInt(app, main, tk::Prop::Top, ReadSettingNumber(app, "界面布局", "启动窗口顶边"));
+    PlaceWindow(app, main, ReadSettingNumber(app, "界面布局", "启动窗口左边"),
+                ReadSettingNumber(app, "界面布局", "启动窗口顶边"));
   } else {
     // Hidden to the tray.
     SetInt(app, main, tk::Prop::Visible, 0);

@@ -17,6 +17,7 @@ const char kFolder[] = "d:\\我的录音\\";
 const char kSpareFolder[] = "\\我的录音";
 const char kCannotStart[] = "无法开始录音，请检查录音设备！";
 const char kSaveFailed[] = "录音保存失败：";
+const char kKeptAt[] = "录音没有丢失，保存在：";
 constexpr int kTimerPeriod = 100;
 
 tk::WaveRecorder& Recorder(App& app) { return app.ui.Recorder(MainControl("录音1")); }
@@ -123,8 +124,13 @@ void StopRecordingAndSave(App& app) {
   const std::string show = ExplorerSelectCommand(p.recordingPath);
   if (saved && !show.empty())
     app.sys.RunProgram(show);
-  else if (!saved)
-    app.ui.MessageBox(kSaveFailed + p.recordingPath, tk::MbIconWarning, nullptr);
+  else if (!saved) {
+    // The recorder keeps what it recorded where it wrote it while running.
+    const std::string kept = recorder.SpoolFile();
+    std::string text = kSaveFailed + p.recordingPath;
+    if (!kept.empty() && app.sys.FileExists(kept)) text += "\r\n" + std::string(kKeptAt) + kept;
+    app.ui.MessageBox(text, tk::MbIconWarning, nullptr);
+  }
 }
 
 }  // namespace player

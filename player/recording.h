@@ -20,7 +20,8 @@ void RecordMenuSelected(App& app);
 // shows it selected in Explorer.  Does nothing when none is under way.
 // A number whose file already exists is skipped, so nothing is replaced;
 // when the folder on D: cannot be made, the file goes to "\我的录音\" in
-// the run directory; a failed save is reported, not shown.
+// the run directory; a failed save is reported, not shown, with the file
+// where the recorder kept the audio.
 void StopRecordingAndSave(App& app);
 
 // The file name of recording `number` of the song titled `title`:

@@ -1,7 +1,9 @@
 #include "player/settings_ini.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "lyrics/wide_text.h"
 #include "player/text_number.h"
 
 namespace player {
@@ -51,12 +53,76 @@ bool KeyOf(const std::string& line, std::string* key, std::string* value) {
   return true;
 }
 
+const char kReadOnly[] = "文件为只读，无法保存：";
+const char kUnreadable[] = "设置文件的编码无法转换，设置不会保存，文件保持原样：";
+
+void TellOnce(App& app, const std::string& path, const char* what) {
+  if (!app.player.unsavableFilesTold.insert(path).second) return;
+  app.ui.MessageBox(what + path, tk::MbIconWarning, nullptr);
+}
+
+// Units of UTF-16 bytes in the given order; false for an odd byte count.
+bool Utf16Units(const std::string& bytes, size_t from, bool bigEndian, std::u16string* units) {
+  if ((bytes.size() - from) % 2) return false;
+  units->clear();
+  units->reserve((bytes.size() - from) / 2);
+  for (size_t i = from; i + 1 < bytes.size(); i += 2) {
+    const unsigned a = static_cast<unsigned char>(bytes[i]);
+    const unsigned b = static_cast<unsigned char>(bytes[i + 1]);
+    units->push_back(char16_t(bigEndian ? (a << 8 | b) : (b << 8 | a)));
+  }
+  return true;
+}
+
+bool ValidUtf8(const std::string& text) {
+  return lyrics::Utf16ToUtf8(lyrics::Utf8ToUtf16(text)) == text;
+}
+
+// Only text that comes back unchanged from GBK is taken.
+bool UnitsAsGbk(const std::u16string& units, std::string* gbk) {
+  std::string out = lyrics::Utf16ToGbk(units);
+  if (lyrics::GbkToUtf16(out) != units) return false;
+  *gbk = std::move(out);
+  return true;
+}
+
+enum class IniFile { Missing, Read, Unreadable, NotGbk };
+
+// The file's text as GBK ("" when there is none).
+IniFile ReadIniFile(tk::Platform& sys, const std::string& path, std::string* text) {
+  text->clear();
+  std::string bytes;
+  if (!sys.ReadFile(path, &bytes))  // there but not readable now (locked...), or missing
+    return sys.FileExists(path) ? IniFile::Unreadable : IniFile::Missing;
+  return IniTextAsGbk(bytes, text) ? IniFile::Read : IniFile::NotGbk;
+}
+
 }  // namespace
+
+bool IniTextAsGbk(const std::string& bytes, std::string* gbk) {
+  auto startsWith = [&](const char* mark, size_t n) { return bytes.compare(0, n, mark, n) == 0; };
+  std::u16string units;
+  if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) {
+    if (!Utf16Units(bytes, 2, bytes[0] == '\xFE', &units)) return false;
+    if (units.find(u'\0') != std::u16string::npos) return false;
+    return UnitsAsGbk(units, gbk);
+  }
+  if (bytes.find('\0') != std::string::npos) return false;
+  if (startsWith("\xEF\xBB\xBF", 3)) {
+    const std::string rest = bytes.substr(3);
+    return ValidUtf8(rest) && UnitsAsGbk(lyrics::Utf8ToUtf16(rest), gbk);
+  }
+  const bool multiByte = std::any_of(bytes.begin(), bytes.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (multiByte && ValidUtf8(bytes)) return UnitsAsGbk(lyrics::Utf8ToUtf16(bytes), gbk);
+  *gbk = bytes;
+  return true;
+}
 
 std::string ReadIniText(tk::Platform& sys, const std::string& path, const std::string& section,
                         const std::string& key, const std::string& defaultValue) {
   std::string text;
-  if (!sys.ReadFile(path, &text)) return defaultValue;
+  if (ReadIniFile(sys, path, &text) != IniFile::Read) return defaultValue;
   bool inSection = false;
   for (const std::string& line : SplitLines(text)) {
     std::string name, k, v;
@@ -105,8 +171,9 @@ std::string SetIniText(const std::string& fileText, const std::string& section,
 bool WriteIniText(tk::Platform& sys, const std::string& path, const std::string& section,
                   const std::string& key, const std::string& value) {
   std::string text;
-  sys.ReadFile(path, &text);  // a missing file starts empty
-  return sys.WriteFile(path, SetIniText(text, section, key, value));
+  const IniFile file = ReadIniFile(sys, path, &text);
+  if (file != IniFile::Read && file != IniFile::Missing) return false;  // never lose what cannot be read
+  return sys.WriteFile(path, SetIniText(text, section, key, value));  // a missing file starts empty
 }
 
 std::string SettingsFilePath(App& app) { return app.sys.RunDirectory() + "\\设置.INI"; }
@@ -123,7 +190,18 @@ int64_t ReadSettingNumber(App& app, const std::string& section, const std::strin
 
 bool WriteSetting(App& app, const std::string& section, const std::string& key,
                   const std::string& value) {
-  return WriteIniText(app.sys, SettingsFilePath(app), section, key, value);
+  const std::string path = SettingsFilePath(app);
+  std::string text;
+  const IniFile file = ReadIniFile(app.sys, path, &text);
+  if (file == IniFile::NotGbk) TellOnce(app, path, kUnreadable);
+  if (file != IniFile::Read && file != IniFile::Missing) return false;
+  return SaveUserFile(app, path, SetIniText(text, section, key, value));
+}
+
+bool SaveUserFile(App& app, const std::string& path, const std::string& bytes) {
+  if (app.sys.WriteFile(path, bytes)) return true;
+  if (app.sys.IsReadOnly(path)) TellOnce(app, path, kReadOnly);
+  return false;
 }
 
 }  // namespace player

@@ -9,6 +9,7 @@
 #include "lyrics/lyrics.h"
 #include "player/colours.h"
 #include "player/settings_ini.h"
+#include "player/startup.h"
 #include "player/skin.h"
 
 namespace player {
@@ -156,8 +157,8 @@ void SettingsWindowCreated(App& app) {
     if (autoPlay == "是") ui.SetInt(C("选择框1"), Prop::Checked, 1);
     if (autoPlay == "否") ui.SetInt(C("选择框1"), Prop::Checked, 0);
   }
-  ui.SetInt(window, Prop::Left, ReadSettingNumber(app, kLayout, "设置窗口左边", "408"));
-  ui.SetInt(window, Prop::Top, ReadSettingNumber(app, kLayout, "设置窗口顶边", "365"));
+  PlaceWindow(app, window, ReadSettingNumber(app, kLayout, "设置窗口左边", "408"),
+              ReadSettingNumber(app, kLayout, "设置窗口顶边", "365"));
 
   lyrics::LoadLyricColours(app);
   const PlayerState& p = app.player;

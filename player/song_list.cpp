@@ -2,6 +2,7 @@
 
 #include "player/main_window.h"
 #include "player/routines.h"
+#include "player/settings_ini.h"
 
 namespace player {
 namespace {
@@ -51,7 +52,7 @@ void SavePlaylistFile(App& app, const std::string& file) {
     text += kLyricsMark;
     text += p.lyricPaths[i];
   }
-  app.sys.WriteFile(file.empty() ? PlaylistFilePath(app) : file, text);
+  SaveUserFile(app, file.empty() ? PlaylistFilePath(app) : file, text);
 }
 
 void LoadPlaylistFile(App& app, const std::string& file) {

@@ -39,6 +39,10 @@ class WaveRecorder {
   virtual int State() = 0;
   // Ends the recording and writes it as a WAV file (GBK path).
   virtual bool StopAndSave(const std::string& path, bool overwrite) = 0;
+  // The WAV file the recording is written into while it runs, so that it
+  // never has to be held in memory; after a failed save it holds the whole
+  // recording for the user.  "" when there is none (after a successful save).
+  virtual std::string SpoolFile() { return {}; }
 };
 
 }  // namespace tk

@@ -38,7 +38,10 @@ class Platform {
   virtual bool FileExists(const std::string& path) = 0;  // files and folders
   virtual bool ReadFile(const std::string& path, std::string* bytes) = 0;
   // Replaces the file atomically: a failed write leaves the old one intact.
+  // A file the user made read-only is never replaced: the write fails.
   virtual bool WriteFile(const std::string& path, const std::string& bytes) = 0;
+  // The file exists and carries the read-only mark.
+  virtual bool IsReadOnly(const std::string& path) { return false; }
   virtual bool CreateDirectories(const std::string& path) = 0;
   // Entries matching `pattern` (a path whose last part may hold * and ?;
   // case-insensitive), "." and ".." included as the platform gives them.
@@ -130,6 +133,9 @@ class NativeWindows {
   // FindWindowA(className, NULL).
   virtual NativeHandle FindWindow(const std::string& className) = 0;
   virtual Rect ScreenRect() = 0;  // the primary screen
+  // The work area (the screen without the taskbar) of the screen that holds
+  // most of `place`, or of the one nearest to it when none does.
+  virtual Rect WorkAreaNear(const Rect& place) { return ScreenRect(); }
 };
 
 }  // namespace tk

@@ -222,15 +222,38 @@ TEST(Recording, AFailedSaveIsReportedAndNotShown) {
   RecordingPlayer t;
   t.DoubleClick(0);
   t.Click("录音按钮");
+  const std::string spool = t.Recorder().SpoolFile();
+  ASSERT_FALSE(spool.empty());
+  t.ui.Advance(1000);
   t.sys.failWrites = true;
   t.Click("停止按钮");
   EXPECT_TRUE(t.sys.programsRun.empty());
   ASSERT_EQ(t.ui.boxes.size(), 1u);
-  EXPECT_EQ(t.ui.boxes[0].text, "录音保存失败：" + Saved("歌1(录音)1.wav"));
+  // The audio is not lost: the message names the file that holds it.
+  EXPECT_EQ(t.ui.boxes[0].text,
+            "录音保存失败：" + Saved("歌1(录音)1.wav") + "\r\n录音没有丢失，保存在：" + spool);
+  const std::string kept = t.File(spool);
+  ASSERT_EQ(kept.size(), 44u + 32000u);
+  EXPECT_EQ(kept.substr(0, 4), "RIFF");
+  EXPECT_EQ(Le(kept, 40, 4), 32000u);
   EXPECT_EQ(t.ui.boxes[0].flags, tk::MbIconWarning);
   EXPECT_EQ(t.Button(), "录音");
   EXPECT_EQ(t.Timer(), 0);
   EXPECT_EQ(t.app.player.recordingCount, 1);
+}
+
+TEST(Recording, ASavedRecordingLeavesNoSpoolFileBehind) {
+  RecordingPlayer t;
+  t.DoubleClick(0);
+  t.Click("录音按钮");
+  const std::string spool = t.Recorder().SpoolFile();
+  EXPECT_TRUE(t.sys.FileExists(spool));
+  t.ui.Advance(500);
+  t.Click("停止按钮");
+  EXPECT_EQ(t.Recorder().saved, Paths{Saved("歌1(录音)1.wav")});
+  EXPECT_FALSE(t.sys.FileExists(spool));
+  EXPECT_EQ(t.Recorder().SpoolFile(), "");
+  EXPECT_TRUE(t.ui.boxes.empty());
 }
 
 TEST(Recording, FileNamesHoldNoPathOrCommandCharacters) {

@@ -96,6 +96,8 @@ void FakeRecorder::SetFormat(int c, int rate, int bits) {
 
 void FakeRecorder::Start() {
   if (failStart) return;
+  spool_ = spoolFolder + "\\录音-" + std::to_string(++spoolCount_) + ".wav";
+  sys_.AddFile(spool_, "");
   recording_ = true;
   paused_ = false;
   recordedMs_ = 0;
@@ -139,7 +141,6 @@ bool FakeRecorder::StopAndSave(const std::string& path, bool overwrite) {
       bits = bitsPerSample ? bitsPerSample : 16;
   uint32_t block = uint32_t(c * bits / 8), byteRate = uint32_t(rate) * block;
   uint32_t dataBytes = uint32_t(ms * rate / 1000) * block;
-  if (!overwrite && sys_.FileExists(path)) return false;
   std::string wav = "RIFF";
   Put32(wav, 36 + dataBytes);
   wav += "WAVEfmt ";
@@ -153,7 +154,11 @@ bool FakeRecorder::StopAndSave(const std::string& path, bool overwrite) {
   wav += "data";
   Put32(wav, dataBytes);
   wav.append(dataBytes, '\0');
+  sys_.AddFile(spool_, wav);  // the whole recording, kept when the save fails
+  if (!overwrite && sys_.FileExists(path)) return false;
   if (!sys_.WriteFile(path, wav)) return false;
+  sys_.RemoveFile(spool_);
+  spool_.clear();
   saved.push_back(path);
   return true;
 }

@@ -44,6 +44,7 @@ struct Machine {
     std::string bytes;
     int64_t mediaLengthMs = -1;  // >= 0: an audio file the player can open
     int mediaFault = 0;          // a MediaFault: how an opened file fails to play
+    bool readOnly = false;       // the user's read-only mark: writes fail
   };
   std::map<std::string, Node> files;  // key: FileKey(path)
   std::map<std::string, int64_t> registry;  // key: case-folded value name
@@ -82,6 +83,10 @@ class HeadlessPlatform : public Platform {
   // A file that opens with a length of `lengthMs` and then fails as `fault` says.
   void AddBrokenAudioFile(const std::string& path, int64_t lengthMs, MediaFault fault);
   int MediaFaultOf(const std::string& path);
+  // Sets or clears the read-only mark of an existing file.
+  void SetReadOnly(const std::string& path, bool readOnly);
+  // Removes a file (not a folder); false when there is none.
+  bool RemoveFile(const std::string& path);
   // Bytes of a file, or nullopt when there is none.
   std::optional<std::string> FileBytes(const std::string& path);
   // -1 when the path is no audio file.
@@ -119,6 +124,7 @@ class HeadlessPlatform : public Platform {
   bool FileExists(const std::string& path) override;
   bool ReadFile(const std::string& path, std::string* bytes) override;
   bool WriteFile(const std::string& path, const std::string& bytes) override;
+  bool IsReadOnly(const std::string& path) override;
   bool CreateDirectories(const std::string& path) override;
   std::vector<FoundEntry> FindFiles(const std::string& pattern, bool directoriesOnly) override;
   std::string FolderIdentity(const std::string& folder) override;
@@ -202,8 +208,10 @@ class FakeRecorder : public WaveRecorder {
   void Resume() override;
   int State() override;
   bool StopAndSave(const std::string& path, bool overwrite) override;
+  std::string SpoolFile() override { return spool_; }
 
   int channels = 0, sampleRate = 0, bitsPerSample = 0;  // 0: never set
+  std::string spoolFolder = "c:\\temp";  // where recordings are written while they run
   bool paused() const { return paused_; }
   int64_t RecordedMs() const;
   std::vector<std::string> saved;  // paths of successful saves
@@ -213,6 +221,8 @@ class FakeRecorder : public WaveRecorder {
   HeadlessPlatform& sys_;
   bool recording_ = false, paused_ = false;
   int64_t recordedMs_ = 0, resumedAt_ = 0;
+  std::string spool_;
+  int spoolCount_ = 0;
 };
 
 class HeadlessToolkit : public Toolkit {
@@ -394,6 +404,8 @@ class HeadlessWindows : public NativeWindows {
   std::vector<Message> DefaultMessages(NativeHandle window);
   static WindowProc DefaultProc();
   Rect screen{0, 0, 1024, 768};
+  // The screens' work areas; none: the screen above is the only one, all work area.
+  std::vector<Rect> workAreas;
 
   WindowProc SetWindowProc(NativeHandle window, WindowProc proc) override;
   WindowProc GetWindowProc(NativeHandle window) override;
@@ -408,6 +420,7 @@ class HeadlessWindows : public NativeWindows {
   bool MoveWindow(NativeHandle window, int x, int y, int width, int height, bool repaint) override;
   NativeHandle FindWindow(const std::string& className) override;
   Rect ScreenRect() override { return screen; }
+  Rect WorkAreaNear(const Rect& place) override;
 
  private:
   struct Foreign {

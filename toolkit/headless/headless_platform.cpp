@@ -234,11 +234,29 @@ bool HeadlessPlatform::ReadFile(const std::string& path, std::string* bytes) {
   return true;
 }
 
+void HeadlessPlatform::SetReadOnly(const std::string& path, bool readOnly) {
+  Machine::Node* node = Lookup(Key(path));
+  if (node && !node->isDirectory) node->readOnly = readOnly;
+}
+
+bool HeadlessPlatform::RemoveFile(const std::string& path) {
+  std::string key;
+  Machine::Node* node = Lookup(Key(path), &key);
+  if (!node || node->isDirectory) return false;
+  machine_->files.erase(key);
+  return true;
+}
+
+bool HeadlessPlatform::IsReadOnly(const std::string& path) {
+  Machine::Node* node = Lookup(Key(path));
+  return node && !node->isDirectory && node->readOnly;
+}
+
 bool HeadlessPlatform::WriteFile(const std::string& path, const std::string& bytes) {
   if (failWrites) return false;
   std::string key;
   Machine::Node* existing = Lookup(Key(path), &key);
-  if (existing && existing->isDirectory) return false;
+  if (existing && (existing->isDirectory || existing->readOnly)) return false;
   std::string parent = ParentKey(key);
   if (!IsDriveRoot(parent)) {
     Machine::Node* folder = Lookup(parent);

@@ -1,5 +1,6 @@
 // Raw windows for the headless layer: rectangles from the toolkit's
 // properties and a window-procedure chain per window.
+#include <algorithm>
 #include <mutex>
 
 #include "toolkit/headless/headless.h"
@@ -117,6 +118,32 @@ NativeHandle HeadlessWindows::FindWindow(const std::string& className) {
     if (f.className == className) return h;
   }
   return nullptr;
+}
+
+}  // namespace tk::headless
+
+namespace tk::headless {
+
+Rect HeadlessWindows::WorkAreaNear(const Rect& place) {
+  if (workAreas.empty()) return screen;
+  // Most overlap first; with none, the least distance between the rectangles.
+  auto overlap = [&](const Rect& a) {
+    int64_t w = int64_t(std::min(a.right, place.right)) - std::max(a.left, place.left);
+    int64_t h = int64_t(std::min(a.bottom, place.bottom)) - std::max(a.top, place.top);
+    return w > 0 && h > 0 ? w * h : 0;
+  };
+  auto distance = [&](const Rect& a) {
+    int64_t dx = std::max<int64_t>({0, int64_t(a.left) - place.right, int64_t(place.left) - a.right});
+    int64_t dy = std::max<int64_t>({0, int64_t(a.top) - place.bottom, int64_t(place.top) - a.bottom});
+    return dx * dx + dy * dy;
+  };
+  const Rect* best = &workAreas.front();
+  for (const Rect& a : workAreas) {
+    if (overlap(a) > overlap(*best) ||
+        (overlap(*best) == 0 && overlap(a) == 0 && distance(a) < distance(*best)))
+      best = &a;
+  }
+  return *best;
 }
 
 }  // namespace tk::headless

@@ -217,6 +217,47 @@ WaveInRecorder::~WaveInRecorder() {
   if (event_) CloseHandle(event_);
 }
 
+namespace {
+
+// A new, uniquely named WAV file in the user's temporary folder (or, when
+// that cannot be written, the program's folder), open for writing.
+HANDLE CreateSpoolFile(std::wstring* path) {
+  std::vector<std::wstring> folders;
+  wchar_t temp[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  if (n > 0 && n <= MAX_PATH) folders.emplace_back(temp, n);
+  wchar_t module[MAX_PATH];
+  DWORD m = GetModuleFileNameW(nullptr, module, MAX_PATH);
+  std::wstring program(module, m < MAX_PATH ? m : 0);
+  size_t cut = program.find_last_of(L"\\/");
+  if (cut != std::wstring::npos) folders.push_back(program.substr(0, cut + 1));
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  wchar_t stamp[64];
+  swprintf(stamp, 64, L"%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
+           now.wMinute, now.wSecond);
+  for (const std::wstring& folder : folders) {
+    for (int i = 1; i < 1000; ++i) {
+      std::wstring name = folder + L"录音-" + stamp + (i > 1 ? L"-" + std::to_wstring(i) : L"") + L".wav";
+      HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        *path = name;
+        return h;
+      }
+      if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+bool WriteAll(HANDLE h, const char* data, size_t size) {
+  DWORD written = 0;
+  return size == 0 || (::WriteFile(h, data, DWORD(size), &written, nullptr) && written == size);
+}
+
+}  // namespace
+
 void WaveInRecorder::SetFormat(int channels, int sampleRate, int bitsPerSample) {
   if (recording_) return;
   if (channels < 1 || channels > 2) return;
@@ -238,17 +279,29 @@ void WaveInRecorder::Start() {
   format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
   if (!event_) event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (!event_) return;
-  if (waveInOpen(&device_, WAVE_MAPPER, &format, DWORD_PTR(event_), 0, CALLBACK_EVENT) !=
-      MMSYSERR_NOERROR) {
+  // The samples go to a file as they come: an hour holds over 100 MB, and a
+  // save that fails at the end must not lose them.
+  std::wstring spoolPath;
+  HANDLE spool = CreateSpoolFile(&spoolPath);
+  if (spool == INVALID_HANDLE_VALUE) return;
+  const std::string header = WaveHeader(channels_, sampleRate_, bits_, 0);
+  if (!WriteAll(spool, header.data(), header.size()) ||
+      waveInOpen(&device_, WAVE_MAPPER, &format, DWORD_PTR(event_), 0, CALLBACK_EVENT) !=
+          MMSYSERR_NOERROR) {
     device_ = nullptr;
+    CloseHandle(spool);
+    DeleteFileW(spoolPath.c_str());
     return;
   }
+  spool_ = spool;
+  spoolPath_ = spoolPath;
+  dataBytes_ = 0;
+  spoolFailed_ = false;
   // Four buffers of a tenth of a second each.
   size_t bytes = std::max<size_t>(format.nAvgBytesPerSec / 10 / format.nBlockAlign, 64) *
                  format.nBlockAlign;
   buffers_.assign(4, std::vector<char>(bytes));
   headers_.assign(4, WAVEHDR{});
-  data_.clear();
   for (size_t i = 0; i < headers_.size(); ++i) {
     headers_[i].lpData = buffers_[i].data();
     headers_[i].dwBufferLength = DWORD(bytes);
@@ -268,12 +321,22 @@ void WaveInRecorder::Start() {
   recording_ = true;
 }
 
-// Takes the filled buffers and hands them back to the device while running.
-// Called with mutex_ held, or after the collector has ended.
+// Writes the filled buffers to the spool file and hands them back to the
+// device while running.  Called with mutex_ held, or after the collector
+// has ended.
 void WaveInRecorder::Collect() {
+  // A WAV file counts its data in 32 bits; what lies beyond is not kept.
+  const uint32_t room = 0xFFFFFFFFu - 44u;
   for (WAVEHDR& h : headers_) {
     if (!(h.dwFlags & WHDR_DONE)) continue;
-    data_.append(h.lpData, h.dwBytesRecorded);
+    uint32_t take = std::min<uint32_t>(h.dwBytesRecorded, room - dataBytes_);
+    take -= take % uint32_t(channels_ * bits_ / 8);
+    if (!spoolFailed_ && take > 0) {
+      if (WriteAll(spool_, h.lpData, take))
+        dataBytes_ += take;
+      else
+        spoolFailed_ = true;
+    }
     h.dwBytesRecorded = 0;
     h.dwFlags &= ~DWORD(WHDR_DONE);
     if (running_) waveInAddBuffer(device_, &h, sizeof(WAVEHDR));
@@ -290,6 +353,8 @@ void WaveInRecorder::Resume() {
 
 int WaveInRecorder::State() { return recording_ ? 1 : 0; }
 
+std::string WaveInRecorder::SpoolFile() { return spoolPath_.empty() ? std::string() : Narrow(spoolPath_); }
+
 void WaveInRecorder::Finish() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -304,26 +369,35 @@ void WaveInRecorder::Finish() {
   device_ = nullptr;
   headers_.clear();
   buffers_.clear();
+  // The header now tells the length, so the file is whole wherever it ends up.
+  const std::string header = WaveHeader(channels_, sampleRate_, bits_, dataBytes_);
+  if (SetFilePointer(spool_, 0, nullptr, FILE_BEGIN) != 0 ||
+      !WriteAll(spool_, header.data(), header.size()) || !FlushFileBuffers(spool_))
+    spoolFailed_ = true;
+  CloseHandle(spool_);
+  spool_ = INVALID_HANDLE_VALUE;
   recording_ = false;
 }
 
 bool WaveInRecorder::StopAndSave(const std::string& path, bool overwrite) {
   if (!recording_) return false;
   Finish();
-  std::string bytes = WaveHeader(channels_, sampleRate_, bits_, uint32_t(data_.size()));
-  bytes += data_;
-  data_.clear();
-  data_.shrink_to_fit();
+  if (spoolFailed_) return false;  // what was written stays in the spool file
   std::wstring file = Wide(path);
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr,
-                         overwrite ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = ::WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
-            written == bytes.size();
-  CloseHandle(h);
-  if (!ok) DeleteFileW(file.c_str());
-  return ok;
+  if (file.empty()) return false;
+  // Moved, or copied across volumes; the spool file stays when that fails.
+  DWORD flags = MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH;
+  if (overwrite) {
+    DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+      return false;
+    flags |= MOVEFILE_REPLACE_EXISTING;
+  } else if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return false;
+  }
+  if (!MoveFileExW(spoolPath_.c_str(), file.c_str(), flags)) return false;
+  spoolPath_.clear();
+  return true;
 }
 
 }  // namespace tk

@@ -61,6 +61,7 @@ class WaveInRecorder : public WaveRecorder {
   void Resume() override;
   int State() override;
   bool StopAndSave(const std::string& path, bool overwrite) override;
+  std::string SpoolFile() override;
 
   // The 44-byte header of a PCM WAV file holding `dataBytes` bytes.
   static std::string WaveHeader(int channels, int sampleRate, int bitsPerSample,
@@ -76,7 +77,10 @@ class WaveInRecorder : public WaveRecorder {
   std::vector<std::vector<char>> buffers_;
   std::thread collector_;
   std::mutex mutex_;
-  std::string data_;
+  HANDLE spool_ = INVALID_HANDLE_VALUE;  // the WAV file being written
+  std::wstring spoolPath_;
+  uint32_t dataBytes_ = 0;
+  bool spoolFailed_ = false;  // a write to it failed (disk full...)
   bool running_ = false;  // the collector re-queues buffers while set
   bool recording_ = false;
 };

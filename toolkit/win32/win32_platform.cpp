@@ -58,9 +58,29 @@ bool Win32Platform::ReadFile(const std::string& path, std::string* bytes) {
   return ok;
 }
 
+namespace {
+
+bool ReadOnlyFile(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+}  // namespace
+
+bool Win32Platform::IsReadOnly(const std::string& path) {
+  return !path.empty() && ReadOnlyFile(Wide(path));
+}
+
 bool Win32Platform::WriteFile(const std::string& path, const std::string& bytes) {
   std::wstring target = Wide(path);
   if (target.empty()) return false;
+  // Some systems let the rename below replace a read-only file; the user
+  // marked it so that it stays as it is.
+  if (ReadOnlyFile(target)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   std::wstring temp = target + L".tmp";
   HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -71,6 +91,7 @@ bool Win32Platform::WriteFile(const std::string& path, const std::string& bytes)
               written == bytes.size())) &&
             FlushFileBuffers(h);
   CloseHandle(h);
+  if (ok && ReadOnlyFile(target)) ok = false;  // marked while the bytes were written
   if (ok)
     ok = MoveFileExW(temp.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -356,6 +377,19 @@ NativeHandle Win32NativeWindows::FindWindow(const std::string& className) {
 
 Rect Win32NativeWindows::ScreenRect() {
   return Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+Rect Win32NativeWindows::WorkAreaNear(const Rect& place) {
+  RECT r = {place.left, place.top, place.right, place.bottom};
+  MONITORINFO info = {};
+  info.cbSize = sizeof(info);
+  HMONITOR monitor = MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST);
+  if (monitor && GetMonitorInfoW(monitor, &info))
+    return Rect{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+  RECT work;
+  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
+    return Rect{work.left, work.top, work.right, work.bottom};
+  return ScreenRect();
 }
 
 }  // namespace tk

@@ -29,6 +29,7 @@ class Win32Platform : public Platform {
   bool ReadFile(const std::string& path, std::string* bytes) override;
   // Writes "<path>.tmp" beside the file, then moves it over the old one.
   bool WriteFile(const std::string& path, const std::string& bytes) override;
+  bool IsReadOnly(const std::string& path) override;
   bool CreateDirectories(const std::string& path) override;
   std::vector<FoundEntry> FindFiles(const std::string& pattern, bool directoriesOnly) override;
   std::string FolderIdentity(const std::string& folder) override;
@@ -76,6 +77,7 @@ class Win32NativeWindows : public NativeWindows {
   bool MoveWindow(NativeHandle window, int x, int y, int width, int height, bool repaint) override;
   NativeHandle FindWindow(const std::string& className) override;
   Rect ScreenRect() override;
+  Rect WorkAreaNear(const Rect& place) override;
 };
 
 // The class name of every top-level window the toolkit creates.

@@ -1,0 +1,235 @@
+// The settings file as users leave it: saved by a modern editor in another
+// encoding, made read-only, or holding places that lie off every screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lyrics_fixture.h"
+#include "player/settings_ini.h"
+#include "player/song_list.h"
+#include "player/startup.h"
+
+namespace {
+
+using tk::Prop;
+using tk::headless::ProcessExit;
+
+const char kReadOnlyMessage[] = "文件为只读，无法保存：";
+const char kUnreadableMessage[] = "设置文件的编码无法转换，设置不会保存，文件保持原样：";
+
+std::string Utf16Bytes(const std::u16string& text, bool bigEndian, bool mark) {
+  std::u16string units = mark ? u"\uFEFF" + text : text;
+  std::string out;
+  for (char16_t u : units) {
+    const char hi = char(u >> 8), lo = char(u & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  }
+  return out;
+}
+
+std::string Utf8Bytes(const char* u8text, bool mark) {
+  return (mark ? std::string("\xEF\xBB\xBF") : std::string()) + u8text;
+}
+
+// The same settings in GBK (this file's narrow literals) and in Unicode.
+const char kGbkSettings[] =
+    "[界面布局]\r\n启动窗口左边=321\r\n音量位置=40\r\n[歌词服务]\r\n主机=歌词.example\r\n";
+const char kUtf8Settings[] =
+    u8"[界面布局]\r\n启动窗口左边=321\r\n音量位置=40\r\n[歌词服务]\r\n主机=歌词.example\r\n";
+const char16_t kUtf16Settings[] =
+    u"[界面布局]\r\n启动窗口左边=321\r\n音量位置=40\r\n[歌词服务]\r\n主机=歌词.example\r\n";
+
+int CountBoxes(TestApp& t, const std::string& text) {
+  int n = 0;
+  for (const auto& box : t.ui.boxes) n += box.text == text;
+  return n;
+}
+
+void Exit(TestApp& t) { EXPECT_THROW(t.Menu("退出(ESC)"), ProcessExit); }
+
+TEST(SettingsEncoding, ConvertsWhatAnEditorSavedAndWritesItBackAsGbk) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"GBK", kGbkSettings},
+      {"UTF-8 with mark", Utf8Bytes(kUtf8Settings, true)},
+      {"UTF-8 without mark", Utf8Bytes(kUtf8Settings, false)},
+      {"UTF-16 LE", Utf16Bytes(kUtf16Settings, false, true)},
+      {"UTF-16 BE", Utf16Bytes(kUtf16Settings, true, true)},
+  };
+  for (const auto& c : cases) {
+    std::string gbk;
+    ASSERT_TRUE(player::IniTextAsGbk(c.bytes, &gbk)) << c.name;
+    EXPECT_EQ(gbk, kGbkSettings) << c.name;
+
+    TestApp t;
+    const std::string path = t.Run("\\设置.INI");
+    t.sys.AddFile(path, c.bytes);
+    t.Start();
+    EXPECT_EQ(t.ui.GetInt(t.Main(), Prop::Left), 321) << c.name;
+    EXPECT_EQ(t.Int("音量大小", Prop::Position), 40) << c.name;
+    Exit(t);
+    // Every value is kept, in GBK, with what exit wrote beside it.
+    const std::string after = t.File(path);
+    EXPECT_EQ(after.find('\0'), std::string::npos) << c.name;
+    EXPECT_NE(after.rfind("[界面布局]\r\n启动窗口左边=321\r\n", 0), std::string::npos) << c.name;
+    EXPECT_EQ(player::ReadIniText(t.sys, path, "歌词服务", "主机", ""), "歌词.example") << c.name;
+    EXPECT_EQ(player::ReadIniText(t.sys, path, "列表文件", "模式", ""), "") << c.name;
+    EXPECT_EQ(player::ReadIniText(t.sys, path, "歌词设置", "目录", ""),
+              "d:\\Program Files\\音乐播放器\\lrc\\")
+        << c.name;
+    std::string again;
+    ASSERT_TRUE(player::IniTextAsGbk(after, &again)) << c.name;
+    EXPECT_EQ(again, after) << c.name << ": written as GBK";
+    EXPECT_TRUE(t.ui.boxes.empty()) << c.name;
+  }
+}
+
+TEST(SettingsEncoding, AFileThatCannotBeHeldAsGbkIsNeitherReadNorWritten) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8 with a character beyond GBK",
+       Utf8Bytes(u8"[界面布局]\r\n启动窗口左边=321\r\n[x]\r\n名=\U0001F3B5\r\n", true)},
+      {"UTF-8 without mark, beyond GBK",
+       Utf8Bytes(u8"[界面布局]\r\n启动窗口左边=321\r\n[x]\r\n名=ก\r\n", false)},
+      {"UTF-16 LE beyond GBK", Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n名=ก\r\n", false, true)},
+      {"UTF-16 LE, odd length", Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n", false, true) + "x"},
+      {"UTF-16 LE, lone surrogate", Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n名=\xD800\r\n", false, true)},
+      {"UTF-16 LE without mark", Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n", false, false)},
+      {"UTF-8 with mark, ill-formed", Utf8Bytes("[a]\r\nk=\xC3\x28\r\n", true)},
+  };
+  for (const auto& c : cases) {
+    std::string gbk;
+    EXPECT_FALSE(player::IniTextAsGbk(c.bytes, &gbk)) << c.name;
+
+    TestApp t;
+    const std::string path = t.Run("\\设置.INI");
+    t.sys.AddFile(path, c.bytes);
+    t.Start();
+    EXPECT_EQ(t.ui.GetInt(t.Main(), Prop::Left), 100) << c.name << ": defaults";
+    player::WriteSetting(t.app, "界面布局", "音量位置", "10");
+    Exit(t);  // writes many keys
+    EXPECT_EQ(t.File(path), c.bytes) << c.name << ": the file is untouched";
+    EXPECT_EQ(CountBoxes(t, kUnreadableMessage + path), 1) << c.name << ": told once";
+    EXPECT_EQ(t.ui.boxes.size(), 1u) << c.name;
+  }
+}
+
+TEST(SettingsEncoding, GbkThatIsNoUtf8StaysGbk) {
+  // Plain GBK texts, also ones whose bytes look partly like UTF-8.
+  for (const char* text : {"[a]\r\nk=中文\r\n", "[界面布局]\r\n启动窗口左边=5\r\n", "k=\xC3\xA9\xD6\xD0\r\n",
+                           "plain ASCII\r\n", ""}) {
+    std::string gbk;
+    ASSERT_TRUE(player::IniTextAsGbk(text, &gbk)) << text;
+    EXPECT_EQ(gbk, text);
+  }
+}
+
+TEST(ReadOnlyFiles, AreLeftAsTheyAreAndReportedOncePerFile) {
+  TestApp t;
+  const std::string settings = t.Run("\\设置.INI");
+  const std::string list = t.Run("\\播放器默认列表.ini");
+  const std::string settingsBytes = std::string(kGbkSettings) + "[列表文件]\r\n模式=单曲循环\r\n";
+  const std::string listBytes = "音乐播放器列表文件\r\nc:\\a.mp3--歌词: ";
+  t.sys.AddFile(settings, settingsBytes);
+  t.sys.AddFile(list, listBytes);
+  t.sys.SetReadOnly(settings, true);
+  t.sys.SetReadOnly(list, true);
+  t.Start();
+  EXPECT_EQ(t.ui.GetInt(t.Main(), Prop::Left), 321);  // read as usual
+  EXPECT_EQ(t.Int("单曲循环(&S)", Prop::Checked), 1);
+
+  for (const char* song : {"c:\\b.mp3", "c:\\c.mp3"}) {
+    player::AddSongToPlaylist(t.app, song);
+    player::SavePlaylistFile(t.app);
+  }
+  EXPECT_FALSE(player::WriteSetting(t.app, "界面布局", "音量位置", "3"));
+  t.Menu("列表循环(&N)");
+  Exit(t);
+  EXPECT_EQ(t.File(settings), settingsBytes);
+  EXPECT_EQ(t.File(list), listBytes);
+  EXPECT_EQ(CountBoxes(t, kReadOnlyMessage + list), 1);
+  EXPECT_EQ(CountBoxes(t, kReadOnlyMessage + settings), 1);
+  EXPECT_EQ(t.ui.boxes.size(), 2u);
+}
+
+TEST(ReadOnlyFiles, AWritableFileIsSavedWithoutAWord) {
+  TestApp t;
+  const std::string list = t.Run("\\播放器默认列表.ini");
+  t.sys.AddFile(list, "音乐播放器列表文件");
+  t.sys.SetReadOnly(list, true);
+  t.sys.SetReadOnly(list, false);
+  t.Start();
+  player::AddSongToPlaylist(t.app, "c:\\b.mp3");
+  player::SavePlaylistFile(t.app);
+  EXPECT_EQ(t.File(list), "音乐播放器列表文件\r\nc:\\b.mp3--歌词: ");
+  EXPECT_TRUE(t.ui.boxes.empty());
+}
+
+TEST(WindowPlace, OffTheWorkAreaComesBackOntoIt) {
+  const tk::Rect area{0, 0, 1024, 728};
+  const tk::Rect right{1024, 0, 2048, 768};  // a second screen
+  const struct {
+    int64_t left, top, width, height;
+    tk::Rect area;
+    player::WindowPlace expected;
+  } cases[] = {
+      {100, 50, 308, 400, area, {100, 50}},                       // inside: unchanged
+      {99999999999, 50, 308, 400, area, {716, 50}},
+      {-32768, -32768, 308, 400, area, {0, 0}},
+      {-32000, -32000, 308, 400, area, {0, 0}},
+      {100, 99999999999, 308, 400, area, {100, 328}},
+      {-99999999999, -99999999999, 308, 400, area, {0, 0}},
+      {321, -12, 308, 400, area, {321, -12}},                     // caption partly above: kept
+      {321, -32, 308, 400, area, {321, -32}},
+      {321, -33, 308, 400, area, {321, 0}},                       // caption out of reach
+      {992, 50, 308, 400, area, {992, 50}},                       // a 32-pixel strip shows
+      {993, 50, 308, 400, area, {716, 50}},
+      {-276, 50, 308, 400, area, {-276, 50}},
+      {-277, 50, 308, 400, area, {0, 50}},
+      {100, 696, 308, 400, area, {100, 696}},
+      {100, 697, 308, 400, area, {100, 328}},                     // below the taskbar's edge
+      {5000, 5000, 2000, 1000, area, {0, 0}},                     // larger than the area
+      {3000, 10, 308, 400, right, {1740, 10}},                    // on the screen it is nearest
+      {1100, 10, 308, 400, right, {1100, 10}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(player::PlaceOnWorkArea(c.left, c.top, c.width, c.height, c.area), c.expected)
+        << c.left << ", " << c.top;
+  }
+}
+
+TEST(WindowPlace, SavedPlacesOffEveryScreenAreBroughtBackWhereTheyAreApplied) {
+  const char* const values[] = {"99999999999", "-32768", "-32000"};
+  for (const char* v : values) {
+    LyricsApp t;
+    t.win.workAreas = {tk::Rect{0, 0, 1024, 728}};
+    const std::string place = std::string("[界面布局]\r\n启动窗口左边=") + v + "\r\n启动窗口顶边=" + v +
+                              "\r\n歌词窗口左边=" + v + "\r\n歌词窗口顶边=" + v +
+                              "\r\n[歌词启动窗口]\r\n是否：=假\r\n";
+    t.sys.AddFile(t.Run("\\设置.INI"), place);
+    t.Start();
+    ASSERT_TRUE(t.Open()) << v;
+    for (tk::ControlRef w : {t.Main(), t.LyricsWindow()}) {
+      tk::Rect r;
+      ASSERT_TRUE(t.win.GetWindowRect(t.ui.Handle(w), &r));
+      EXPECT_GE(r.left, 0) << v;
+      EXPECT_GE(r.top, 0) << v;
+      EXPECT_LE(r.right, 1024) << v;
+      EXPECT_LE(r.bottom, 728) << v;
+    }
+    // The tray restore reads the same keys.
+    t.ui.SetInt(t.Main(), Prop::Top, -32000);
+    t.ui.Fire(t.Main(), tk::EventKind::Tray, 1);
+    EXPECT_GE(t.ui.GetInt(t.Main(), Prop::Left), 0) << v;
+    EXPECT_GE(t.ui.GetInt(t.Main(), Prop::Top), 0) << v;
+    EXPECT_LE(t.ui.GetInt(t.Main(), Prop::Left) + t.ui.GetInt(t.Main(), Prop::Width), 1024) << v;
+    EXPECT_LE(t.ui.GetInt(t.Main(), Prop::Top) + t.ui.GetInt(t.Main(), Prop::Height), 728) << v;
+  }
+}
+
+}  // namespace
