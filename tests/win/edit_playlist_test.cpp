@@ -83,18 +83,7 @@ class ShellWarningRefuser {
   explicit ShellWarningRefuser(DWORD thread)
       : worker_([this, thread] {
           while (!stop_) {
-            EnumThreadWindows(
-                thread,
-                [](HWND h, LPARAM self) -> BOOL {
-                  wchar_t cls[16] = {};
-                  GetClassNameW(h, cls, 16);
-                  if (IsWindowVisible(h) && wcscmp(cls, L"#32770") == 0) {
-                    PostMessageW(h, WM_COMMAND, IDNO, 0);
-                    ++reinterpret_cast<ShellWarningRefuser*>(self)->refused;
-                  }
-                  return TRUE;
-                },
-                reinterpret_cast<LPARAM>(this));
+            EnumThreadWindows(thread, RefuseBox, reinterpret_cast<LPARAM>(this));
             Sleep(20);
           }
         }) {}
@@ -105,6 +94,16 @@ class ShellWarningRefuser {
   std::atomic<int> refused{0};
 
  private:
+  static BOOL CALLBACK RefuseBox(HWND h, LPARAM self) {
+    wchar_t cls[16] = {};
+    GetClassNameW(h, cls, 16);
+    if (IsWindowVisible(h) && wcscmp(cls, L"#32770") == 0) {
+      PostMessageW(h, WM_COMMAND, IDNO, 0);
+      ++reinterpret_cast<ShellWarningRefuser*>(self)->refused;
+    }
+    return TRUE;
+  }
+
   std::atomic<bool> stop_{false};
   std::thread worker_;
 };

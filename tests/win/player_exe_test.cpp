@@ -119,23 +119,23 @@ class RealPlayer {
     pid_ = pi.dwProcessId;
     return WaitUntil([&] {
       main_ = nullptr;
-      EnumWindows(
-          [](HWND h, LPARAM self) -> BOOL {
-            RealPlayer* p = reinterpret_cast<RealPlayer*>(self);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(h, &pid);
-            if (pid == p->pid_ && IsWindowVisible(h) && FindWindowExW(h, nullptr, L"Button", L"停止")) {
-              p->main_ = h;
-              return FALSE;
-            }
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(this));
+      EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(this));
       DWORD_PTR r = 0;
       return main_ && SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
     }) && (playPause_ = FindWindowExW(main_, nullptr, L"Button", L"播放")) != nullptr;
   }
   bool Ended() { return process_ && WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }
+
+  static BOOL CALLBACK FindMainWindow(HWND h, LPARAM self) {
+    RealPlayer* p = reinterpret_cast<RealPlayer*>(self);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid == p->pid_ && IsWindowVisible(h) && FindWindowExW(h, nullptr, L"Button", L"停止")) {
+      p->main_ = h;
+      return FALSE;
+    }
+    return TRUE;
+  }
 
   LRESULT Send(HWND h, UINT msg, WPARAM w = 0, LPARAM l = 0) {
     DWORD_PTR r = 0;
