@@ -157,7 +157,7 @@ TEST(PlayModes, FileThatOnlySaysItPlaysIsPassedOver) {
   }
 }
 
-// Songs of under a second play; the Part's first-tick end applies to them.
+// Songs of under a second play; they end at the first tick like any song whose end has come.
 TEST(PlayModes, SongsUnderASecondPlayAndEndAtTheFirstTick) {
   for (int64_t lengthMs : {400, 999}) {
     SCOPED_TRACE(lengthMs);
