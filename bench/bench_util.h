@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,5 +45,16 @@ class FolderPlatform : public tk::Win32Platform {
  private:
   std::string dir_;
 };
+
+// The arguments every benchmark takes, "FOLDER [samples]": false, after the
+// usage line, when FOLDER is missing; else the samples (at least 1).
+inline bool FolderAndSamples(int argc, char** argv, const char* program, int fallback, int* samples) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FOLDER [samples]\n", program);
+    return false;
+  }
+  *samples = argc > 2 ? std::max(1, std::atoi(argv[2])) : fallback;
+  return true;
+}
 
 }  // namespace bench

@@ -107,11 +107,8 @@ struct Bench {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: drop_files_bench FOLDER [samples]\n");
-    return 2;
-  }
-  const int samples = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  int samples = 0;
+  if (!bench::FolderAndSamples(argc, argv, "drop_files_bench", 5, &samples)) return 2;
   const std::string root = argv[1];
   const std::string folder = root + "\\drop";
   CreateDirectoryW(bench::Wide(root).c_str(), nullptr);

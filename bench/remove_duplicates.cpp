@@ -54,11 +54,8 @@ void RowByRow(player::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: remove_duplicates_bench FOLDER [samples]\n");
-    return 2;
-  }
-  const int samples = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  int samples = 0;
+  if (!bench::FolderAndSamples(argc, argv, "remove_duplicates_bench", 3, &samples)) return 2;
   const std::string dir = argv[1];
   CreateDirectoryW(bench::Wide(dir).c_str(), nullptr);
   const std::string source = dir + "\\long.ini";

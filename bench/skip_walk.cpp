@@ -61,11 +61,8 @@ struct Bench {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: skip_walk_bench FOLDER [samples]\n");
-    return 2;
-  }
-  const int samples = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  int samples = 0;
+  if (!bench::FolderAndSamples(argc, argv, "skip_walk_bench", 5, &samples)) return 2;
   CreateDirectoryW(bench::Wide(argv[1]).c_str(), nullptr);
   Bench b(argv[1]);
   const int walked = 2000;
