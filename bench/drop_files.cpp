@@ -25,25 +25,10 @@
 #include "player/dropped_files.h"
 #include "player/main_window.h"
 #include "player/song_list.h"
+#include "tests/win/drop_block.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace {
-
-HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
-  size_t chars = 1;
-  for (const std::wstring& p : paths) chars += p.size() + 1;
-  HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
-  auto* header = static_cast<DROPFILES*>(GlobalLock(block));
-  header->pFiles = sizeof(DROPFILES);
-  header->fWide = TRUE;
-  auto* out = reinterpret_cast<wchar_t*>(header + 1);
-  for (const std::wstring& p : paths) {
-    p.copy(out, p.size());
-    out += p.size() + 1;
-  }
-  GlobalUnlock(block);
-  return block;
-}
 
 struct Bench {
   tk::Win32Toolkit ui;
