@@ -165,16 +165,7 @@ class LocalHttpServer {
       : search_(std::move(searchAnswer)), lyrics_(std::move(lyricsBody)) {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;  // any free port
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    int length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    listen(listener_, 4);
+    listener_ = wintest::ListenOnLoopback(&port_);
     thread_ = std::thread([this] { Serve(); });
   }
   ~LocalHttpServer() {
@@ -195,13 +186,7 @@ class LocalHttpServer {
     while (!stop_) {
       SOCKET client = accept(listener_, nullptr, nullptr);
       if (client == INVALID_SOCKET) return;
-      std::string request;
-      char buffer[1024];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        const int got = recv(client, buffer, sizeof buffer, 0);
-        if (got <= 0) break;
-        request.append(buffer, size_t(got));
-      }
+      const std::string request = wintest::ReadRequest(client);
       // "GET <path> HTTP/1.1"
       const size_t from = request.find(' ') + 1;
       const std::string path = request.substr(from, request.find(' ', from) - from);

@@ -5,6 +5,7 @@
 // - kTrickle: sends the headers, then one byte of the body every `ms`.
 // The status line is "200 OK" unless another one is given.
 // Stop() (or the end of the object) cuts it short at once.
+// ListenOnLoopback and ReadRequest serve any other test server of 127.0.0.1.
 #pragma once
 
 #include "toolkit/win32/win_api.h"
@@ -19,6 +20,34 @@
 
 namespace wintest {
 
+// A socket listening on 127.0.0.1 at a free port, which goes to `*port`
+// (WSAStartup done).
+inline SOCKET ListenOnLoopback(int* port) {
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;  // any free port
+  bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  int length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  *port = ntohs(address.sin_port);
+  listen(listener, 4);
+  return listener;
+}
+
+// A request read up to the end of its headers, or as far as the peer sent it.
+inline std::string ReadRequest(SOCKET client) {
+  std::string request;
+  char buffer[1024];
+  while (request.find("\r\n\r\n") == std::string::npos) {
+    const int got = recv(client, buffer, sizeof buffer, 0);
+    if (got <= 0) break;
+    request.append(buffer, size_t(got));
+  }
+  return request;
+}
+
 class SlowHttpServer {
  public:
   enum Mode { kSilent, kTrickle };
@@ -31,16 +60,7 @@ class SlowHttpServer {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
     stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;  // any free port
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    int length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    listen(listener_, 4);
+    listener_ = ListenOnLoopback(&port_);
     thread_ = std::thread([this] { Serve(); });
   }
   ~SlowHttpServer() {
@@ -69,13 +89,7 @@ class SlowHttpServer {
   void Serve() {
     SOCKET client = accept(listener_, nullptr, nullptr);
     if (client == INVALID_SOCKET) return;
-    std::string request;
-    char buffer[1024];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-      const int got = recv(client, buffer, sizeof buffer, 0);
-      if (got <= 0) break;
-      request.append(buffer, size_t(got));
-    }
+    ReadRequest(client);
     requested_ = true;
     if (onRequest_) onRequest_();
     const std::string head = "HTTP/1.1 " + status_ + "\r\nContent-Length: " + std::to_string(body_.size()) +
