@@ -23,6 +23,7 @@
 #include "player/main_window.h"
 #include "player/song_list.h"
 #include "player_fixture.h"
+#include "test_files.h"
 #include "toolkit/win32/gbk_text.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -30,17 +31,6 @@ namespace {
 
 bool OnDisk(const std::string& path) {
   return GetFileAttributesW(tk::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string Bytes(const std::wstring& path) {
-  std::string bytes;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<none>";
-  char chunk[256];
-  DWORD got = 0;
-  while (ReadFile(h, chunk, sizeof(chunk), &got, nullptr) && got > 0) bytes.append(chunk, got);
-  CloseHandle(h);
-  return bytes;
 }
 
 // The trash Wine's shell recycles into, found as the shell finds it:
@@ -185,7 +175,7 @@ TEST_F(EditPlaylistOnWindows, RecyclesTheSongAndItsLyricsOffTheDisk) {
     ASSERT_EQ(added.size(), 2u);
     for (const std::wstring& name : added) {
       EXPECT_TRUE(name.compare(0, 7, L"歌一.mp3") == 0 || name.compare(0, 7, L"歌一.lrc") == 0) << tk::Narrow(name);
-      EXPECT_EQ(Bytes(trash + L"\\files\\" + name), "ID3");
+      EXPECT_EQ(wintest::FileBytes(trash + L"\\files\\" + name), "ID3");
       EXPECT_NE(GetFileAttributesW((trash + L"\\info\\" + name + L".trashinfo").c_str()), INVALID_FILE_ATTRIBUTES);
     }
   }
@@ -246,7 +236,7 @@ TEST_F(EditPlaylistOnWindows, AFileTheTrashCannotTakeStaysWithItsEntry) {
     DeleteFileW(folder.c_str());
     ASSERT_TRUE(MoveFileW(aside.c_str(), folder.c_str()));
 
-    EXPECT_EQ(Bytes(wdir + L"\\歌二, 副本.mp3"), "ID3");
+    EXPECT_EQ(wintest::FileBytes(wdir + L"\\歌二, 副本.mp3"), "ID3");
     EXPECT_EQ(Rows(), 3);
     EXPECT_EQ(app.player.songPaths[1], dir + "\\歌二, 副本.mp3");
     EXPECT_EQ(ListFile(), list);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "player_fixture.h"
+#include "test_files.h"
 #include "toolkit/win32/gbk_text.h"
 #include "toolkit/win32/win32_platform.h"
 
@@ -30,17 +31,6 @@ std::wstring PlayerExe() {
   const char* env = std::getenv("ORVIK_PLAYER_EXE");
   if (env && *env) return tk::Wide(env);
   return TestProgramFolder() + L"\\..\\toolkit\\win32\\player.exe";
-}
-
-std::string Bytes(const std::wstring& path) {
-  std::string bytes;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<none>";
-  char chunk[65536];
-  DWORD got = 0;
-  while (ReadFile(h, chunk, sizeof(chunk), &got, nullptr) && got > 0) bytes.append(chunk, got);
-  CloseHandle(h);
-  return bytes;
 }
 
 bool Put(const std::wstring& path, const std::string& bytes) {
@@ -237,9 +227,9 @@ TEST(PlayerExe, EndsWithStatusZeroAfterAnySequence) {
 // runs without a skin.
 TEST(PlayerExe, OnlyItsOwnSkinEngineIsEverLoaded) {
   const std::wstring own = TestProgramFolder() + L"\\SkinH_EL.dll";
-  const std::string engine = Bytes(own);
+  const std::string engine = wintest::FileBytes(own);
   ASSERT_GT(engine.size(), 1000u) << "SkinH_EL.dll beside the tests";
-  const std::string planted = Bytes(TestProgramFolder() + L"\\marker_library.dll");
+  const std::string planted = wintest::FileBytes(TestProgramFolder() + L"\\marker_library.dll");
   ASSERT_GT(planted.size(), 100u) << "marker_library.dll beside the tests";
   struct Case {
     const char* name;
@@ -264,10 +254,10 @@ TEST(PlayerExe, OnlyItsOwnSkinEngineIsEverLoaded) {
     ASSERT_TRUE(p.Start());
     EXPECT_FALSE(Exists(dll + L".ran")) << "the planted library ran inside the player";
     if (c.ownAfter) {
-      EXPECT_TRUE(Bytes(dll) == engine);
+      EXPECT_TRUE(wintest::FileBytes(dll) == engine);
       EXPECT_TRUE(GetFileAttributesW(dll.c_str()) & FILE_ATTRIBUTE_HIDDEN);
     } else {
-      EXPECT_TRUE(Bytes(dll) == c.content);
+      EXPECT_TRUE(wintest::FileBytes(dll) == c.content);
     }
     EXPECT_EQ(p.CloseAndWait(), 0);
     EXPECT_FALSE(Exists(dll + L".ran"));

@@ -18,6 +18,7 @@
 #include "toolkit/win32/gbk_text.h"
 #include "toolkit/win32/win32_platform.h"
 #include "toolkit/win32/win32_toolkit.h"
+#include "test_files.h"
 
 namespace wintest {
 namespace {
@@ -34,13 +35,7 @@ class PlatformTest : public ::testing::Test {
     root = tk::Narrow(dir);
   }
   void TearDown() override {
-    std::wstring from = tk::Wide(root);
-    from.push_back(L'\0');
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-    SHFileOperationW(&op);
+    RemoveTree(tk::Wide(root));
   }
   std::string root;
   tk::Win32Platform sys;

@@ -17,18 +17,10 @@
 
 #include "toolkit/win32/gbk_text.h"
 #include "toolkit/win32/win32_platform.h"
+#include "test_files.h"
 
 namespace wintest {
 namespace {
-
-std::wstring PlayerExe() {
-  if (const char* env = std::getenv("ORVIK_PLAYER_EXE")) return tk::Wide(env);
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring dir(self);
-  dir.resize(dir.find_last_of(L'\\'));
-  return dir + L"\\..\\toolkit\\win32\\player.exe";
-}
 
 struct Found {
   DWORD pid;
@@ -140,13 +132,7 @@ TEST(SingleInstance, SecondStartRestoresTheFirstWindowAndEnds) {
   CloseHandle(first.hThread);
   CloseHandle(first.hProcess);
 
-  std::wstring from = dir;
-  from.push_back(L'\0');
-  SHFILEOPSTRUCTW op = {};
-  op.wFunc = FO_DELETE;
-  op.pFrom = from.c_str();
-  op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-  SHFileOperationW(&op);
+  RemoveTree(dir);
 }
 
 // The DLLs that only later commands need (common dialogs, HTTP, COM
@@ -188,13 +174,7 @@ TEST(SingleInstance, DllsOfLaterCommandsAreNotLoadedAtStart) {
   EXPECT_EQ(code, 0u);
   CloseHandle(player.hThread);
   CloseHandle(player.hProcess);
-  std::wstring from = dir;
-  from.push_back(L'\0');
-  SHFILEOPSTRUCTW op = {};
-  op.wFunc = FO_DELETE;
-  op.pFrom = from.c_str();
-  op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-  SHFileOperationW(&op);
+  RemoveTree(dir);
 }
 
 }  // namespace

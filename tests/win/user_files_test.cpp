@@ -15,18 +15,10 @@
 #include "toolkit/win32/win32_media.h"
 #include "toolkit/win32/win32_platform.h"
 #include "player_fixture.h"
+#include "test_files.h"
 
 namespace wintest {
 namespace {
-
-std::wstring PlayerExe() {
-  if (const char* env = std::getenv("ORVIK_PLAYER_EXE")) return tk::Wide(env);
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring dir(self);
-  dir.resize(dir.find_last_of(L'\\'));
-  return dir + L"\\..\\toolkit\\win32\\player.exe";
-}
 
 std::string Bytes(const std::string& path) {
   tk::Win32Platform sys;
