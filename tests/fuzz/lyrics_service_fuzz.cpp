@@ -4,16 +4,20 @@
 // made on it keep it as their authority; every download address of an
 // answer is the configured prefix, an escaped id and "&Code=" with a
 // number; no request ever leaves the configured host; the text helpers
-// cut only what they find.
+// cut only what they find; a body taken as lyrics gives GBK text that is
+// not blank and holds no zero byte, and a markup document or a zero byte
+// outside UTF-16 is never taken.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "lyrics/lyrics_service.h"
+#include "lyrics/text_codec.h"
 #include "player/settings_ini.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/native/test_app.h"
@@ -53,6 +57,52 @@ bool IsEscapedIdAndCode(const std::string& rest) {
   for (char c : number)
     if (c < '0' || c > '9') return false;
   return true;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+// Whether a text is plainly a markup document (its first character starts
+// a tag, or it holds an html, head or body tag).
+bool LooksLikeMarkup(const std::string& text) {
+  if (text.size() >= 2 && text[0] == '<' &&
+      (text[1] == '!' || text[1] == '?' || text[1] == '/' || IsAsciiLetter(text[1])))
+    return true;
+  const std::string lower = Lower(text);
+  return lower.find("<html") != std::string::npos || lower.find("<head") != std::string::npos ||
+         lower.find("<body") != std::string::npos;
+}
+
+// A downloaded body taken as lyrics, or refused.
+void CheckLyricsBody(const std::string& body) {
+  const std::optional<std::string> text = lyrics::LyricsTextOfBody(body);
+  const std::optional<std::string> again = lyrics::LyricsTextOfBody(body);
+  FUZZ_CHECK(text.has_value() == again.has_value() && (!text || *text == *again));
+  const bool utf16 = body.compare(0, 2, "\xFF\xFE") == 0 || body.compare(0, 2, "\xFE\xFF") == 0;
+  if (!utf16 && body.find('\0') != std::string::npos) FUZZ_CHECK(!text);
+  if (!text) return;
+  FUZZ_CHECK(!text->empty());
+  FUZZ_CHECK(text->find('\0') == std::string::npos);
+  FUZZ_CHECK(text->find_first_not_of(" \t\r\n\v\f") != std::string::npos);
+  FUZZ_CHECK(!LooksLikeMarkup(*text));
+  // what is taken is whole GBK characters (0x80 alone is the euro sign)
+  // and no control character but the blanks
+  for (size_t i = 0; i < text->size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>((*text)[i]);
+    FUZZ_CHECK(c >= 0x20 || (c >= '\t' && c <= '\r'));
+    FUZZ_CHECK(c != 0x7F);
+    if (c <= 0x80) continue;
+    FUZZ_CHECK(fuzz::IsGbkPair(*text, i));
+    ++i;
+  }
+  // a body in the system code page that is no UTF-8 stays as it was
+  if (!utf16 && body.compare(0, 3, "\xEF\xBB\xBF") != 0 && !lyrics::IsMultiByteUtf8(body))
+    FUZZ_CHECK(*text == body);
 }
 
 }  // namespace
@@ -130,5 +180,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = lyrics::ConvertUtf16ToText(answer, lyrics::kCodePageSystem);
   FUZZ_CHECK(text.find('\0') == std::string::npos);
   (void)lyrics::DecodeResponseBytes(answer, "UTF-8");
+
+  CheckLyricsBody(answer);
+
+  // The answer as a download, with a status the input picks: text only
+  // from a success, and then exactly the body's lyrics text.
+  {
+    const int statuses[] = {200, 204, 299, 300, 304, 404, 500, 199, 100, 0};
+    const int status = statuses[(address.empty() ? 0 : uint8_t(address.back())) % 10];
+    const std::string download = lyrics::LyricsDownloadAddress(host, "7", "A", "T");
+    t.sys.AddHttpAnswer(download, answer, status);
+    lyrics::LyricsFetchFailure failure = lyrics::LyricsFetchFailure::kNone;
+    int got = -1;
+    const std::string fetched = lyrics::FetchLyricsText(t.app, download, &failure, &got);
+    FUZZ_CHECK(got == status);
+    const std::optional<std::string> body = lyrics::LyricsTextOfBody(answer);
+    if (status >= 200 && status <= 299 && body) {
+      FUZZ_CHECK(failure == lyrics::LyricsFetchFailure::kNone);
+      FUZZ_CHECK(fetched == *body);
+    } else {
+      FUZZ_CHECK(fetched.empty());
+      FUZZ_CHECK(failure != lyrics::LyricsFetchFailure::kNone);
+    }
+  }
   return 0;
 }

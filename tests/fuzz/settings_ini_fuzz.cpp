@@ -2,7 +2,11 @@
 // a section, key and value as the program writes them (well-formed GBK
 // without line breaks; a key without "=").  Setting the key makes it read
 // back as the value and changes no other key that reads from the file; a
-// write that fails leaves the file as it was.
+// write that fails leaves the file as it was.  The file's encoding: a GBK
+// file that is not valid multi-byte UTF-8 is taken byte for byte; the
+// UTF-16 (LE, BE) and UTF-8 (with its mark) forms of a GBK text read back
+// as exactly that text; a file that cannot be read as GBK is never
+// written, by WriteIniText nor by WriteSetting.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -12,8 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "lyrics/text_codec.h"
+#include "lyrics/wide_text.h"
 #include "player/settings_ini.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/native/test_app.h"
 #include "toolkit/headless/headless.h"
 
 namespace {
@@ -44,15 +51,69 @@ void NamesIn(const std::string& text, std::set<std::string>* sections, std::set<
   }
 }
 
+std::string Utf16Bytes(const std::u16string& units, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t u : units) {
+    const char hi = char(u >> 8), lo = char(u & 0xFF);
+    out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+  }
+  return out;
+}
+
+// The encodings of the file's text.
+void CheckEncodings(const std::string& text) {
+  std::string gbk = "\x01(unset)";
+  const bool readable = player::IniTextAsGbk(text, &gbk);
+  const bool marked = text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0 ||
+                      text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  if (!marked && text.find('\0') == std::string::npos && !lyrics::IsMultiByteUtf8(text)) {
+    FUZZ_CHECK(readable);
+    FUZZ_CHECK(gbk == text);
+  }
+  if (readable) FUZZ_CHECK(gbk.find('\0') == std::string::npos);
+
+  // A GBK text (only characters that GBK holds) in the forms an editor saves.
+  const std::string clean = fuzz::CleanGbk(text, std::string(1, '\0'));
+  const std::u16string units = lyrics::GbkToUtf16(clean);
+  if (lyrics::Utf16ToGbk(units) != clean) return;
+  const std::string forms[] = {Utf16Bytes(units, false), Utf16Bytes(units, true),
+                               "\xEF\xBB\xBF" + lyrics::Utf16ToUtf8(units)};
+  for (const std::string& form : forms) {
+    std::string back = "\x01(unset)";
+    FUZZ_CHECK(player::IniTextAsGbk(form, &back));
+    FUZZ_CHECK(back == clean);
+  }
+}
+
+// A settings file that cannot be read is left as it is by WriteSetting.
+void CheckUnreadableSettings(const std::string& text, const std::string& section,
+                             const std::string& key, const std::string& value) {
+  std::string gbk;
+  if (player::IniTextAsGbk(text, &gbk)) return;
+  TestApp t;
+  const std::string path = player::SettingsFilePath(t.app);
+  t.sys.AddFile(path, text);
+  FUZZ_CHECK(!player::WriteSetting(t.app, section, key, value));
+  FUZZ_CHECK(t.File(path) == text);
+  FUZZ_CHECK(!player::WriteSetting(t.app, section, key, value));
+  FUZZ_CHECK(t.File(path) == text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  const std::string section = fuzz::TrimBlanks(fuzz::CleanGbk(in.ConsumeRandomLengthString(40), "\r\n]"));
-  std::string key = fuzz::TrimBlanks(fuzz::CleanGbk(in.ConsumeRandomLengthString(40), "\r\n="));
+  // The program's texts are C strings: no zero byte (a file holding one
+  // cannot be read as text).
+  const std::string nul(1, '\0');
+  const std::string section = fuzz::TrimBlanks(fuzz::CleanGbk(in.ConsumeRandomLengthString(40), "\r\n]" + nul));
+  std::string key = fuzz::TrimBlanks(fuzz::CleanGbk(in.ConsumeRandomLengthString(40), "\r\n=" + nul));
   while (!key.empty() && (key[0] == ';' || key[0] == '[')) key = fuzz::TrimBlanks(key.substr(1));
-  const std::string value = fuzz::TrimBlanks(fuzz::CleanGbk(in.ConsumeRandomLengthString(80), "\r\n"));
+  const std::string value = fuzz::TrimBlanks(fuzz::CleanGbk(in.ConsumeRandomLengthString(80), "\r\n" + nul));
   const std::string text = in.ConsumeRemainingBytesAsString();
+
+  CheckEncodings(text);
+  CheckUnreadableSettings(text, section, key, value);
 
   auto machine = std::make_shared<tk::headless::Machine>();
   tk::headless::HeadlessPlatform sys(machine);
@@ -68,10 +129,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> beforeValues;
   for (const auto& sk : before) beforeValues.push_back(player::ReadIniText(sys, path, sk.first, sk.second, kNone));
 
+  std::string readable;
+  const bool canRead = player::IniTextAsGbk(text, &readable);
   if (!player::WriteIniText(sys, path, section, key, value)) {
     FUZZ_CHECK(sys.FileBytes(path).value_or("") == text);
     return 0;
   }
+  FUZZ_CHECK(canRead);
+  // The file is written as GBK, and a GBK text whose bytes happen to be
+  // valid multi-byte UTF-8 reads back as UTF-8 (an editor's UTF-8 file
+  // without a mark is far likelier than such GBK).  Where the written file
+  // is such a text, what it reads as is no longer what was written, so the
+  // read-back properties hold only for the others.
+  if (lyrics::IsMultiByteUtf8(sys.FileBytes(path).value_or(""))) return 0;
   FUZZ_CHECK(player::ReadIniText(sys, path, section, key, kNone) == value);
   for (size_t k = 0; k < before.size(); ++k) {
     if (before[k].first == section && before[k].second == key) continue;
