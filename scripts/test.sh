@@ -82,6 +82,14 @@ export ORVIK_PLAYER_EXE="$(wine_path "$root/build/win64/toolkit/win32/player.exe
 show_failures "$log_dir/wine.log"
 count_gtest "$log_dir/wine.log" wine
 
+echo "== the real player's exit status after a song ended"
+if tests/win/exit_status.sh "$root/build/win64" "$wine_tmp" >"$log_dir/exit.log" 2>&1; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1)); problems+=("player exit status: $(tail -n1 "$log_dir/exit.log")")
+fi
+tail -n1 "$log_dir/exit.log"
+
 if [ -x tests/fuzz/run.sh ] && [ "${ORVIK_FUZZ_SECONDS:-18}" != 0 ]; then
   # Every fuzz target briefly (seconds each; about 2.5 minutes in all).
   echo "== fuzz smoke runs"
