@@ -5,6 +5,7 @@
 
 #include "lyrics/lrc.h"
 #include "lyrics/script_text.h"
+#include "lyrics/text_codec.h"
 #include "lyrics/wide_text.h"
 #include "player/app.h"
 #include "player/settings_ini.h"
@@ -67,43 +68,6 @@ std::string HttpGetChecked(player::App& app, const std::string& address, bool* o
   if (ok) *ok = answered;
   if (status) *status = answered ? code : 0;
   return answered ? body : std::string();
-}
-
-// The length of the well-formed UTF-8 sequence at text[i] (no overlong
-// forms, no surrogates, nothing beyond U+10FFFF); 0 when there is none.
-size_t Utf8SequenceLength(const std::string& text, size_t i) {
-  const uint8_t b = uint8_t(text[i]);
-  if (b < 0x80) return 1;
-  size_t n;
-  uint8_t low = 0x80, high = 0xBF;  // the allowed range of the second byte
-  if (b >= 0xC2 && b <= 0xDF) {
-    n = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    n = 3;
-    if (b == 0xE0) low = 0xA0;
-    if (b == 0xED) high = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    n = 4;
-    if (b == 0xF0) low = 0x90;
-    if (b == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  const uint8_t second = uint8_t(text[i + 1]);
-  if (second < low || second > high) return 0;
-  for (size_t k = 2; k < n; ++k)
-    if ((uint8_t(text[i + k]) & 0xC0) != 0x80) return 0;
-  return n;
-}
-
-bool IsValidUtf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    const size_t n = Utf8SequenceLength(text, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
 }
 
 // Code page 936: single bytes up to 0x80 (the euro sign), double bytes of a
@@ -446,7 +410,7 @@ std::optional<std::string> LyricsTextOfBody(const std::string& body) {
   } else {
     if (body.find('\0') != std::string::npos) return std::nullopt;
     const bool marked = body.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    if (marked || IsValidUtf8(body))
+    if (marked || IsWellFormedUtf8(body))
       text = DecodeResponseBytes(body, "UTF-8");
     else if (IsValidGbk(body))
       text = body;  // a service or a file in the system code page

@@ -16,6 +16,8 @@ std::string Utf8ToGbk(std::string_view utf8);
 // no encoded surrogates, nothing beyond U+10FFFF, no sequence cut short)
 // and hold at least one character beyond ASCII.
 bool IsMultiByteUtf8(std::string_view bytes);
+// The same without the need for a character beyond ASCII.
+bool IsWellFormedUtf8(std::string_view bytes);
 
 namespace codec_detail {
 

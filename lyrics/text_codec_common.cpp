@@ -7,8 +7,12 @@
 
 namespace lyrics {
 
-bool IsMultiByteUtf8(std::string_view s) {
-  bool multiByte = false;
+namespace {
+
+// Whether the bytes are well-formed UTF-8, and whether they hold a
+// character beyond ASCII.
+bool ScanUtf8(std::string_view s, bool* multiByte) {
+  *multiByte = false;
   const size_t n = s.size();
   for (size_t i = 0; i < n;) {
     const uint8_t c = uint8_t(s[i]);
@@ -36,10 +40,22 @@ bool IsMultiByteUtf8(std::string_view s) {
       const uint8_t t = uint8_t(s[i + k]);
       if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF)) return false;
     }
-    multiByte = true;
+    *multiByte = true;
     i += need + 1;
   }
-  return multiByte;
+  return true;
+}
+
+}  // namespace
+
+bool IsWellFormedUtf8(std::string_view s) {
+  bool multiByte;
+  return ScanUtf8(s, &multiByte);
+}
+
+bool IsMultiByteUtf8(std::string_view s) {
+  bool multiByte;
+  return ScanUtf8(s, &multiByte) && multiByte;
 }
 
 }  // namespace lyrics

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "lyrics/text_codec.h"
 #include "lyrics/wide_text.h"
 #include "player/text_number.h"
 
@@ -74,10 +75,6 @@ bool Utf16Units(const std::string& bytes, size_t from, bool bigEndian, std::u16s
   return true;
 }
 
-bool ValidUtf8(const std::string& text) {
-  return lyrics::Utf16ToUtf8(lyrics::Utf8ToUtf16(text)) == text;
-}
-
 // Only text that comes back unchanged from GBK is taken.
 bool UnitsAsGbk(const std::u16string& units, std::string* gbk) {
   std::string out = lyrics::Utf16ToGbk(units);
@@ -110,11 +107,9 @@ bool IniTextAsGbk(const std::string& bytes, std::string* gbk) {
   if (bytes.find('\0') != std::string::npos) return false;
   if (startsWith("\xEF\xBB\xBF", 3)) {
     const std::string rest = bytes.substr(3);
-    return ValidUtf8(rest) && UnitsAsGbk(lyrics::Utf8ToUtf16(rest), gbk);
+    return lyrics::IsWellFormedUtf8(rest) && UnitsAsGbk(lyrics::Utf8ToUtf16(rest), gbk);
   }
-  const bool multiByte = std::any_of(bytes.begin(), bytes.end(),
-                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (multiByte && ValidUtf8(bytes)) return UnitsAsGbk(lyrics::Utf8ToUtf16(bytes), gbk);
+  if (lyrics::IsMultiByteUtf8(bytes)) return UnitsAsGbk(lyrics::Utf8ToUtf16(bytes), gbk);
   *gbk = bytes;
   return true;
 }
