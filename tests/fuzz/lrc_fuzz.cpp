@@ -70,7 +70,13 @@ void CheckUsualTag(std::string_view tag) {
   if (i != tag.size()) return;
   for (size_t k = fn; k < 3; ++k) f *= 10;
   const auto ms = lyrics::ParseLrcTimeTag(tag);
-  Check(ms.has_value() && *ms == m * 60000 + s * 1000 + f);
+  const int64_t expected = m * 60000 + s * 1000 + f;
+  // A time beyond 32 bits is refused rather than wrapped.
+  if (expected > INT32_MAX) {
+    Check(!ms.has_value());
+    return;
+  }
+  Check(ms.has_value() && *ms == expected);
 }
 
 }  // namespace
