@@ -8,6 +8,18 @@
 //
 // One instance exists per process (window procedures find it through a
 // process-wide pointer); it must be created and used on the GUI thread.
+//
+// The class is defined in several files, one job each (what they share
+// among themselves is in win32_toolkit_internal.h):
+//   win32_toolkit.cpp             set-up, the loaded windows and their lookup,
+//                                 handing events to the handlers, the rest
+//   win32_toolkit_forms.cpp       loading a form: window, controls, menus
+//   win32_toolkit_properties.cpp  GetInt/SetInt/GetText/SetText
+//   win32_toolkit_painting.cpp    transparent labels, background, canvases
+//   win32_toolkit_list_view.cpp   the list view's rows
+//   win32_toolkit_menus.cpp       pop-up menus and the tray icon
+//   win32_toolkit_dialogs.cpp     message boxes and the common dialogs
+//   win32_toolkit_messages.cpp    the window procedures
 #pragma once
 
 #include "toolkit/win32/win_api.h"
