@@ -1,4 +1,5 @@
-// What the rest of the program calls in the lyrics subsystem.
+// The lyrics window ("歌词显示窗口"): its form, opening and closing it, and
+// the colours of its lyric lines.
 #pragma once
 
 #include <cstdint>
@@ -35,31 +36,5 @@ void LoadLyricColours(player::App& app);
 void ApplyLyricColours(player::App& app);
 void ApplyLyricColours(player::App& app, int32_t normal, int32_t highlight);
 void SetUpLyricLineLabels(player::App& app, int32_t normal = 0, int32_t highlight = 0xFFFFFF);
-
-// --- lyric display ---
-// Shows the lines for the position; 0 when there are no lyrics or the
-// window is not loaded, else 1.
-int UpdateLyricsAtPosition(player::App& app, int64_t positionMs, bool force);
-// Writes the eleven labels around line `index` (1-based; 0 = before the
-// first).
-void ShowLyricLinesAround(player::App& app, int32_t index);
-// Empties the eleven line labels (also when playback stops).
-void ClearLyricLines(player::App& app);
-void LyricsWindowSyncTimerTick(player::App& app);
-
-// --- finding and loading lyrics ---
-// A background lookup of the current song's lyrics (while the lyrics
-// window is loaded): found, read and parsed on a worker, shown on the GUI
-// thread.  Only the lookup started last is applied.
-void StartLyricLookup(player::App& app);
-// The same lookup, done at once on the calling (GUI) thread.
-void FindAndLoadCurrentLyrics(player::App& app);
-// Reads and parses the file into lyricTimes / lyricTexts at once; a
-// running lookup no longer applies.  0 (arrays untouched) when there is no
-// such file, else 1 when a line held "]".
-int LoadLrcFile(player::App& app, const std::string& path);
-// Waits for the running lookups and applies their results now (headless
-// runs and tests; the Windows program applies them from its message loop).
-void FinishLyricLookups(player::App& app);
 
 }  // namespace lyrics
