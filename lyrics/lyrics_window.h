@@ -1,5 +1,4 @@
-// The lyrics window ("歌词显示窗口"): its form, opening and closing it, and
-// the colours of its lyric lines.
+// The lyrics window: its form, opening and closing it, its lines' colours.
 #pragma once
 
 #include <cstdint>
