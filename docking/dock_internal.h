@@ -1,4 +1,5 @@
-// Helpers shared by the docking module's files.
+// Helpers shared by the docking module's files (inline; FollowMainWindow is
+// in dock_group.cpp).
 #pragma once
 
 #include "player/app.h"

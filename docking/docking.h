@@ -4,6 +4,11 @@
 //
 // Window indexes are 1-based and never reused: a window opened again is
 // registered again under a new index.
+//
+// One interface for the module's three files: dock_registry.cpp (registry,
+// hooks, edges and the small services), dock_hooks.cpp (the window
+// procedure) and dock_group.cpp (adjacency and the group).  The arithmetic
+// they share, free of any window, is dock_geometry.h.
 #pragma once
 
 #include <cstdint>

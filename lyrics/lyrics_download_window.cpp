@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "docking/docking.h"
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_display.h"
+#include "lyrics/lyrics_lookup.h"
+#include "lyrics/lyrics_window.h"
 #include "lyrics/lyrics_service.h"
 #include "player/app.h"
 #include "player/main_window.h"

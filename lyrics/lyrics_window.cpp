@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "docking/docking.h"
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_display.h"
+#include "lyrics/lyrics_lookup.h"
+#include "lyrics/lyrics_window.h"
 #include "lyrics/lyrics_window_texts.h"
 #include "lyrics/lyrics_download_window.h"
 #include "lyrics/lyrics_window_commands.h"

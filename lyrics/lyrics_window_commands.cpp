@@ -2,14 +2,16 @@
 // always-on-top switch, the two links, the notice timer and the menu "选项".
 #include "lyrics/lyrics_window_commands.h"
 
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_display.h"
+#include "lyrics/lyrics_lookup.h"
+#include "lyrics/lyrics_window.h"
 #include "lyrics/lyrics_download_window.h"
 #include "player/app.h"
 #include "player/explorer_command.h"
 #include "player/main_window.h"
 #include "player/main_window_events.h"
-#include "player/routines.h"
 #include "player/playback.h"
+#include "player/settings_window.h"
 #include "player/song_list.h"
 #include "player/startup.h"
 

@@ -21,8 +21,5 @@ void LoadListColours(App& app, const std::string& file = "");
 void LoadSelectionColours(App& app, const std::string& file = "");
 // "\字体颜色设置.INI": the interface font colour (any existing file counts).
 void LoadFontColour(App& app, const std::string& file = "");
-// Writes the font colour to the interface texts of the main window and,
-// while it is loaded, of the lyrics window.
-void ApplyFontColour(App& app);
 
 }  // namespace player

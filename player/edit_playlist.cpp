@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "docking/docking.h"
-#include "lyrics/lyric_lookup.h"
+#include "lyrics/lyrics_lookup.h"
 #include "player/explorer_command.h"
 #include "player/main_window.h"
 #include "player/playback.h"

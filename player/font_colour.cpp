@@ -1,5 +1,6 @@
-#include "player/colours.h"
-#include "lyrics/lyrics.h"
+#include "player/font_colour.h"
+
+#include "lyrics/lyrics_window.h"
 #include "player/main_window.h"
 
 namespace player {

@@ -1,6 +1,6 @@
 #include "player/main_window_events.h"
 
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_window.h"
 #include "player/main_window.h"
 #include "player/settings_ini.h"
 #include "player/startup.h"

@@ -1,6 +1,6 @@
 // The pinyin initials of the GBK double-byte characters, as the song search
 // matches them: the first letter of the initial consonant of a character's
-// first Mandarin reading.  The table is generated (pinyin_initials_table.cpp,
+// first Mandarin reading.  The table is generated (pinyin_initials.cpp,
 // by scripts/gen_pinyin_initials.py).
 #pragma once
 

@@ -1,12 +1,14 @@
 // What runs by itself while a song plays: the play-time timer (caption
 // rotation, progress, elapsed time, end of a track), the end-of-track policy
 // of the play modes, the title marquee and the four mode toggles.
+#include "player/play_modes.h"
+
 #include <cstring>
 
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_window.h"
 #include "player/main_window.h"
-#include "player/routines.h"
 #include "player/playback.h"
+#include "player/recording.h"
 
 namespace player {
 namespace {

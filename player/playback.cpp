@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <random>
 
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_display.h"
+#include "lyrics/lyrics_lookup.h"
+#include "lyrics/lyrics_window.h"
 #include "player/add_songs.h"
 #include "player/main_window.h"
-#include "player/routines.h"
+#include "player/recording.h"
 #include "player/row_colour.h"
 
 namespace player {

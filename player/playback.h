@@ -1,5 +1,5 @@
-// Playback: the transport of the main window, the play modes and the end of
-// a track, the time display and the title marquee.
+// Playback: the transport of the main window, the walk past entries that do
+// not play, and the time display.
 #pragma once
 
 #include <cstdint>
@@ -47,18 +47,5 @@ void StopMenuSelected(App& app);
 std::string FormatPlayTime(int64_t seconds);
 // A uniformly random entry number from 1 to the count; 0 for an empty list.
 int PickRandomSong(App& app);
-
-// --- what runs by itself while a song plays ---
-void PlayTimeTimerTick(App& app);
-void HandleTrackEnd(App& app);
-void SongScrollTimerTick(App& app);
-void SingleLoopModeMenuSelected(App& app);
-void ListLoopModeMenuSelected(App& app);
-void SequentialModeMenuSelected(App& app);
-void RandomModeMenuSelected(App& app);
-
-// The window caption moved on by one character: a leading two-byte GBK
-// character moves to the end whole, anything else by one byte.
-std::string RotateCaption(const std::string& caption);
 
 }  // namespace player

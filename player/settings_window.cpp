@@ -6,8 +6,9 @@
 #include <iterator>
 
 #include "docking/docking.h"
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_window.h"
 #include "player/colours.h"
+#include "player/font_colour.h"
 #include "player/settings_ini.h"
 #include "player/startup.h"
 #include "player/skin.h"

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "player/skin_data.h"
+
 namespace player {
 
 std::string SkinEngineDllPath(App& app) { return app.sys.RunDirectory() + "\\SkinH_EL.dll"; }

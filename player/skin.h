@@ -12,10 +12,6 @@ namespace player {
 // Skin number of each entry "皮肤1" .. "皮肤14" ("第几" = "1" .. "14").
 constexpr int kSkinTable[14] = {1, 2, 6, 8, 9, 10, 13, 18, 19, 20, 25, 27, 30, 33};
 
-constexpr int kSkinDataCount = 33;  // skinData: skin numbers 1 .. 33
-// The skin block of `skinNumber` in the engine's format; empty outside 1..33.
-std::string SkinData(int skinNumber);
-
 // The platform calls behind skins.  Paths are GBK bytes.
 class SkinEngine {
  public:

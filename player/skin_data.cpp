@@ -1,10 +1,11 @@
 // skinData: the 33 skins, each one block in the skin engine's format
 // (skin/skin_format.h), built at compile time from its colours.  The
 // fourteen numbers of the skin table are the ones the user can choose.
+#include "player/skin_data.h"
+
 #include <array>
 #include <cstdint>
 
-#include "player/skin.h"
 #include "skin/skin_format.h"
 
 namespace player {

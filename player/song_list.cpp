@@ -1,7 +1,7 @@
 #include "player/song_list.h"
 
 #include "player/main_window.h"
-#include "player/routines.h"
+#include "player/row_colour.h"
 #include "player/settings_ini.h"
 
 namespace player {

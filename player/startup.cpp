@@ -5,10 +5,14 @@
 #include <string>
 
 #include "docking/docking.h"
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_window.h"
 #include "player/colours.h"
+#include "player/dropped_files.h"
+#include "player/font_colour.h"
 #include "player/main_window.h"
-#include "player/routines.h"
+#include "player/play_modes.h"
+#include "player/playback.h"
+#include "player/recording.h"
 #include "player/skin.h"
 #include "player/settings_ini.h"
 #include "player/song_list.h"

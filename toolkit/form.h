@@ -1,6 +1,6 @@
 // Form descriptions: a window and its controls as plain data.
 //
-// A form is described once (player/main_window_form.cpp and friends) and
+// A form is described once (player/main_window.cpp and friends) and
 // loaded by either toolkit layer.  Control names are the program's own GBK
 // texts ("播放暂停按钮"); a control is addressed by ControlRef: the form's
 // window id and the control's id, which is its 1-based place in the

@@ -2,7 +2,7 @@
 // the download link, which opens only web addresses.
 #include <gtest/gtest.h>
 
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_window.h"
 #include "lyrics/lyrics_download_window.h"
 #include "lyrics/lyrics_window_commands.h"
 #include "player/about_window.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "player/colours.h"
+#include "player/font_colour.h"
 #include "playback_fixture.h"
 
 namespace {

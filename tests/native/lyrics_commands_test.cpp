@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "lyrics/lyrics_window_commands.h"
+#include "lyrics/lyrics_lookup.h"
+#include "lyrics/lyrics_window.h"
 #include "lyrics_fixture.h"
 #include "player/playback.h"
 #include "player/song_list.h"

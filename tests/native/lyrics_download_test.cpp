@@ -11,6 +11,7 @@
 #include "lyrics/lyrics_service.h"
 #include "lyrics/lyrics_window_commands.h"
 #include "player/about_window.h"
+#include "lyrics/lyrics_lookup.h"
 #include "lyrics_fixture.h"
 #include "player/playback.h"
 #include "player/song_list.h"

@@ -12,7 +12,7 @@
 
 #include "lyrics/gui_dispatch.h"
 #include "lyrics/lyric_files.h"
-#include "lyrics/lyric_lookup.h"
+#include "lyrics/lyrics_lookup.h"
 #include "lyrics_fixture.h"
 #include "player/playback.h"
 #include "player/song_list.h"

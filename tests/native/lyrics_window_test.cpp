@@ -2,6 +2,9 @@
 // lyric colours, the line labels and the lines shown at a position.
 #include <gtest/gtest.h>
 
+#include "lyrics/lyrics_display.h"
+#include "lyrics/lyrics_lookup.h"
+#include "lyrics/lyrics_window.h"
 #include "lyrics_fixture.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // timer's caption rotation and the title marquee.
 #include <gtest/gtest.h>
 
+#include "player/play_modes.h"
 #include "playback_fixture.h"
 
 namespace {

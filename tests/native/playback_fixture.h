@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_window.h"
 #include "player/playback.h"
 #include "player/song_list.h"
 #include "test_app.h"

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <functional>
 
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_window.h"
 #include "lyrics/lyrics_download_window.h"
 #include "lyrics/lyrics_window_commands.h"
 #include "player/about_window.h"
 #include "player/settings_ini.h"
 #include "player/settings_window.h"
 #include "player/skin.h"
+#include "player/skin_data.h"
 #include "test_app.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "player/skin.h"
+#include "player/skin_data.h"
 #include "skin/skin_format.h"
 #include "test_app.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_window.h"
 #include "player/app.h"
 #include "player/main_window.h"
 #include "player_fixture.h"

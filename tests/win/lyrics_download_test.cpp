@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_window.h"
 #include "lyrics/lyrics_download_window.h"
 #include "lyrics/lyrics_service.h"
 #include "lyrics/lyrics_window_commands.h"

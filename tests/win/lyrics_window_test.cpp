@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_window.h"
 #include "lyrics/text_codec.h"
 #include "player/app.h"
 #include "player/main_window.h"

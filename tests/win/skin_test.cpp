@@ -20,6 +20,7 @@
 #include "player/dropped_files.h"
 #include "player/row_colour.h"
 #include "player/skin.h"
+#include "player/skin_data.h"
 #include "skin/skin_format.h"
 #include "toolkit/form.h"
 #include "toolkit/win32/win32_platform.h"

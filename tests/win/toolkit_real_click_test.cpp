@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_window.h"
 #include "player/about_window.h"
 #include "player/song_search.h"
 #include "tests/win/player_fixture.h"

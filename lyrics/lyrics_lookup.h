@@ -1,4 +1,6 @@
-// The parts of a lyrics lookup.
+// Finding the current song's lyrics: the candidate files, the lookup on a
+// worker thread and its result applied on the GUI thread, and loading a
+// lyrics file at once.
 #pragma once
 
 #include <cstdint>
@@ -47,5 +49,19 @@ struct LyricLookupJob {
 // The worker's entry: searches and parses, then posts the result to the GUI
 // thread.  Touches no window and no state of the program.
 void LyricLookupThreadProc(LyricLookupJob job);
+
+// A background lookup of the current song's lyrics (while the lyrics
+// window is loaded): found, read and parsed on a worker, shown on the GUI
+// thread.  Only the lookup started last is applied.
+void StartLyricLookup(player::App& app);
+// The same lookup, done at once on the calling (GUI) thread.
+void FindAndLoadCurrentLyrics(player::App& app);
+// Reads and parses the file into lyricTimes / lyricTexts at once; a
+// running lookup no longer applies.  0 (arrays untouched) when there is no
+// such file, else 1 when a line held "]".
+int LoadLrcFile(player::App& app, const std::string& path);
+// Waits for the running lookups and applies their results now (headless
+// runs and tests; the Windows program applies them from its message loop).
+void FinishLyricLookups(player::App& app);
 
 }  // namespace lyrics

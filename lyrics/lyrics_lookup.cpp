@@ -1,15 +1,13 @@
-// Showing the lyric lines at the play position, and finding the current
-// song's lyrics (on a worker thread for background lookups).
-#include <algorithm>
-#include <system_error>
+// Finding the current song's lyrics (on a worker thread for background
+// lookups), and loading a lyrics file at once.
+#include "lyrics/lyrics_lookup.h"
 
 #include "lyrics/gui_dispatch.h"
 #include "lyrics/lyric_files.h"
-#include "lyrics/lyric_lookup.h"
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_display.h"
+#include "lyrics/lyrics_window.h"
 #include "lyrics/lyrics_window_texts.h"
 #include "player/app.h"
-#include "player/main_window.h"
 
 namespace lyrics {
 
@@ -17,15 +15,6 @@ using player::App;
 using tk::Prop;
 
 namespace {
-
-int64_t PlayerPositionMs(App& app) {
-  return app.ui.Player(player::MainControl("媒体播放1")).PositionMs();
-}
-
-bool LabelsShown(App& app) {
-  return !app.lyrics.currentLyricLabel.IsNull() &&
-         app.ui.IsLoaded(app.lyrics.currentLyricLabel.window);
-}
 
 bool IsBlank(const std::string& path) {
   return path.find_first_not_of(' ') == std::string::npos;
@@ -83,7 +72,7 @@ void ApplyLyricLookup(App& app, uint64_t generation, LyricLookupResult result) {
     }
     InstallLines(app, std::move(result.lines));
     if (loaded) {
-      UpdateLyricsAtPosition(app, PlayerPositionMs(app), true);
+      LyricsWindowSyncTimerTick(app);
       app.ui.SetInt(LyricsControl("时钟1"), Prop::Period, 1000);
       SetVisible(app, "标签", false);
     }
@@ -104,65 +93,6 @@ std::shared_ptr<LyricFiles> FilesFor(App& app, const LyricLookupSnapshot& snapsh
 }
 
 }  // namespace
-
-// --- display ---
-
-int UpdateLyricsAtPosition(App& app, int64_t positionMs, bool force) {
-  auto& L = app.lyrics;
-  if (L.lyricTimes.empty() || !LabelsShown(app)) return 0;
-  // The number of times not after the position (the times ascend).
-  const int32_t index = int32_t(
-      std::upper_bound(L.lyricTimes.begin(), L.lyricTimes.end(), positionMs,
-                       [](int64_t pos, int32_t t) { return pos < int64_t(t); }) -
-      L.lyricTimes.begin());
-  if (index != L.shownLyricIndex || force) {
-    ShowLyricLinesAround(app, index);
-    L.shownLyricIndex = index;
-  }
-  return 1;
-}
-
-namespace {
-
-// Shows `texts` (top to bottom) in the line labels, writing only the labels
-// whose text differs from what they show.
-void WriteLyricLines(App& app, const std::vector<std::string>& texts) {
-  auto& L = app.lyrics;
-  std::vector<tk::ControlRef> labels(L.lyricLabelsAbove.rbegin(), L.lyricLabelsAbove.rend());
-  labels.push_back(L.currentLyricLabel);
-  labels.insert(labels.end(), L.lyricLabelsBelow.begin(), L.lyricLabelsBelow.end());
-  const bool known = L.shownLineTexts.size() == labels.size();
-  for (size_t k = 0; k < labels.size() && k < texts.size(); ++k) {
-    if (known && L.shownLineTexts[k] == texts[k]) continue;
-    app.ui.SetText(labels[k], Prop::Caption, texts[k]);
-  }
-  L.shownLineTexts = texts;
-  L.shownLineTexts.resize(labels.size());
-}
-
-}  // namespace
-
-void ShowLyricLinesAround(App& app, int32_t index) {
-  auto& L = app.lyrics;
-  if (!LabelsShown(app)) return;
-  const int64_t n = int64_t(L.lyricTexts.size());
-  auto line = [&](int64_t k) -> std::string {
-    return k >= 1 && k <= n ? L.lyricTexts[size_t(k - 1)] : std::string(" ");
-  };
-  std::vector<std::string> texts;
-  for (size_t k = L.lyricLabelsAbove.size(); k >= 1; --k) texts.push_back(line(int64_t(index) - int64_t(k)));
-  texts.push_back(line(index));
-  for (size_t k = 1; k <= L.lyricLabelsBelow.size(); ++k) texts.push_back(line(int64_t(index) + int64_t(k)));
-  WriteLyricLines(app, texts);
-}
-
-void ClearLyricLines(App& app) {
-  auto& L = app.lyrics;
-  if (!LabelsShown(app)) return;
-  WriteLyricLines(app, std::vector<std::string>(L.lyricLabelsAbove.size() + 1 + L.lyricLabelsBelow.size()));
-}
-
-void LyricsWindowSyncTimerTick(App& app) { UpdateLyricsAtPosition(app, PlayerPositionMs(app), true); }
 
 // --- lookups ---
 
@@ -228,40 +158,6 @@ int LoadLrcFile(App& app, const std::string& path) {
 void FinishLyricLookups(App& app) {
   app.lyrics.lookups.JoinWorkers();
   if (app.lyrics.lookups.gui) app.lyrics.lookups.gui->RunPosted();
-}
-
-// --- worker threads ---
-
-LyricLookups::~LyricLookups() {
-  if (gui) gui->Close();
-  JoinWorkers();
-}
-
-void LyricLookups::StartWorker(std::function<void()> work) {
-  // Finished workers are joined as new ones start, so they never pile up.
-  workers_.erase(std::remove_if(workers_.begin(), workers_.end(),
-                                [](Worker& w) {
-                                  if (!w.done->load()) return false;
-                                  w.thread.join();
-                                  return true;
-                                }),
-                 workers_.end());
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  try {
-    workers_.push_back({std::thread([work, done] {
-                          work();
-                          done->store(true);
-                        }),
-                        done});
-  } catch (const std::system_error&) {
-    work();  // no thread to be had: the lookup runs here, its result still comes by the queue
-  }
-}
-
-void LyricLookups::JoinWorkers() {
-  for (Worker& w : workers_)
-    if (w.thread.joinable()) w.thread.join();
-  workers_.clear();
 }
 
 }  // namespace lyrics

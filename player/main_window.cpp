@@ -2,10 +2,19 @@
 #include <cstring>
 
 #include "player/main_window.h"
-#include "player/routines.h"
+#include "player/about_window.h"
+#include "player/add_songs.h"
+#include "player/dropped_files.h"
+#include "player/edit_playlist.h"
+#include "player/main_window_events.h"
+#include "player/play_modes.h"
+#include "player/playback.h"
+#include "player/recording.h"
+#include "player/settings_window.h"
 #include "player/song_list.h"
+#include "player/song_search.h"
 #include "player/startup.h"
-#include "lyrics/lyrics.h"
+#include "lyrics/lyrics_window.h"
 
 namespace player {
 
