@@ -14,6 +14,7 @@
 #include "player/settings_ini.h"
 #include "player/startup.h"
 #include "player/song_list.h"
+#include "toolkit/routes.h"
 
 namespace lyrics {
 
@@ -21,6 +22,7 @@ using player::App;
 using tk::ControlDesc;
 using tk::Kind;
 using tk::Prop;
+using namespace download_form;
 
 namespace {
 
@@ -44,25 +46,25 @@ const char kFileKeptText[] = "\r\n已有的歌词文件没有改动。";
 const char kWriteFailedText[] = "无法保存歌词文件：\r\n";
 
 tk::FormDesc BuildForm() {
-  ControlDesc list = tk::Placed("超级列表框1", Kind::ListView, 6, 48, 258, 165);
+  ControlDesc list = tk::Placed(kResultList, Kind::ListView, 6, 48, 258, 165);
   list.columns = {"歌手", "歌名", "地址"};
   list.columnWidths = {60, 192, 1};  // the address is there but not seen
   return tk::FormDesc{
       player::kLyricsDownloadWindow, "LyricsDownloadWindow", "歌词搜索及下载。。。。", 281, 310,
       tk::FormNoMaximise | tk::FormLayered, "宋体", 12,
       {
-          tk::Placed("标签1", Kind::Label, 8, 8, 28, 12, "歌手:"),
-          tk::Placed("编辑框1", Kind::EditBox, 40, 6, 136, 18),
-          tk::Placed("标签2", Kind::Label, 8, 25, 28, 12, "歌曲:"),
-          tk::Placed("编辑框2", Kind::EditBox, 40, 25, 136, 18),
-          tk::Placed("搜索按钮", Kind::Button, 182, 8, 80, 32, "开始搜索"),
+          tk::Placed(kArtistCaption, Kind::Label, 8, 8, 28, 12, "歌手:"),
+          tk::Placed(kArtistBox, Kind::EditBox, 40, 6, 136, 18),
+          tk::Placed(kTitleCaption, Kind::Label, 8, 25, 28, 12, "歌曲:"),
+          tk::Placed(kTitleBox, Kind::EditBox, 40, 25, 136, 18),
+          tk::Placed(kSearchButton, Kind::Button, 182, 8, 80, 32, "开始搜索"),
           list,
-          tk::Placed("透明标签1", Kind::TransparentLabel, 7, 215, 56, 31, "另存为："),
-          tk::Placed("编辑框4", Kind::EditBox, 55, 219, 208, 23),
-          tk::Placed("下载按钮", Kind::Button, 99, 249, 80, 22, "开始下载"),
-          tk::Placed("取消按钮", Kind::Button, 182, 248, 80, 22, "取消下载"),
+          tk::Placed(kSaveAsCaption, Kind::TransparentLabel, 7, 215, 56, 31, "另存为："),
+          tk::Placed(kFileNameBox, Kind::EditBox, 55, 219, 208, 23),
+          tk::Placed(kDownloadButton, Kind::Button, 99, 249, 80, 22, "开始下载"),
+          tk::Placed(kCancelButton, Kind::Button, 182, 248, 80, 22, "取消下载"),
           // Beyond the right edge: the last downloaded text.
-          tk::Placed("编辑框3", Kind::EditBox, 284, 9, 314, 239, "", tk::FlagMultiLine),
+          tk::Placed(kLyricsTextBox, Kind::EditBox, 284, 9, 314, 239, "", tk::FlagMultiLine),
       }};
 }
 
@@ -110,30 +112,6 @@ void Fade(App& app, int from, int to) {
   }
 }
 
-struct Route {
-  const char* name;
-  tk::EventKind kind;
-  void (*run)(App&);
-};
-
-const Route kRoutes[] = {
-    {"搜索按钮", tk::EventKind::Clicked, LyricsDownloadWindowSearchButtonClicked},
-    {"下载按钮", tk::EventKind::Clicked, LyricsDownloadWindowDownloadButtonClicked},
-    {"取消按钮", tk::EventKind::Clicked, LyricsDownloadWindowCancelButtonClicked},
-    {"超级列表框1", tk::EventKind::DoubleClicked, LyricsDownloadWindowResultListDoubleClicked},
-};
-
-struct KeyRoute {
-  const char* name;
-  void (*run)(App&, int64_t);
-};
-
-const KeyRoute kKeyRoutes[] = {
-    {"编辑框1", LyricsDownloadWindowArtistBoxKeyPressed},
-    {"编辑框2", LyricsDownloadWindowTitleBoxKeyPressed},
-    {"超级列表框1", LyricsDownloadWindowResultListKeyPressed},
-};
-
 }  // namespace
 
 const tk::FormDesc& LyricsDownloadWindowForm() {
@@ -147,25 +125,24 @@ tk::ControlRef LyricsDownloadControl(const char* name) {
 
 bool LyricsDownloadWindowLoaded(App& app) { return app.ui.IsLoaded(player::kLyricsDownloadWindow); }
 
+const tk::RouteTable<App>& LyricsDownloadWindowRoutes() {
+  using tk::EventKind;
+  static const tk::RouteTable<App> routes(LyricsDownloadWindowForm(), {
+      {nullptr, EventKind::Created, LyricsDownloadWindowCreated},
+      {nullptr, EventKind::CanBeClosed, LyricsDownloadWindowCanBeClosed},
+      {kSearchButton, EventKind::Clicked, LyricsDownloadWindowSearchButtonClicked},
+      {kDownloadButton, EventKind::Clicked, LyricsDownloadWindowDownloadButtonClicked},
+      {kCancelButton, EventKind::Clicked, LyricsDownloadWindowCancelButtonClicked},
+      {kResultList, EventKind::DoubleClicked, LyricsDownloadWindowResultListDoubleClicked},
+      {kArtistBox, EventKind::KeyPressed, LyricsDownloadWindowArtistBoxKeyPressed},
+      {kTitleBox, EventKind::KeyPressed, LyricsDownloadWindowTitleBoxKeyPressed},
+      {kResultList, EventKind::KeyPressed, LyricsDownloadWindowResultListKeyPressed},
+  });
+  return routes;
+}
+
 tk::EventHandler LyricsDownloadWindowHandler(App& app) {
-  return [&app](const tk::Event& e) -> int64_t {
-    if (e.source.window != player::kLyricsDownloadWindow) return 0;
-    if (e.source.IsWindow()) {
-      if (e.kind == tk::EventKind::Created) LyricsDownloadWindowCreated(app);
-      if (e.kind == tk::EventKind::CanBeClosed) return LyricsDownloadWindowCanBeClosed(app);
-      return 0;
-    }
-    const ControlDesc* d = tk::Describe(LyricsDownloadWindowForm(), e.source);
-    if (!d) return 0;
-    if (e.kind == tk::EventKind::KeyPressed) {
-      for (const KeyRoute& r : kKeyRoutes)
-        if (std::strcmp(r.name, d->name) == 0) r.run(app, e.a);
-      return 0;
-    }
-    for (const Route& r : kRoutes)
-      if (r.kind == e.kind && std::strcmp(r.name, d->name) == 0) r.run(app);
-    return 0;
-  };
+  return LyricsDownloadWindowRoutes().Handler(app);
 }
 
 void LoadLyricsDownloadWindow(App& app) {

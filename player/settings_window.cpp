@@ -2,7 +2,6 @@
 // stores.
 #include "player/settings_window.h"
 
-#include <cstring>
 #include <iterator>
 
 #include "docking/docking.h"
@@ -11,12 +10,14 @@
 #include "player/settings_ini.h"
 #include "player/startup.h"
 #include "player/skin.h"
+#include "toolkit/routes.h"
 
 namespace player {
 
 using tk::ControlDesc;
 using tk::Kind;
 using tk::Prop;
+using namespace settings_form;
 
 namespace {
 
@@ -45,36 +46,36 @@ ControlDesc In(const char* group, const char* name, Kind kind, int x, int y, int
 }
 
 tk::FormDesc BuildForm() {
-  ControlDesc combo = In("分组框3", "组合框", Kind::ComboBox, 63, 19, 57, 20);
+  ControlDesc combo = In(kSkinGroup, kSkinCombo, Kind::ComboBox, 63, 19, 57, 20);
   combo.columns.assign(std::begin(kSkinEntries), std::end(kSkinEntries));
   return tk::FormDesc{
       kSettingsWindow, "SettingsWindow", "歌词窗口设置", 398, 199,
       tk::FormNoMaximise | tk::FormLayered, nullptr, 0,
       {
-          In(nullptr, "分组框2", Kind::GroupBox, 7, 6, 377, 161, "播放器设置"),
-          In("分组框2", "分组框3", Kind::GroupBox, 7, 15, 127, 45, "皮肤"),
-          In("分组框3", "皮肤选择", Kind::Label, 6, 16, 53, 24, "皮肤选择："),
+          In(nullptr, kPlayerGroup, Kind::GroupBox, 7, 6, 377, 161, "播放器设置"),
+          In(kPlayerGroup, kSkinGroup, Kind::GroupBox, 7, 15, 127, 45, "皮肤"),
+          In(kSkinGroup, kSkinCaption, Kind::Label, 6, 16, 53, 24, "皮肤选择："),
           combo,
-          In("分组框2", "分组框5", Kind::GroupBox, 7, 60, 127, 29),
-          In("分组框5", "透明标签2", Kind::TransparentLabel, 8, 9, 72, 16, "是否自动播放："),
-          In("分组框5", "选择框1", Kind::CheckBox, 94, 10, 28, 16),
-          In("分组框2", "分组框6", Kind::GroupBox, 7, 94, 127, 60, "界面颜色"),
-          In("分组框6", "透明标签1", Kind::TransparentLabel, 6, 24, 57, 16, "字体颜色："),
-          In("分组框2", "字体颜色选择器", Kind::ColourPicker, 74, 116, 53, 21),
-          In("分组框2", "分组框4", Kind::GroupBox, 137, 15, 232, 74, "列表"),
-          In("分组框4", "皮肤选择1", Kind::Label, 8, 15, 47, 24, "背景色："),
-          In("分组框4", "背景颜色选择器", Kind::ColourPicker, 54, 18, 50, 21),
-          In("分组框4", "皮肤选择2", Kind::Label, 106, 16, 68, 24, "背景交换色："),
-          In("分组框4", "背景交换颜色选择器", Kind::ColourPicker, 178, 18, 50, 21),
-          In("分组框4", "皮肤选择3", Kind::Label, 8, 43, 47, 24, "选中色："),
-          In("分组框4", "选中颜色选择器", Kind::ColourPicker, 54, 46, 50, 21),
-          In("分组框4", "皮肤选择4", Kind::Label, 106, 44, 68, 24, "选中交换色："),
-          In("分组框4", "选中交换颜色选择器", Kind::ColourPicker, 178, 46, 50, 21),
-          In(nullptr, "分组框1", Kind::GroupBox, 145, 100, 232, 60, "歌词设置"),
-          In("分组框1", "标签3", Kind::Label, 9, 12, 56, 24, "歌词颜色："),
-          In("分组框1", "歌词颜色选择器", Kind::ColourPicker, 67, 16, 107, 17),
-          In("分组框1", "标签4", Kind::Label, 8, 33, 76, 24, "高亮歌词颜色："),
-          In("分组框1", "高亮歌词颜色选择器", Kind::ColourPicker, 85, 38, 89, 16),
+          In(kPlayerGroup, kAutoPlayGroup, Kind::GroupBox, 7, 60, 127, 29),
+          In(kAutoPlayGroup, kAutoPlayLabel, Kind::TransparentLabel, 8, 9, 72, 16, "是否自动播放："),
+          In(kAutoPlayGroup, kAutoPlayCheck, Kind::CheckBox, 94, 10, 28, 16),
+          In(kPlayerGroup, kColourGroup, Kind::GroupBox, 7, 94, 127, 60, "界面颜色"),
+          In(kColourGroup, kFontColourCaption, Kind::TransparentLabel, 6, 24, 57, 16, "字体颜色："),
+          In(kPlayerGroup, kFontColourPicker, Kind::ColourPicker, 74, 116, 53, 21),
+          In(kPlayerGroup, kListGroup, Kind::GroupBox, 137, 15, 232, 74, "列表"),
+          In(kListGroup, kBackColourCaption, Kind::Label, 8, 15, 47, 24, "背景色："),
+          In(kListGroup, kBackColourPicker, Kind::ColourPicker, 54, 18, 50, 21),
+          In(kListGroup, kBackSwapColourCaption, Kind::Label, 106, 16, 68, 24, "背景交换色："),
+          In(kListGroup, kBackSwapColourPicker, Kind::ColourPicker, 178, 18, 50, 21),
+          In(kListGroup, kSelectedColourCaption, Kind::Label, 8, 43, 47, 24, "选中色："),
+          In(kListGroup, kSelectedColourPicker, Kind::ColourPicker, 54, 46, 50, 21),
+          In(kListGroup, kSelectedSwapColourCaption, Kind::Label, 106, 44, 68, 24, "选中交换色："),
+          In(kListGroup, kSelectedSwapColourPicker, Kind::ColourPicker, 178, 46, 50, 21),
+          In(nullptr, kLyricsGroup, Kind::GroupBox, 145, 100, 232, 60, "歌词设置"),
+          In(kLyricsGroup, kLyricColourCaption, Kind::Label, 9, 12, 56, 24, "歌词颜色："),
+          In(kLyricsGroup, kLyricColourPicker, Kind::ColourPicker, 67, 16, 107, 17),
+          In(kLyricsGroup, kHighlightColourCaption, Kind::Label, 8, 33, 76, 24, "高亮歌词颜色："),
+          In(kLyricsGroup, kHighlightColourPicker, Kind::ColourPicker, 85, 38, 89, 16),
       }};
 }
 
@@ -106,25 +107,19 @@ const tk::FormDesc& SettingsWindowForm() {
 
 ControlRef SettingsControl(const char* name) { return tk::Find(SettingsWindowForm(), name); }
 
-tk::EventHandler SettingsWindowHandler(App& app) {
-  return [&app](const tk::Event& e) -> int64_t {
-    if (e.source.window != kSettingsWindow) return 0;
-    if (e.source.IsWindow()) {
-      if (e.kind == tk::EventKind::Created) SettingsWindowCreated(app);
-      if (e.kind == tk::EventKind::CanBeClosed) return SettingsWindowCanBeClosed(app);
-      return 0;
-    }
-    const ControlDesc* d = tk::Describe(SettingsWindowForm(), e.source);
-    if (!d) return 0;
-    if (e.kind == tk::EventKind::LeftButtonDown && std::strcmp(d->name, "透明标签2") == 0)
-      SettingsWindowAutoPlayLabelPressed(app);
-    else if (e.kind == tk::EventKind::Changed && std::strcmp(d->name, "字体颜色选择器") == 0)
-      SettingsWindowFontColourChanged(app);
-    else if (e.kind == tk::EventKind::EntrySelected && std::strcmp(d->name, "组合框") == 0)
-      SettingsWindowSkinComboSelected(app);
-    return 0;
-  };
+const tk::RouteTable<App>& SettingsWindowRoutes() {
+  using tk::EventKind;
+  static const tk::RouteTable<App> routes(SettingsWindowForm(), {
+      {nullptr, EventKind::Created, SettingsWindowCreated},
+      {nullptr, EventKind::CanBeClosed, SettingsWindowCanBeClosed},
+      {kAutoPlayLabel, EventKind::LeftButtonDown, SettingsWindowAutoPlayLabelPressed},
+      {kFontColourPicker, EventKind::Changed, SettingsWindowFontColourChanged},
+      {kSkinCombo, EventKind::EntrySelected, SettingsWindowSkinComboSelected},
+  });
+  return routes;
 }
+
+tk::EventHandler SettingsWindowHandler(App& app) { return SettingsWindowRoutes().Handler(app); }
 
 int SkinNumberOfEntry(const std::string& entry) {
   for (int k = 0; k < 14; ++k)

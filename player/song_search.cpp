@@ -2,18 +2,19 @@
 // the user types, and the pinyin-initials and text matchers.
 #include "player/song_search.h"
 
-#include <cstring>
 
 #include "player/main_window.h"
 #include "player/pinyin_initials.h"
 #include "player/playback.h"
 #include "player/settings_ini.h"
+#include "toolkit/routes.h"
 
 namespace player {
 
 using tk::ControlDesc;
 using tk::Kind;
 using tk::Prop;
+using namespace search_form;
 
 namespace {
 
@@ -28,15 +29,15 @@ tk::FormDesc BuildForm() {
       kSongSearchWindow, "SongSearchWindow", "歌曲查找窗口", 223, 90,
       tk::FormToolWindow | tk::FormNoMaximise, nullptr, 0,
       {
-          Placed("编辑框1", Kind::EditBox, 8, 8, 152, 19),
-          Placed("播放按钮", Kind::Button, 163, 7, 46, 22, "播放"),
+          Placed(kQueryBox, Kind::EditBox, 8, 8, 152, 19),
+          Placed(kPlayButton, Kind::Button, 163, 7, 46, 22, "播放"),
           // Shown only after a query that matches nothing.  It lies beneath
           // the mode buttons (earlier in the form), which stay in front and
           // keep their clicks while it shows.
-          Placed("找不到标签", Kind::Label, 7, 29, 200, 24, "没有找到你的歌曲，请添加！！！",
+          Placed(kNotFoundLabel, Kind::Label, 7, 29, 200, 24, "没有找到你的歌曲，请添加！！！",
                  tk::FlagHidden),
-          Placed("单选框1", Kind::RadioButton, 8, 35, 96, 15, "使用汉字首拼"),
-          Placed("单选框2", Kind::RadioButton, 112, 36, 96, 13, "直接使用汉字"),
+          Placed(kInitialsRadio, Kind::RadioButton, 8, 35, 96, 15, "使用汉字首拼"),
+          Placed(kTextRadio, Kind::RadioButton, 112, 36, 96, 13, "直接使用汉字"),
       }};
 }
 
@@ -95,25 +96,19 @@ const tk::FormDesc& SongSearchWindowForm() {
 
 ControlRef SongSearchControl(const char* name) { return tk::Find(SongSearchWindowForm(), name); }
 
-tk::EventHandler SongSearchWindowHandler(App& app) {
-  return [&app](const tk::Event& e) -> int64_t {
-    if (e.source.window != kSongSearchWindow) return 0;
-    if (e.source.IsWindow()) {
-      if (e.kind == tk::EventKind::Created) SongSearchWindowCreated(app);
-      if (e.kind == tk::EventKind::CanBeClosed) return SongSearchWindowCanBeClosed(app);
-      return 0;
-    }
-    const ControlDesc* d = tk::Describe(SongSearchWindowForm(), e.source);
-    if (!d) return 0;
-    if (std::strcmp(d->name, "编辑框1") == 0) {
-      if (e.kind == tk::EventKind::Changed) SongSearchWindowQueryChanged(app);
-      if (e.kind == tk::EventKind::KeyPressed) SongSearchWindowQueryKeyPressed(app, e.a);
-    } else if (std::strcmp(d->name, "播放按钮") == 0 && e.kind == tk::EventKind::Clicked) {
-      SongSearchWindowPlayButtonClicked(app);
-    }
-    return 0;
-  };
+const tk::RouteTable<App>& SongSearchWindowRoutes() {
+  using tk::EventKind;
+  static const tk::RouteTable<App> routes(SongSearchWindowForm(), {
+      {nullptr, EventKind::Created, SongSearchWindowCreated},
+      {nullptr, EventKind::CanBeClosed, SongSearchWindowCanBeClosed},
+      {kQueryBox, EventKind::Changed, SongSearchWindowQueryChanged},
+      {kQueryBox, EventKind::KeyPressed, SongSearchWindowQueryKeyPressed},
+      {kPlayButton, EventKind::Clicked, SongSearchWindowPlayButtonClicked},
+  });
+  return routes;
 }
+
+tk::EventHandler SongSearchWindowHandler(App& app) { return SongSearchWindowRoutes().Handler(app); }
 
 void FindButtonClicked(App& app) {
   if (app.ui.IsLoaded(kSongSearchWindow)) {
