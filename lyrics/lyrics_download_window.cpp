@@ -175,30 +175,30 @@ void LyricsDownloadWindowCreated(App& app) {
                       player::ReadSettingNumber(app, "界面布局", "歌词下载窗口顶边", "50"));
   ui.SetInt(WindowRef(), Prop::Visible, 1);
   Fade(app, 1, 254);
-  ui.SetFocus(D("编辑框2"));
+  ui.SetFocus(D(download_form::kTitleBox));
 
   // The played title split at "-".
   if (p.titleParts.size() == 2) {
-    SetBoxText(app, "编辑框1", p.titleParts[0]);
-    SetBoxText(app, "编辑框2", p.titleParts[1]);
-    SetBoxText(app, "编辑框4", p.titleParts[0] + "-" + p.titleParts[1]);
+    SetBoxText(app, download_form::kArtistBox, p.titleParts[0]);
+    SetBoxText(app, download_form::kTitleBox, p.titleParts[1]);
+    SetBoxText(app, download_form::kFileNameBox, p.titleParts[0] + "-" + p.titleParts[1]);
   }
   // Else the playing row's title split at " ".
-  const tk::ControlRef list = player::MainControl("超级列表框1");
-  if (BoxText(app, "编辑框2").empty()) {
+  const tk::ControlRef list = player::MainControl(player::main_form::kPlaylist);
+  if (BoxText(app, download_form::kTitleBox).empty()) {
     p.titleParts.clear();
     if (p.currentSongIndex > 0)
       p.titleParts = Split(ui.CellText(list, p.currentSongIndex - 1, 1), ' ');
     if (p.titleParts.size() == 2) {
-      SetBoxText(app, "编辑框1", p.titleParts[0]);
-      SetBoxText(app, "编辑框2", p.titleParts[1]);
-      SetBoxText(app, "编辑框4", p.titleParts[0] + " " + p.titleParts[1]);
+      SetBoxText(app, download_form::kArtistBox, p.titleParts[0]);
+      SetBoxText(app, download_form::kTitleBox, p.titleParts[1]);
+      SetBoxText(app, download_form::kFileNameBox, p.titleParts[0] + " " + p.titleParts[1]);
     }
   }
   // Else at least a file name: the selected row's title.
-  if (BoxText(app, "编辑框4").empty()) {
+  if (BoxText(app, download_form::kFileNameBox).empty()) {
     const int64_t row = ui.GetInt(list, Prop::CurrentRow);
-    if (row >= 0) SetBoxText(app, "编辑框4", ui.CellText(list, int(row), 1));
+    if (row >= 0) SetBoxText(app, download_form::kFileNameBox, ui.CellText(list, int(row), 1));
   }
 }
 
@@ -219,9 +219,9 @@ void LyricsDownloadWindowSearchButtonClicked(App& app) {
   // Making the query digits lets other events run; a second search of this
   // window started then is not run over the first.
   if (L.downloadSearchOpening == opening) return;
-  const tk::ControlRef list = D("超级列表框1");
+  const tk::ControlRef list = D(download_form::kResultList);
   app.ui.DeleteAllRows(list);
-  SetBoxText(app, "编辑框3", "");
+  SetBoxText(app, download_form::kLyricsTextBox, "");
   if (LyricsServiceHost(app).empty()) {
     Tell(app, kNoHostText);
     return;
@@ -231,10 +231,10 @@ void LyricsDownloadWindowSearchButtonClicked(App& app) {
   L.downloadSearchOpening = opening;
   bool reached = false;
   std::vector<LyricsSearchResult> results;
-  const std::string artistHex = MakeSearchDigits(app, BoxText(app, "编辑框1"));
+  const std::string artistHex = MakeSearchDigits(app, BoxText(app, download_form::kArtistBox));
   if (StillOpen(app, opening)) {
     // The title box is read once the artist's digits are done.
-    const std::string titleHex = MakeSearchDigits(app, BoxText(app, "编辑框2"));
+    const std::string titleHex = MakeSearchDigits(app, BoxText(app, download_form::kTitleBox));
     if (StillOpen(app, opening)) results = SearchLyricsService(app, artistHex, titleHex, &reached);
   }
   L.downloadSearchOpening = outer;
@@ -259,13 +259,13 @@ void DownloadSelectedLyrics(App& app) {
   const uint32_t opening = app.lyrics.downloadWindowOpenings;
   // A search or download of this window still waits for its answer.
   if (app.lyrics.downloadSearchOpening == opening) return;
-  const tk::ControlRef list = D("超级列表框1");
+  const tk::ControlRef list = D(download_form::kResultList);
   if (ui.GetInt(list, Prop::CurrentRow) < 0) ui.SetInt(list, Prop::CurrentRow, 0);
   if (ui.RowCount(list) == 0) return;
   const int row = int(std::max<int64_t>(0, ui.GetInt(list, Prop::CurrentRow)));
 
   // The name typed (or prefilled), else the chosen result's artist-title.
-  std::string fileName = LyricsFileNameFor(BoxText(app, "编辑框4"));
+  std::string fileName = LyricsFileNameFor(BoxText(app, download_form::kFileNameBox));
   if (fileName.empty()) {
     const std::string artist = ui.CellText(list, row, 0), title = ui.CellText(list, row, 1);
     fileName = LyricsFileNameFor(artist.empty() || title.empty() ? artist + title
@@ -273,7 +273,7 @@ void DownloadSelectedLyrics(App& app) {
   }
   if (fileName.empty()) {
     Tell(app, kNoNameText);
-    if (StillOpen(app, opening)) ui.SetFocus(D("编辑框4"));
+    if (StillOpen(app, opening)) ui.SetFocus(D(download_form::kFileNameBox));
     return;
   }
 
@@ -303,7 +303,7 @@ void DownloadSelectedLyrics(App& app) {
     ui.MessageBox(message, tk::MbOk | tk::MbIconWarning, nullptr);
     return;
   }
-  SetBoxText(app, "编辑框3", text);
+  SetBoxText(app, download_form::kLyricsTextBox, text);
 
   // Saved first, so that what is bound and shown is the file just written.
   app.sys.CreateDirectories(folder.substr(0, folder.size() - 1));
@@ -318,11 +318,11 @@ void DownloadSelectedLyrics(App& app) {
     p.lyricPaths[size_t(cur) - 1] = path;
     player::SavePlaylistFile(app);
     if (LyricsWindowLoaded(app)) {
-      ui.SetInt(LyricsControl("没有找到1"), Prop::Visible, 0);
-      ui.SetInt(LyricsControl("没有找到2"), Prop::Visible, 0);
+      ui.SetInt(LyricsControl(lyrics_form::kMatchLink), Prop::Visible, 0);
+      ui.SetInt(LyricsControl(lyrics_form::kDownloadLink), Prop::Visible, 0);
       LoadLrcFile(app, path);
-      UpdateLyricsAtPosition(app, ui.Player(player::MainControl("媒体播放1")).PositionMs(), true);
-      ui.SetInt(LyricsControl("时钟1"), Prop::Period, 500);
+      UpdateLyricsAtPosition(app, ui.Player(player::MainControl(player::main_form::kMediaPlayer)).PositionMs(), true);
+      ui.SetInt(LyricsControl(lyrics_form::kSyncTimer), Prop::Period, 500);
     }
   }
   if (LyricsWindowLoaded(app)) StartLyricLookup(app);

@@ -190,18 +190,18 @@ void OpenLyricsWindow(App& app) {
   tk::Toolkit& ui = app.ui;
   LoadLyricColours(app);
   ui.LoadWindow(LyricsWindowForm(), LyricsWindowHandler(app));
-  const int state = ui.Player(player::MainControl("媒体播放1")).State();
+  const int state = ui.Player(player::MainControl(player::main_form::kMediaPlayer)).State();
   if (state == tk::PlayerPlaying || state == tk::PlayerPaused) {
-    ui.SetInt(LyricsControl("没有播放标签"), Prop::Visible, 0);
-    ui.SetInt(LyricsControl("画板1"), Prop::Visible, 1);
+    ui.SetInt(LyricsControl(lyrics_form::kNotPlayingLabel), Prop::Visible, 0);
+    ui.SetInt(LyricsControl(lyrics_form::kCanvas), Prop::Visible, 1);
   }
-  const bool pauseShown = ui.GetText(player::MainControl("播放暂停按钮"), Prop::Caption) == "暂停";
-  ui.SetText(LyricsControl("播放标签"), Prop::Caption, pauseShown ? "暂停" : "播放");
-  for (const char* name : {"时间标签", "时间标签1", "画板1", "上一曲标签", "播放标签", "下一曲标签",
-                           "置顶", "总时间标签", "斜杠标签", "标签", "没有找到2", "没有找到1",
-                           "没有播放标签"})
+  const bool pauseShown = ui.GetText(player::MainControl(player::main_form::kPlayPauseButton), Prop::Caption) == "暂停";
+  ui.SetText(LyricsControl(lyrics_form::kPlayLabel), Prop::Caption, pauseShown ? "暂停" : "播放");
+  for (const char* name : {lyrics_form::kTimeLabel, lyrics_form::kNowPlayingLabel, lyrics_form::kCanvas, lyrics_form::kPreviousLabel, lyrics_form::kPlayLabel, lyrics_form::kNextLabel,
+                           lyrics_form::kTopmostLabel, lyrics_form::kTotalTimeLabel, lyrics_form::kSlashLabel, lyrics_form::kStatusLabel, lyrics_form::kDownloadLink, lyrics_form::kMatchLink,
+                           lyrics_form::kNotPlayingLabel})
     ui.SetInt(LyricsControl(name), Prop::TextColour, app.player.fontColour);
-  ui.SetText(player::MainControl("歌词按钮"), Prop::Caption, "歌词开");
+  ui.SetText(player::MainControl(player::main_form::kLyricsButton), Prop::Caption, "歌词开");
   player::WriteSetting(app, "歌词启动窗口", "是否：", "假");
   docking::UnhookDockWindows(app);
   docking::RegisterDockWindow(app, ui.Handle(LyricsWindowRef()));
@@ -218,7 +218,7 @@ void CloseLyricsWindow(App& app) {
     player::WriteSetting(app, "界面布局", "歌词窗口顶边", std::to_string(top));
   }
   player::WriteSetting(app, "歌词启动窗口", "是否：", "真");
-  ui.SetText(player::MainControl("歌词按钮"), Prop::Caption, "歌词关");
+  ui.SetText(player::MainControl(player::main_form::kLyricsButton), Prop::Caption, "歌词关");
   ui.DestroyWindow(player::kLyricsWindow);
 }
 
@@ -243,10 +243,10 @@ void SetUpLyricLineLabels(App& app, int32_t normal, int32_t highlight) {
   L.lyricLabelsAbove.clear();
   L.lyricLabelsBelow.clear();
   L.shownLineTexts.clear();
-  for (const char* name : {"透明标签5", "透明标签4", "透明标签3", "透明标签2", "透明标签1"})
+  for (const char* name : {lyrics_form::kLine5, lyrics_form::kLine4, lyrics_form::kLine3, lyrics_form::kLine2, lyrics_form::kLine1})
     L.lyricLabelsAbove.push_back(LyricsControl(name));
-  L.currentLyricLabel = LyricsControl("透明标签6");
-  for (const char* name : {"透明标签7", "透明标签8", "透明标签9", "透明标签10", "透明标签11"})
+  L.currentLyricLabel = LyricsControl(lyrics_form::kLine6);
+  for (const char* name : {lyrics_form::kLine7, lyrics_form::kLine8, lyrics_form::kLine9, lyrics_form::kLine10, lyrics_form::kLine11})
     L.lyricLabelsBelow.push_back(LyricsControl(name));
   // The labels are single-line, centred and transparent by their form.
   ApplyLyricColours(app, normal, highlight);

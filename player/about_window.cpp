@@ -109,7 +109,7 @@ tk::EventHandler AboutWindowHandler(App& app) { return AboutWindowRoutes().Handl
 void AboutButtonClicked(App& app) { lyrics::LyricsWindowAboutMenuSelected(app); }
 
 void AboutWindowCreated(App& app) {
-  app.ui.SetInt(AboutControl("时钟1"), Prop::Period, kCloseAfterMs);
+  app.ui.SetInt(AboutControl(about_form::kCloseTimer), Prop::Period, kCloseAfterMs);
   PlaceWindow(app);
 }
 
@@ -147,7 +147,7 @@ void AboutWindowLinkClicked(App& app) {
     problem = "无法打开下载页面，请在浏览器中访问：\r\n" + address;
   if (problem.empty()) return;
   // The window waits while the message is read, then gets its five seconds.
-  const ControlRef timer = AboutControl("时钟1");
+  const ControlRef timer = AboutControl(about_form::kCloseTimer);
   app.ui.SetInt(timer, Prop::Period, 0);
   app.ui.MessageBox(problem, tk::MbIconWarning, nullptr);
   if (app.ui.IsLoaded(kAboutWindow)) app.ui.SetInt(timer, Prop::Period, kCloseAfterMs);
@@ -160,7 +160,7 @@ namespace lyrics {
 void LyricsWindowAboutMenuSelected(player::App& app) {
   if (app.ui.IsLoaded(player::kAboutWindow)) {
     app.ui.Raise(player::kAboutWindow);
-    app.ui.SetInt(player::AboutControl("时钟1"), tk::Prop::Period, 5000);
+    app.ui.SetInt(player::AboutControl(player::about_form::kCloseTimer), tk::Prop::Period, 5000);
     return;
   }
   app.ui.LoadWindow(player::AboutWindowForm(), player::AboutWindowHandler(app));

@@ -147,23 +147,23 @@ void SettingsWindowCreated(App& app) {
   if (app.sys.FileExists(SettingsFilePath(app))) {
     const std::string skin = ReadSetting(app, kSkinSection, kSkinKey);
     for (int k = 1; k <= 14; ++k)
-      if (skin == std::to_string(k)) ui.ChooseComboEntry(C("组合框"), kSkinEntries[k - 1]);
+      if (skin == std::to_string(k)) ui.ChooseComboEntry(C(settings_form::kSkinCombo), kSkinEntries[k - 1]);
     const std::string autoPlay = ReadSetting(app, kAutoPlaySection, kAnswerKey);
-    if (autoPlay == "是") ui.SetInt(C("选择框1"), Prop::Checked, 1);
-    if (autoPlay == "否") ui.SetInt(C("选择框1"), Prop::Checked, 0);
+    if (autoPlay == "是") ui.SetInt(C(settings_form::kAutoPlayCheck), Prop::Checked, 1);
+    if (autoPlay == "否") ui.SetInt(C(settings_form::kAutoPlayCheck), Prop::Checked, 0);
   }
   PlaceWindow(app, window, ReadSettingNumber(app, kLayout, "设置窗口左边", "408"),
               ReadSettingNumber(app, kLayout, "设置窗口顶边", "365"));
 
   lyrics::LoadLyricColours(app);
   const PlayerState& p = app.player;
-  SetColour(app, "歌词颜色选择器", p.lyricColour);
-  SetColour(app, "高亮歌词颜色选择器", p.lyricHighlightColour);
-  SetColour(app, "背景颜色选择器", p.playingRowTextColour);
-  SetColour(app, "背景交换颜色选择器", p.playingRowBackColour);
-  SetColour(app, "选中颜色选择器", p.selectedRowTextColour);
-  SetColour(app, "选中交换颜色选择器", p.selectedRowBackColour);
-  SetColour(app, "字体颜色选择器", p.fontColour);
+  SetColour(app, settings_form::kLyricColourPicker, p.lyricColour);
+  SetColour(app, settings_form::kHighlightColourPicker, p.lyricHighlightColour);
+  SetColour(app, settings_form::kBackColourPicker, p.playingRowTextColour);
+  SetColour(app, settings_form::kBackSwapColourPicker, p.playingRowBackColour);
+  SetColour(app, settings_form::kSelectedColourPicker, p.selectedRowTextColour);
+  SetColour(app, settings_form::kSelectedSwapColourPicker, p.selectedRowBackColour);
+  SetColour(app, settings_form::kFontColourPicker, p.fontColour);
 
   const tk::NativeHandle handle = ui.Handle(window);
   for (int alpha = 1; alpha <= kShownAlpha; ++alpha) {
@@ -179,8 +179,8 @@ void ApplySettingsAndClose(App& app) {
   bool saved = true;
 
   // Lyric colours, shown at once when the lyrics window is open.
-  p.lyricColour = Colour(app, "歌词颜色选择器");
-  p.lyricHighlightColour = Colour(app, "高亮歌词颜色选择器");
+  p.lyricColour = Colour(app, settings_form::kLyricColourPicker);
+  p.lyricHighlightColour = Colour(app, settings_form::kHighlightColourPicker);
   saved &= WriteColourFile(app, "\\歌词设置.INI", Pair(p.lyricColour, p.lyricHighlightColour));
   if (lyrics::LyricsWindowLoaded(app))
     lyrics::ApplyLyricColours(app, p.lyricColour, p.lyricHighlightColour);
@@ -188,11 +188,11 @@ void ApplySettingsAndClose(App& app) {
   // List and font colours: the playing row takes its colours at its next
   // marking, selected rows at the list's next repaint; the font colour was
   // applied as it changed.
-  p.playingRowTextColour = Colour(app, "背景颜色选择器");
-  p.playingRowBackColour = Colour(app, "背景交换颜色选择器");
-  p.selectedRowTextColour = Colour(app, "选中颜色选择器");
-  p.selectedRowBackColour = Colour(app, "选中交换颜色选择器");
-  p.fontColour = Colour(app, "字体颜色选择器");
+  p.playingRowTextColour = Colour(app, settings_form::kBackColourPicker);
+  p.playingRowBackColour = Colour(app, settings_form::kBackSwapColourPicker);
+  p.selectedRowTextColour = Colour(app, settings_form::kSelectedColourPicker);
+  p.selectedRowBackColour = Colour(app, settings_form::kSelectedSwapColourPicker);
+  p.fontColour = Colour(app, settings_form::kFontColourPicker);
   saved &= WriteColourFile(app, "\\选中颜色设置.INI",
                            Pair(p.selectedRowTextColour, p.selectedRowBackColour));
   saved &= WriteColourFile(app, "\\字体颜色设置.INI", std::to_string(p.fontColour));
@@ -200,10 +200,10 @@ void ApplySettingsAndClose(App& app) {
                            Pair(p.playingRowTextColour, p.playingRowBackColour));
 
   // Skin (applied already when it was chosen) and autoplay.
-  const std::string skin = ui.GetText(C("组合框"), Prop::Text);
+  const std::string skin = ui.GetText(C(settings_form::kSkinCombo), Prop::Text);
   for (int k = 1; k <= 14; ++k)
     if (skin == kSkinEntries[k - 1]) saved &= WriteSetting(app, kSkinSection, kSkinKey, std::to_string(k));
-  const bool autoPlay = ui.GetInt(C("选择框1"), Prop::Checked) != 0;
+  const bool autoPlay = ui.GetInt(C(settings_form::kAutoPlayCheck), Prop::Checked) != 0;
   saved &= WriteSetting(app, kAutoPlaySection, kAnswerKey, autoPlay ? "是" : "否");
 
   // Place, unless minimised.
@@ -230,17 +230,17 @@ int64_t SettingsWindowCanBeClosed(App& app) {
 }
 
 void SettingsWindowAutoPlayLabelPressed(App& app) {
-  const ControlRef box = C("选择框1");
+  const ControlRef box = C(settings_form::kAutoPlayCheck);
   app.ui.SetInt(box, Prop::Checked, app.ui.GetInt(box, Prop::Checked) ? 0 : 1);
 }
 
 void SettingsWindowFontColourChanged(App& app) {
-  app.player.fontColour = Colour(app, "字体颜色选择器");
+  app.player.fontColour = Colour(app, settings_form::kFontColourPicker);
   ApplyFontColour(app);
 }
 
 void SettingsWindowSkinComboSelected(App& app) {
-  const int skin = SkinNumberOfEntry(app.ui.GetText(C("组合框"), Prop::Text));
+  const int skin = SkinNumberOfEntry(app.ui.GetText(C(settings_form::kSkinCombo), Prop::Text));
   if (skin > 0) ApplySkin(app, skin);
 }
 

@@ -41,8 +41,8 @@ tk::FormDesc BuildForm() {
       }};
 }
 
-ControlRef PlaylistView() { return MainControl("超级列表框1"); }
-tk::MediaPlayer& Media(App& app) { return app.ui.Player(MainControl("媒体播放1")); }
+ControlRef PlaylistView() { return MainControl(main_form::kPlaylist); }
+tk::MediaPlayer& Media(App& app) { return app.ui.Player(MainControl(main_form::kMediaPlayer)); }
 bool IsChecked(App& app, const char* radio) {
   return app.ui.GetInt(SongSearchControl(radio), Prop::Checked) != 0;
 }
@@ -64,8 +64,8 @@ void SearchPlaylist(App& app, Matcher match) {
   PlayerState& p = app.player;
   tk::Toolkit& ui = app.ui;
   const ControlRef list = PlaylistView();
-  const ControlRef notFound = SongSearchControl("找不到标签");
-  const std::string query = ui.GetText(SongSearchControl("编辑框1"), Prop::Text);
+  const ControlRef notFound = SongSearchControl(search_form::kNotFoundLabel);
+  const std::string query = ui.GetText(SongSearchControl(search_form::kQueryBox), Prop::Text);
   const int n = ui.RowCount(list);
   bool matched = false;
   for (int i = 1; i <= n; ++i) {
@@ -118,17 +118,17 @@ void FindButtonClicked(App& app) {
   app.ui.LoadWindow(SongSearchWindowForm(), SongSearchWindowHandler(app));
   // Showing the window may activate it and move the focus to the window
   // itself; the query box keeps it.
-  if (app.ui.IsLoaded(kSongSearchWindow)) app.ui.SetFocus(SongSearchControl("编辑框1"));
+  if (app.ui.IsLoaded(kSongSearchWindow)) app.ui.SetFocus(SongSearchControl(search_form::kQueryBox));
 }
 
 void SongSearchWindowCreated(App& app) {
   tk::Toolkit& ui = app.ui;
   const ControlRef window = SongSearchWindowRef();
-  const ControlRef initials = SongSearchControl("单选框1");
-  const ControlRef text = SongSearchControl("单选框2");
+  const ControlRef initials = SongSearchControl(search_form::kInitialsRadio);
+  const ControlRef text = SongSearchControl(search_form::kTextRadio);
   ui.SetInt(window, Prop::Top, ui.GetInt(MainWindowRef(), Prop::Top) + 200);
   ui.SetInt(window, Prop::Left, ui.GetInt(MainWindowRef(), Prop::Left) + 310);
-  ui.SetFocus(SongSearchControl("编辑框1"));
+  ui.SetFocus(SongSearchControl(search_form::kQueryBox));
   // The window's own choice: pinyin initials.
   ui.SetInt(initials, Prop::Checked, 1);
   ui.SetInt(text, Prop::Checked, 0);
@@ -141,8 +141,8 @@ void SongSearchWindowCreated(App& app) {
 
 void SongSearchWindowQueryChanged(App& app) {
   app.player.searchFound = false;
-  if (IsChecked(app, "单选框1")) SearchPlaylist(app, MatchRowByInitials);
-  if (IsChecked(app, "单选框2")) SearchPlaylist(app, MatchRowByText);
+  if (IsChecked(app, search_form::kInitialsRadio)) SearchPlaylist(app, MatchRowByInitials);
+  if (IsChecked(app, search_form::kTextRadio)) SearchPlaylist(app, MatchRowByText);
 }
 
 void SongSearchWindowQueryKeyPressed(App& app, int64_t key) {
@@ -173,8 +173,8 @@ int64_t SongSearchWindowCanBeClosed(App& app) {
 }
 
 void SaveSearchOptionAndClose(App& app) {
-  if (IsChecked(app, "单选框1")) WriteSetting(app, kOptionSection, kOptionKey, kInitialsMode);
-  if (IsChecked(app, "单选框2")) WriteSetting(app, kOptionSection, kOptionKey, kTextMode);
+  if (IsChecked(app, search_form::kInitialsRadio)) WriteSetting(app, kOptionSection, kOptionKey, kInitialsMode);
+  if (IsChecked(app, search_form::kTextRadio)) WriteSetting(app, kOptionSection, kOptionKey, kTextMode);
   app.ui.DestroyWindow(kSongSearchWindow);
 }
 
