@@ -321,7 +321,8 @@ void DownloadSelectedLyrics(App& app) {
       ui.SetInt(LyricsControl(lyrics_form::kMatchLink), Prop::Visible, 0);
       ui.SetInt(LyricsControl(lyrics_form::kDownloadLink), Prop::Visible, 0);
       LoadLrcFile(app, path);
-      UpdateLyricsAtPosition(app, ui.Player(player::MainControl(player::main_form::kMediaPlayer)).PositionMs(), true);
+      UpdateLyricsAtPosition(
+          app, ui.Player(player::MainControl(player::main_form::kMediaPlayer)).PositionMs(), true);
       ui.SetInt(LyricsControl(lyrics_form::kSyncTimer), Prop::Period, 500);
     }
   }

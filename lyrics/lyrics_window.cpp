@@ -195,11 +195,15 @@ void OpenLyricsWindow(App& app) {
     ui.SetInt(LyricsControl(lyrics_form::kNotPlayingLabel), Prop::Visible, 0);
     ui.SetInt(LyricsControl(lyrics_form::kCanvas), Prop::Visible, 1);
   }
-  const bool pauseShown = ui.GetText(player::MainControl(player::main_form::kPlayPauseButton), Prop::Caption) == "暂停";
+  const bool pauseShown =
+      ui.GetText(player::MainControl(player::main_form::kPlayPauseButton), Prop::Caption) == "暂停";
   ui.SetText(LyricsControl(lyrics_form::kPlayLabel), Prop::Caption, pauseShown ? "暂停" : "播放");
-  for (const char* name : {lyrics_form::kTimeLabel, lyrics_form::kNowPlayingLabel, lyrics_form::kCanvas, lyrics_form::kPreviousLabel, lyrics_form::kPlayLabel, lyrics_form::kNextLabel,
-                           lyrics_form::kTopmostLabel, lyrics_form::kTotalTimeLabel, lyrics_form::kSlashLabel, lyrics_form::kStatusLabel, lyrics_form::kDownloadLink, lyrics_form::kMatchLink,
-                           lyrics_form::kNotPlayingLabel})
+  for (const char* name :
+       {lyrics_form::kTimeLabel, lyrics_form::kNowPlayingLabel, lyrics_form::kCanvas,
+        lyrics_form::kPreviousLabel, lyrics_form::kPlayLabel, lyrics_form::kNextLabel,
+        lyrics_form::kTopmostLabel, lyrics_form::kTotalTimeLabel, lyrics_form::kSlashLabel,
+        lyrics_form::kStatusLabel, lyrics_form::kDownloadLink, lyrics_form::kMatchLink,
+        lyrics_form::kNotPlayingLabel})
     ui.SetInt(LyricsControl(name), Prop::TextColour, app.player.fontColour);
   ui.SetText(player::MainControl(player::main_form::kLyricsButton), Prop::Caption, "歌词开");
   player::WriteSetting(app, "歌词启动窗口", "是否：", "假");
@@ -243,10 +247,12 @@ void SetUpLyricLineLabels(App& app, int32_t normal, int32_t highlight) {
   L.lyricLabelsAbove.clear();
   L.lyricLabelsBelow.clear();
   L.shownLineTexts.clear();
-  for (const char* name : {lyrics_form::kLine5, lyrics_form::kLine4, lyrics_form::kLine3, lyrics_form::kLine2, lyrics_form::kLine1})
+  for (const char* name : {lyrics_form::kLine5, lyrics_form::kLine4, lyrics_form::kLine3,
+                           lyrics_form::kLine2, lyrics_form::kLine1})
     L.lyricLabelsAbove.push_back(LyricsControl(name));
   L.currentLyricLabel = LyricsControl(lyrics_form::kLine6);
-  for (const char* name : {lyrics_form::kLine7, lyrics_form::kLine8, lyrics_form::kLine9, lyrics_form::kLine10, lyrics_form::kLine11})
+  for (const char* name : {lyrics_form::kLine7, lyrics_form::kLine8, lyrics_form::kLine9,
+                           lyrics_form::kLine10, lyrics_form::kLine11})
     L.lyricLabelsBelow.push_back(LyricsControl(name));
   // The labels are single-line, centred and transparent by their form.
   ApplyLyricColours(app, normal, highlight);

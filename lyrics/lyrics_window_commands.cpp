@@ -29,9 +29,13 @@ void SetVisible(App& app, const char* name, bool visible) {
   app.ui.SetInt(LyricsControl(name), Prop::Visible, visible ? 1 : 0);
 }
 
-tk::MediaPlayer& Media(App& app) { return app.ui.Player(player::MainControl(player::main_form::kMediaPlayer)); }
+tk::MediaPlayer& Media(App& app) {
+  return app.ui.Player(player::MainControl(player::main_form::kMediaPlayer));
+}
 
-void PopUpOptionsMenu(App& app) { app.ui.PopupMenuAtMouse(LyricsControl(lyrics_form::kOptionsMenu)); }
+void PopUpOptionsMenu(App& app) {
+  app.ui.PopupMenuAtMouse(LyricsControl(lyrics_form::kOptionsMenu));
+}
 
 bool IsFile(App& app, const std::string& path) {
   return path.find_first_not_of(' ') != std::string::npos && app.sys.FileExists(path);
@@ -55,8 +59,10 @@ std::string CurrentLyricsFile(App& app) {
 
 void LyricsWindowPlayLabelPressed(App& app) {
   // With an empty list the main button would open the add-files dialog.
-  if (app.ui.RowCount(player::MainControl(player::main_form::kPlaylist)) > 0) player::PlayPauseButtonClicked(app);
-  const bool pauseShown = app.ui.GetText(player::MainControl(player::main_form::kPlayPauseButton), Prop::Caption) == "暂停";
+  if (app.ui.RowCount(player::MainControl(player::main_form::kPlaylist)) > 0)
+    player::PlayPauseButtonClicked(app);
+  const bool pauseShown = app.ui.GetText(player::MainControl(player::main_form::kPlayPauseButton),
+                                         Prop::Caption) == "暂停";
   app.ui.SetText(LyricsControl(lyrics_form::kPlayLabel), Prop::Caption, pauseShown ? "暂停" : "播放");
 }
 

@@ -60,8 +60,8 @@ void MainWindowTrayEvent(App& app, int64_t code) {
     for (int id : {kLyricsDownloadWindow, kSongSearchWindow})
       if (app.ui.IsLoaded(id)) SetInt(app, Window(id), tk::Prop::AlwaysOnTop, 0);
     if (lyrics::LyricsWindowLoaded(app)) {
-      const bool pinned =
-          app.ui.GetText(lyrics::LyricsControl(lyrics::lyrics_form::kTopmostLabel), tk::Prop::Caption) == "已置顶";
+      const bool pinned = app.ui.GetText(lyrics::LyricsControl(lyrics::lyrics_form::kTopmostLabel),
+                                         tk::Prop::Caption) == "已置顶";
       SetInt(app, Window(kLyricsWindow), tk::Prop::AlwaysOnTop, pinned);
     }
   } else if (GetInt(app, main, tk::Prop::Top) == kMinimisedTop) {
@@ -112,7 +112,9 @@ void ResetWindowsMenuSelected(App& app) {
 }
 
 void AddButtonClicked(App& app) { PopUnder(app, main_form::kAddButton, main_form::kAddMenu); }
-void DeleteButtonClicked(App& app) { PopUnder(app, main_form::kDeleteButton, main_form::kDeleteMenu); }
+void DeleteButtonClicked(App& app) {
+  PopUnder(app, main_form::kDeleteButton, main_form::kDeleteMenu);
+}
 void ModeButtonClicked(App& app) { PopUnder(app, main_form::kModeButton, main_form::kModeMenu); }
 
 }  // namespace player

@@ -23,7 +23,8 @@ bool Checked(App& app, const char* item) {
 // canvas while that window is loaded.
 void DrawMarquee(App& app, int x, const std::string& text) {
   app.ui.WriteCanvasText(MainControl(main_form::kCanvas), x, 1, text);
-  if (LyricsWindowLoaded(app)) app.ui.WriteCanvasText(LyricsControl(lyrics::lyrics_form::kCanvas), x, 1, text);
+  if (LyricsWindowLoaded(app))
+    app.ui.WriteCanvasText(LyricsControl(lyrics::lyrics_form::kCanvas), x, 1, text);
 }
 
 void ToggleMode(App& app, const char* item) {
@@ -74,8 +75,9 @@ void PlayTimeTimerTick(App& app) {
       const char* lyrics;
       const char* main;
     };
-    for (const Pair& label : {Pair{lyrics::lyrics_form::kTimeLabel, main_form::kTimeLabel},
-                              Pair{lyrics::lyrics_form::kTotalTimeLabel, main_form::kTotalTimeLabel}})
+    for (const Pair& label :
+         {Pair{lyrics::lyrics_form::kTimeLabel, main_form::kTimeLabel},
+          Pair{lyrics::lyrics_form::kTotalTimeLabel, main_form::kTotalTimeLabel}})
       ui.SetText(LyricsControl(label.lyrics), tk::Prop::Caption,
                  ui.GetText(MainControl(label.main), tk::Prop::Caption));
   }
@@ -87,7 +89,8 @@ void HandleTrackEnd(App& app) {
   ui.SetText(MainControl(main_form::kPlayPauseButton), tk::Prop::Caption, "播放");
   ui.SetInt(MainControl(main_form::kPlayTimeTimer), tk::Prop::Period, 0);
   ui.SetText(MainWindowRef(), tk::Prop::Caption, "Orvik音乐播放器");
-  if (LyricsWindowLoaded(app)) ui.SetInt(LyricsControl(lyrics::lyrics_form::kSyncTimer), tk::Prop::Period, 0);
+  if (LyricsWindowLoaded(app))
+    ui.SetInt(LyricsControl(lyrics::lyrics_form::kSyncTimer), tk::Prop::Period, 0);
 
   // A track end always moves down the list, whatever the last skip button
   // was; list loop goes on from the top past unplayable entries.
@@ -152,7 +155,8 @@ void SongScrollTimerTick(App& app) {
     p.marqueeX = int16_t(p.marqueeX - 2);
   } else {
     // Gone off the left: start again at the right edge.
-    ControlRef edge = LyricsWindowLoaded(app) ? LyricsControl(lyrics::lyrics_form::kCanvas) : canvas;
+    ControlRef edge =
+        LyricsWindowLoaded(app) ? LyricsControl(lyrics::lyrics_form::kCanvas) : canvas;
     p.marqueeX = int16_t(ui.GetInt(edge, tk::Prop::Width));
   }
 }

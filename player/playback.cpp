@@ -44,7 +44,9 @@ void SetMain(App& app, const char* name, const std::string& text) {
 void SetLyrics(App& app, const char* name, const std::string& text) {
   if (LyricsWindowLoaded(app)) SetCaption(app, LyricsControl(name), text);
 }
-std::string SongLabel(App& app) { return app.ui.GetText(MainControl(main_form::kSongNameLabel), tk::Prop::Caption); }
+std::string SongLabel(App& app) {
+  return app.ui.GetText(MainControl(main_form::kSongNameLabel), tk::Prop::Caption);
+}
 void SetWindowCaption(App& app, const std::string& text) { SetCaption(app, MainWindowRef(), text); }
 
 // The current row, moved only within the list's rows.
@@ -115,7 +117,8 @@ void StartOpenedSong(App& app, int n) {
   }
 
   if (LyricsWindowLoaded(app)) {
-    const bool pausing = ui.GetText(MainControl(main_form::kPlayPauseButton), tk::Prop::Caption) == "暂停";
+    const bool pausing =
+        ui.GetText(MainControl(main_form::kPlayPauseButton), tk::Prop::Caption) == "暂停";
     SetLyrics(app, lyrics::lyrics_form::kPlayLabel, pausing ? "暂停" : "播放");
     ui.SetInt(LyricsControl(lyrics::lyrics_form::kNotPlayingLabel), tk::Prop::Visible, 0);
     ui.SetInt(LyricsControl(lyrics::lyrics_form::kCanvas), tk::Prop::Visible, 1);
@@ -210,7 +213,8 @@ void Walk(App& app, int n, int step, bool wraps, int left, bool firstFailed) {
     if (n < 1 || n > count || left <= 0) break;
     bool exists = true;
     if (!firstFailed) {
-      if (!volumeRead) p.volume = int(app.ui.GetInt(MainControl(main_form::kVolumeSlider), tk::Prop::Position));
+      if (!volumeRead)
+        p.volume = int(app.ui.GetInt(MainControl(main_form::kVolumeSlider), tk::Prop::Position));
       volumeRead = true;
       const std::string& path = p.songPaths[size_t(n) - 1];
       exists = app.sys.FileExists(path);
@@ -294,7 +298,8 @@ bool SongFailsToPlay(App& app, int64_t positionMs) {
     return false;
   }
   // The length is whole seconds, cut down.
-  const int64_t lengthMs = (app.ui.GetInt(MainControl(main_form::kProgressBar), tk::Prop::Maximum) + 1) * 1000;
+  const int64_t lengthMs =
+      (app.ui.GetInt(MainControl(main_form::kProgressBar), tk::Prop::Maximum) + 1) * 1000;
   return elapsed > lengthMs + kStallGraceMs && Media(app).State() == tk::PlayerPlaying;
 }
 
@@ -368,7 +373,8 @@ void StopPlaybackForRemovedSong(App& app) {
 
 void SongProgressBarChanged(App& app) {
   if (app.player.progressUpdating || app.player.currentSongIndex <= 0) return;
-  const int64_t fromMs = app.ui.GetInt(MainControl(main_form::kProgressBar), tk::Prop::Position) * 1000;
+  const int64_t fromMs =
+      app.ui.GetInt(MainControl(main_form::kProgressBar), tk::Prop::Position) * 1000;
   MarkSetOff(app, fromMs);
   Media(app).Play(fromMs);
   app.ui.SetInt(MainControl(main_form::kPlayTimeTimer), tk::Prop::Period, 500);

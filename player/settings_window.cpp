@@ -147,7 +147,8 @@ void SettingsWindowCreated(App& app) {
   if (app.sys.FileExists(SettingsFilePath(app))) {
     const std::string skin = ReadSetting(app, kSkinSection, kSkinKey);
     for (int k = 1; k <= 14; ++k)
-      if (skin == std::to_string(k)) ui.ChooseComboEntry(C(settings_form::kSkinCombo), kSkinEntries[k - 1]);
+      if (skin == std::to_string(k))
+        ui.ChooseComboEntry(C(settings_form::kSkinCombo), kSkinEntries[k - 1]);
     const std::string autoPlay = ReadSetting(app, kAutoPlaySection, kAnswerKey);
     if (autoPlay == "是") ui.SetInt(C(settings_form::kAutoPlayCheck), Prop::Checked, 1);
     if (autoPlay == "否") ui.SetInt(C(settings_form::kAutoPlayCheck), Prop::Checked, 0);

@@ -118,7 +118,8 @@ void FindButtonClicked(App& app) {
   app.ui.LoadWindow(SongSearchWindowForm(), SongSearchWindowHandler(app));
   // Showing the window may activate it and move the focus to the window
   // itself; the query box keeps it.
-  if (app.ui.IsLoaded(kSongSearchWindow)) app.ui.SetFocus(SongSearchControl(search_form::kQueryBox));
+  if (app.ui.IsLoaded(kSongSearchWindow))
+    app.ui.SetFocus(SongSearchControl(search_form::kQueryBox));
 }
 
 void SongSearchWindowCreated(App& app) {
@@ -173,8 +174,10 @@ int64_t SongSearchWindowCanBeClosed(App& app) {
 }
 
 void SaveSearchOptionAndClose(App& app) {
-  if (IsChecked(app, search_form::kInitialsRadio)) WriteSetting(app, kOptionSection, kOptionKey, kInitialsMode);
-  if (IsChecked(app, search_form::kTextRadio)) WriteSetting(app, kOptionSection, kOptionKey, kTextMode);
+  if (IsChecked(app, search_form::kInitialsRadio))
+    WriteSetting(app, kOptionSection, kOptionKey, kInitialsMode);
+  if (IsChecked(app, search_form::kTextRadio))
+    WriteSetting(app, kOptionSection, kOptionKey, kTextMode);
   app.ui.DestroyWindow(kSongSearchWindow);
 }
 

@@ -113,7 +113,8 @@ void InitializeMainWindow(App& app) {
   app.player.lyricsWindowWidth = kLyricsWindowDesignWidth;
 
   // 5, 6. Files dropped onto the list reach the player through the relay.
-  InstallMessageRelay(app, ui.Handle(list), MainControl(main_form::kRelayLabel1), MainControl(main_form::kRelayLabel2));
+  InstallMessageRelay(app, ui.Handle(list), MainControl(main_form::kRelayLabel1),
+                      MainControl(main_form::kRelayLabel2));
   DragAcceptFiles(app, ui.Handle(list), true);
   app.player.dropPathBuffer.assign(255, ' ');
 
@@ -136,7 +137,8 @@ void InitializeMainWindow(App& app) {
 
   // 11. Nothing to remove in an empty list.
   if (ui.RowCount(list) == 0) {
-    for (const char* item : {main_form::kRemoveSelectedItem, main_form::kRecycleItem, main_form::kRemoveAllItem, main_form::kRemoveDuplicatesItem})
+    for (const char* item : {main_form::kRemoveSelectedItem, main_form::kRecycleItem,
+                             main_form::kRemoveAllItem, main_form::kRemoveDuplicatesItem})
       ui.SetInt(MainControl(item), tk::Prop::Disabled, 1);
   }
 
@@ -194,8 +196,9 @@ void SaveSettingsAndExit(App& app) {
     WriteSetting(app, kLayout, "设置窗口顶边", std::to_string(ui.GetInt(settingsWindow, tk::Prop::Top)));
   }
   // 4. Volume.
-  WriteSetting(app, kLayout, "音量位置",
-               std::to_string(ui.GetInt(MainControl(main_form::kVolumeSlider), tk::Prop::Position)));
+  WriteSetting(
+      app, kLayout, "音量位置",
+      std::to_string(ui.GetInt(MainControl(main_form::kVolumeSlider), tk::Prop::Position)));
   // 5. The first marked mode; none marked leaves the key alone.
   for (const Mode& m : kModes) {
     if (ui.GetInt(MainControl(m.item), tk::Prop::Checked)) {

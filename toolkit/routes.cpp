@@ -56,7 +56,8 @@ int RouteFor(const FormDesc& form, const std::vector<ControlRef>& targets,
 }
 
 void RefuseRoutes(const FormDesc& form, const std::vector<std::string>& problems) {
-  for (const std::string& p : problems) std::fprintf(stderr, "routes of %s: %s\n", form.name, p.c_str());
+  for (const std::string& p : problems)
+    std::fprintf(stderr, "routes of %s: %s\n", form.name, p.c_str());
   std::abort();
 }
 
