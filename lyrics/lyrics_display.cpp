@@ -17,7 +17,7 @@ using tk::Prop;
 namespace {
 
 int64_t PlayerPositionMs(App& app) {
-  return app.ui.Player(player::MainControl("媒体播放1")).PositionMs();
+  return app.ui.Player(player::MainControl(player::main_form::kMediaPlayer)).PositionMs();
 }
 
 bool LabelsShown(App& app) {

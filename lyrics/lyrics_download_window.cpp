@@ -16,6 +16,7 @@
 #include "player/settings_ini.h"
 #include "player/startup.h"
 #include "player/song_list.h"
+#include "toolkit/routes.h"
 
 namespace lyrics {
 
@@ -23,6 +24,7 @@ using player::App;
 using tk::ControlDesc;
 using tk::Kind;
 using tk::Prop;
+using namespace download_form;
 
 namespace {
 
@@ -46,25 +48,25 @@ const char kFileKeptText[] = "\r\n已有的歌词文件没有改动。";
 const char kWriteFailedText[] = "无法保存歌词文件：\r\n";
 
 tk::FormDesc BuildForm() {
-  ControlDesc list = tk::Placed("超级列表框1", Kind::ListView, 6, 48, 258, 165);
+  ControlDesc list = tk::Placed(kResultList, Kind::ListView, 6, 48, 258, 165);
   list.columns = {"歌手", "歌名", "地址"};
   list.columnWidths = {60, 192, 1};  // the address is there but not seen
   return tk::FormDesc{
       player::kLyricsDownloadWindow, "LyricsDownloadWindow", "歌词搜索及下载。。。。", 281, 310,
       tk::FormNoMaximise | tk::FormLayered, "宋体", 12,
       {
-          tk::Placed("标签1", Kind::Label, 8, 8, 28, 12, "歌手:"),
-          tk::Placed("编辑框1", Kind::EditBox, 40, 6, 136, 18),
-          tk::Placed("标签2", Kind::Label, 8, 25, 28, 12, "歌曲:"),
-          tk::Placed("编辑框2", Kind::EditBox, 40, 25, 136, 18),
-          tk::Placed("搜索按钮", Kind::Button, 182, 8, 80, 32, "开始搜索"),
+          tk::Placed(kArtistCaption, Kind::Label, 8, 8, 28, 12, "歌手:"),
+          tk::Placed(kArtistBox, Kind::EditBox, 40, 6, 136, 18),
+          tk::Placed(kTitleCaption, Kind::Label, 8, 25, 28, 12, "歌曲:"),
+          tk::Placed(kTitleBox, Kind::EditBox, 40, 25, 136, 18),
+          tk::Placed(kSearchButton, Kind::Button, 182, 8, 80, 32, "开始搜索"),
           list,
-          tk::Placed("透明标签1", Kind::TransparentLabel, 7, 215, 56, 31, "另存为："),
-          tk::Placed("编辑框4", Kind::EditBox, 55, 219, 208, 23),
-          tk::Placed("下载按钮", Kind::Button, 99, 249, 80, 22, "开始下载"),
-          tk::Placed("取消按钮", Kind::Button, 182, 248, 80, 22, "取消下载"),
+          tk::Placed(kSaveAsCaption, Kind::TransparentLabel, 7, 215, 56, 31, "另存为："),
+          tk::Placed(kFileNameBox, Kind::EditBox, 55, 219, 208, 23),
+          tk::Placed(kDownloadButton, Kind::Button, 99, 249, 80, 22, "开始下载"),
+          tk::Placed(kCancelButton, Kind::Button, 182, 248, 80, 22, "取消下载"),
           // Beyond the right edge: the last downloaded text.
-          tk::Placed("编辑框3", Kind::EditBox, 284, 9, 314, 239, "", tk::FlagMultiLine),
+          tk::Placed(kLyricsTextBox, Kind::EditBox, 284, 9, 314, 239, "", tk::FlagMultiLine),
       }};
 }
 
@@ -112,30 +114,6 @@ void Fade(App& app, int from, int to) {
   }
 }
 
-struct Route {
-  const char* name;
-  tk::EventKind kind;
-  void (*run)(App&);
-};
-
-const Route kRoutes[] = {
-    {"搜索按钮", tk::EventKind::Clicked, LyricsDownloadWindowSearchButtonClicked},
-    {"下载按钮", tk::EventKind::Clicked, LyricsDownloadWindowDownloadButtonClicked},
-    {"取消按钮", tk::EventKind::Clicked, LyricsDownloadWindowCancelButtonClicked},
-    {"超级列表框1", tk::EventKind::DoubleClicked, LyricsDownloadWindowResultListDoubleClicked},
-};
-
-struct KeyRoute {
-  const char* name;
-  void (*run)(App&, int64_t);
-};
-
-const KeyRoute kKeyRoutes[] = {
-    {"编辑框1", LyricsDownloadWindowArtistBoxKeyPressed},
-    {"编辑框2", LyricsDownloadWindowTitleBoxKeyPressed},
-    {"超级列表框1", LyricsDownloadWindowResultListKeyPressed},
-};
-
 }  // namespace
 
 const tk::FormDesc& LyricsDownloadWindowForm() {
@@ -149,25 +127,24 @@ tk::ControlRef LyricsDownloadControl(const char* name) {
 
 bool LyricsDownloadWindowLoaded(App& app) { return app.ui.IsLoaded(player::kLyricsDownloadWindow); }
 
+const tk::RouteTable<App>& LyricsDownloadWindowRoutes() {
+  using tk::EventKind;
+  static const tk::RouteTable<App> routes(LyricsDownloadWindowForm(), {
+      {nullptr, EventKind::Created, LyricsDownloadWindowCreated},
+      {nullptr, EventKind::CanBeClosed, LyricsDownloadWindowCanBeClosed},
+      {kSearchButton, EventKind::Clicked, LyricsDownloadWindowSearchButtonClicked},
+      {kDownloadButton, EventKind::Clicked, LyricsDownloadWindowDownloadButtonClicked},
+      {kCancelButton, EventKind::Clicked, LyricsDownloadWindowCancelButtonClicked},
+      {kResultList, EventKind::DoubleClicked, LyricsDownloadWindowResultListDoubleClicked},
+      {kArtistBox, EventKind::KeyPressed, LyricsDownloadWindowArtistBoxKeyPressed},
+      {kTitleBox, EventKind::KeyPressed, LyricsDownloadWindowTitleBoxKeyPressed},
+      {kResultList, EventKind::KeyPressed, LyricsDownloadWindowResultListKeyPressed},
+  });
+  return routes;
+}
+
 tk::EventHandler LyricsDownloadWindowHandler(App& app) {
-  return [&app](const tk::Event& e) -> int64_t {
-    if (e.source.window != player::kLyricsDownloadWindow) return 0;
-    if (e.source.IsWindow()) {
-      if (e.kind == tk::EventKind::Created) LyricsDownloadWindowCreated(app);
-      if (e.kind == tk::EventKind::CanBeClosed) return LyricsDownloadWindowCanBeClosed(app);
-      return 0;
-    }
-    const ControlDesc* d = tk::Describe(LyricsDownloadWindowForm(), e.source);
-    if (!d) return 0;
-    if (e.kind == tk::EventKind::KeyPressed) {
-      for (const KeyRoute& r : kKeyRoutes)
-        if (std::strcmp(r.name, d->name) == 0) r.run(app, e.a);
-      return 0;
-    }
-    for (const Route& r : kRoutes)
-      if (r.kind == e.kind && std::strcmp(r.name, d->name) == 0) r.run(app);
-    return 0;
-  };
+  return LyricsDownloadWindowRoutes().Handler(app);
 }
 
 void LoadLyricsDownloadWindow(App& app) {
@@ -200,30 +177,30 @@ void LyricsDownloadWindowCreated(App& app) {
                       player::ReadSettingNumber(app, "界面布局", "歌词下载窗口顶边", "50"));
   ui.SetInt(WindowRef(), Prop::Visible, 1);
   Fade(app, 1, 254);
-  ui.SetFocus(D("编辑框2"));
+  ui.SetFocus(D(download_form::kTitleBox));
 
   // The played title split at "-".
   if (p.titleParts.size() == 2) {
-    SetBoxText(app, "编辑框1", p.titleParts[0]);
-    SetBoxText(app, "编辑框2", p.titleParts[1]);
-    SetBoxText(app, "编辑框4", p.titleParts[0] + "-" + p.titleParts[1]);
+    SetBoxText(app, download_form::kArtistBox, p.titleParts[0]);
+    SetBoxText(app, download_form::kTitleBox, p.titleParts[1]);
+    SetBoxText(app, download_form::kFileNameBox, p.titleParts[0] + "-" + p.titleParts[1]);
   }
   // Else the playing row's title split at " ".
-  const tk::ControlRef list = player::MainControl("超级列表框1");
-  if (BoxText(app, "编辑框2").empty()) {
+  const tk::ControlRef list = player::MainControl(player::main_form::kPlaylist);
+  if (BoxText(app, download_form::kTitleBox).empty()) {
     p.titleParts.clear();
     if (p.currentSongIndex > 0)
       p.titleParts = Split(ui.CellText(list, p.currentSongIndex - 1, 1), ' ');
     if (p.titleParts.size() == 2) {
-      SetBoxText(app, "编辑框1", p.titleParts[0]);
-      SetBoxText(app, "编辑框2", p.titleParts[1]);
-      SetBoxText(app, "编辑框4", p.titleParts[0] + " " + p.titleParts[1]);
+      SetBoxText(app, download_form::kArtistBox, p.titleParts[0]);
+      SetBoxText(app, download_form::kTitleBox, p.titleParts[1]);
+      SetBoxText(app, download_form::kFileNameBox, p.titleParts[0] + " " + p.titleParts[1]);
     }
   }
   // Else at least a file name: the selected row's title.
-  if (BoxText(app, "编辑框4").empty()) {
+  if (BoxText(app, download_form::kFileNameBox).empty()) {
     const int64_t row = ui.GetInt(list, Prop::CurrentRow);
-    if (row >= 0) SetBoxText(app, "编辑框4", ui.CellText(list, int(row), 1));
+    if (row >= 0) SetBoxText(app, download_form::kFileNameBox, ui.CellText(list, int(row), 1));
   }
 }
 
@@ -244,9 +221,9 @@ void LyricsDownloadWindowSearchButtonClicked(App& app) {
   // Making the query digits lets other events run; a second search of this
   // window started then is not run over the first.
   if (L.downloadSearchOpening == opening) return;
-  const tk::ControlRef list = D("超级列表框1");
+  const tk::ControlRef list = D(download_form::kResultList);
   app.ui.DeleteAllRows(list);
-  SetBoxText(app, "编辑框3", "");
+  SetBoxText(app, download_form::kLyricsTextBox, "");
   if (LyricsServiceHost(app).empty()) {
     Tell(app, kNoHostText);
     return;
@@ -256,10 +233,10 @@ void LyricsDownloadWindowSearchButtonClicked(App& app) {
   L.downloadSearchOpening = opening;
   bool reached = false;
   std::vector<LyricsSearchResult> results;
-  const std::string artistHex = MakeSearchDigits(app, BoxText(app, "编辑框1"));
+  const std::string artistHex = MakeSearchDigits(app, BoxText(app, download_form::kArtistBox));
   if (StillOpen(app, opening)) {
     // The title box is read once the artist's digits are done.
-    const std::string titleHex = MakeSearchDigits(app, BoxText(app, "编辑框2"));
+    const std::string titleHex = MakeSearchDigits(app, BoxText(app, download_form::kTitleBox));
     if (StillOpen(app, opening)) results = SearchLyricsService(app, artistHex, titleHex, &reached);
   }
   L.downloadSearchOpening = outer;
@@ -284,13 +261,13 @@ void DownloadSelectedLyrics(App& app) {
   const uint32_t opening = app.lyrics.downloadWindowOpenings;
   // A search or download of this window still waits for its answer.
   if (app.lyrics.downloadSearchOpening == opening) return;
-  const tk::ControlRef list = D("超级列表框1");
+  const tk::ControlRef list = D(download_form::kResultList);
   if (ui.GetInt(list, Prop::CurrentRow) < 0) ui.SetInt(list, Prop::CurrentRow, 0);
   if (ui.RowCount(list) == 0) return;
   const int row = int(std::max<int64_t>(0, ui.GetInt(list, Prop::CurrentRow)));
 
   // The name typed (or prefilled), else the chosen result's artist-title.
-  std::string fileName = LyricsFileNameFor(BoxText(app, "编辑框4"));
+  std::string fileName = LyricsFileNameFor(BoxText(app, download_form::kFileNameBox));
   if (fileName.empty()) {
     const std::string artist = ui.CellText(list, row, 0), title = ui.CellText(list, row, 1);
     fileName = LyricsFileNameFor(artist.empty() || title.empty() ? artist + title
@@ -298,7 +275,7 @@ void DownloadSelectedLyrics(App& app) {
   }
   if (fileName.empty()) {
     Tell(app, kNoNameText);
-    if (StillOpen(app, opening)) ui.SetFocus(D("编辑框4"));
+    if (StillOpen(app, opening)) ui.SetFocus(D(download_form::kFileNameBox));
     return;
   }
 
@@ -328,7 +305,7 @@ void DownloadSelectedLyrics(App& app) {
     ui.MessageBox(message, tk::MbOk | tk::MbIconWarning, nullptr);
     return;
   }
-  SetBoxText(app, "编辑框3", text);
+  SetBoxText(app, download_form::kLyricsTextBox, text);
 
   // Saved first, so that what is bound and shown is the file just written.
   app.sys.CreateDirectories(folder.substr(0, folder.size() - 1));
@@ -343,11 +320,12 @@ void DownloadSelectedLyrics(App& app) {
     p.lyricPaths[size_t(cur) - 1] = path;
     player::SavePlaylistFile(app);
     if (LyricsWindowLoaded(app)) {
-      ui.SetInt(LyricsControl("没有找到1"), Prop::Visible, 0);
-      ui.SetInt(LyricsControl("没有找到2"), Prop::Visible, 0);
+      ui.SetInt(LyricsControl(lyrics_form::kMatchLink), Prop::Visible, 0);
+      ui.SetInt(LyricsControl(lyrics_form::kDownloadLink), Prop::Visible, 0);
       LoadLrcFile(app, path);
-      UpdateLyricsAtPosition(app, ui.Player(player::MainControl("媒体播放1")).PositionMs(), true);
-      ui.SetInt(LyricsControl("时钟1"), Prop::Period, 500);
+      UpdateLyricsAtPosition(
+          app, ui.Player(player::MainControl(player::main_form::kMediaPlayer)).PositionMs(), true);
+      ui.SetInt(LyricsControl(lyrics_form::kSyncTimer), Prop::Period, 500);
     }
   }
   if (LyricsWindowLoaded(app)) StartLyricLookup(app);

@@ -8,16 +8,36 @@
 #include <string>
 
 #include "toolkit/form.h"
+#include "toolkit/routes.h"
 #include "toolkit/toolkit.h"
 
 namespace player { struct App; }
 
 namespace lyrics {
 
+// The names of the lyrics download window's controls, as its form defines them (a menu item's
+// name is its caption).  Routes and lookups use these, never the texts, so
+// that a misspelt name does not build.
+namespace download_form {
+inline constexpr char kArtistCaption[] = "标签1";
+inline constexpr char kArtistBox[] = "编辑框1";
+inline constexpr char kTitleCaption[] = "标签2";
+inline constexpr char kTitleBox[] = "编辑框2";
+inline constexpr char kSearchButton[] = "搜索按钮";
+inline constexpr char kResultList[] = "超级列表框1";
+inline constexpr char kSaveAsCaption[] = "透明标签1";
+inline constexpr char kFileNameBox[] = "编辑框4";
+inline constexpr char kDownloadButton[] = "下载按钮";
+inline constexpr char kCancelButton[] = "取消按钮";
+inline constexpr char kLyricsTextBox[] = "编辑框3";
+}  // namespace download_form
+
 const tk::FormDesc& LyricsDownloadWindowForm();
 // A control of the window by name ("编辑框4"); aborts on a bad name.
 tk::ControlRef LyricsDownloadControl(const char* name);
 bool LyricsDownloadWindowLoaded(player::App& app);
+// The window's routes; the handler runs them.
+const tk::RouteTable<player::App>& LyricsDownloadWindowRoutes();
 tk::EventHandler LyricsDownloadWindowHandler(player::App& app);
 
 // Loads the window modeless (the lyrics window's link "没有找到2"); an open

@@ -36,10 +36,10 @@ LyricLookupSnapshot BeginLyricLookup(App& app) {
   ++app.lyrics.lookups.generation;
   const bool loaded = LyricsWindowLoaded(app);
   if (loaded) {
-    app.ui.SetText(LyricsControl("标签"), Prop::Caption, kSearchingText);
-    SetVisible(app, "标签", true);
-    SetVisible(app, "没有找到1", false);
-    SetVisible(app, "没有找到2", false);
+    app.ui.SetText(LyricsControl(lyrics_form::kStatusLabel), Prop::Caption, kSearchingText);
+    SetVisible(app, lyrics_form::kStatusLabel, true);
+    SetVisible(app, lyrics_form::kMatchLink, false);
+    SetVisible(app, lyrics_form::kDownloadLink, false);
     ClearLyricLines(app);
   }
   // The previous song's lines must not come back with the next sync tick.
@@ -55,7 +55,7 @@ LyricLookupSnapshot BeginLyricLookup(App& app) {
     snapshot.lyricsFolder = p.lyricsFolder;
   } else if (loaded) {
     // No song to look for: the window goes back to its idle banner.
-    app.ui.SetText(LyricsControl("标签"), Prop::Caption, kBannerText);
+    app.ui.SetText(LyricsControl(lyrics_form::kStatusLabel), Prop::Caption, kBannerText);
   }
   return snapshot;
 }
@@ -67,22 +67,22 @@ void ApplyLyricLookup(App& app, uint64_t generation, LyricLookupResult result) {
   const bool loaded = LyricsWindowLoaded(app);
   if (result.found) {
     if (loaded) {
-      SetVisible(app, "没有找到1", false);
-      SetVisible(app, "没有找到2", false);
+      SetVisible(app, lyrics_form::kMatchLink, false);
+      SetVisible(app, lyrics_form::kDownloadLink, false);
     }
     InstallLines(app, std::move(result.lines));
     if (loaded) {
       LyricsWindowSyncTimerTick(app);
-      app.ui.SetInt(LyricsControl("时钟1"), Prop::Period, 1000);
-      SetVisible(app, "标签", false);
+      app.ui.SetInt(LyricsControl(lyrics_form::kSyncTimer), Prop::Period, 1000);
+      SetVisible(app, lyrics_form::kStatusLabel, false);
     }
   } else {
     InstallLines(app, {});
     if (loaded) {
-      SetVisible(app, "标签", false);
-      SetVisible(app, "没有找到1", true);
-      SetVisible(app, "没有找到2", true);
-      app.ui.SetInt(LyricsControl("时钟1"), Prop::Period, 0);
+      SetVisible(app, lyrics_form::kStatusLabel, false);
+      SetVisible(app, lyrics_form::kMatchLink, true);
+      SetVisible(app, lyrics_form::kDownloadLink, true);
+      app.ui.SetInt(LyricsControl(lyrics_form::kSyncTimer), Prop::Period, 0);
     }
   }
 }

@@ -1,7 +1,6 @@
 // The lyrics window: its form, opening and closing, its place and start-up
 // flag, the lyric colours and the line labels.
 #include <cmath>
-#include <cstring>
 
 #include "docking/docking.h"
 #include "lyrics/lyrics_display.h"
@@ -16,6 +15,7 @@
 #include "player/settings_ini.h"
 #include "player/startup.h"
 #include "player/text_number.h"
+#include "toolkit/routes.h"
 
 namespace lyrics {
 
@@ -23,6 +23,7 @@ using player::App;
 using tk::ControlDesc;
 using tk::Kind;
 using tk::Prop;
+using namespace lyrics_form;
 
 namespace {
 
@@ -58,103 +59,64 @@ tk::FormDesc BuildForm() {
   using tk::FlagHidden;
   using tk::FlagNoWrap;
   const uint32_t link = FlagHidden | FlagHandCursor;
-  ControlDesc canvas = Label("画板1", 69, 3, 267, 16, "", 12, FlagHidden | FlagBold);
+  ControlDesc canvas = Label(kCanvas, 69, 3, 267, 16, "", 12, FlagHidden | FlagBold);
   canvas.kind = Kind::Canvas;
-  ControlDesc closeButton{"关闭按钮", Kind::PictureButton, 262, -58, 38, 18};
-  ControlDesc separator1 = Control("选项分隔1", Kind::MenuSeparator, "选项");
-  ControlDesc separator2 = Control("选项分隔2", Kind::MenuSeparator, "选项");
-  ControlDesc separator3 = Control("选项分隔3", Kind::MenuSeparator, "选项");
+  ControlDesc closeButton{kCloseButton, Kind::PictureButton, 262, -58, 38, 18};
+  ControlDesc separator1 = Control(kSeparator1, Kind::MenuSeparator, kOptionsMenu);
+  ControlDesc separator2 = Control(kSeparator2, Kind::MenuSeparator, kOptionsMenu);
+  ControlDesc separator3 = Control(kSeparator3, Kind::MenuSeparator, kOptionsMenu);
   for (ControlDesc* s : {&separator1, &separator2, &separator3}) s->text = "-";
   return tk::FormDesc{
       player::kLyricsWindow, "LyricsWindow", "歌词显示窗口", 347, 310,
       tk::FormToolWindow | tk::FormNoMaximise, "宋体", 12,
       {
-          Label("时间标签1", 5, 4, 66, 12, "正在播放：", 12, FlagBold),
-          Label("没有播放标签", 75, 4, 168, 12, "没有播放", 12, FlagBold),
+          Label(kNowPlayingLabel, 5, 4, 66, 12, "正在播放：", 12, FlagBold),
+          Label(kNotPlayingLabel, 75, 4, 168, 12, "没有播放", 12, FlagBold),
           canvas,
-          Label("上一曲标签", 9, 23, 50, 17, "上一曲", 16, FlagBold | FlagHandCursor | FlagNoWrap),
-          Label("播放标签", 68, 23, 39, 16, "播放", 16, FlagBold | FlagHandCursor),
-          Label("下一曲标签", 114, 23, 49, 16, "下一曲", 16, FlagBold | FlagHandCursor | FlagNoWrap),
-          Label("时间标签", 168, 20, 46, 24, "00:00", 16, FlagBold),
-          Label("斜杠标签", 216, 24, 8, 16, "/", 16, FlagBold),
-          Label("总时间标签", 229, 24, 44, 16, "00:00", 16, FlagBold),
-          Label("置顶", 277, 19, 58, 24, "未置顶", 16, FlagBold | FlagHandCursor),
-          Label("透明标签13", 4, 19, 333, 2, kHyphens, 0),
-          Label("透明标签14", 4, 41, 333, 2, kHyphens, 0),
+          Label(kPreviousLabel, 9, 23, 50, 17, "上一曲", 16, FlagBold | FlagHandCursor | FlagNoWrap),
+          Label(kPlayLabel, 68, 23, 39, 16, "播放", 16, FlagBold | FlagHandCursor),
+          Label(kNextLabel, 114, 23, 49, 16, "下一曲", 16, FlagBold | FlagHandCursor | FlagNoWrap),
+          Label(kTimeLabel, 168, 20, 46, 24, "00:00", 16, FlagBold),
+          Label(kSlashLabel, 216, 24, 8, 16, "/", 16, FlagBold),
+          Label(kTotalTimeLabel, 229, 24, 44, 16, "00:00", 16, FlagBold),
+          Label(kTopmostLabel, 277, 19, 58, 24, "未置顶", 16, FlagBold | FlagHandCursor),
+          Label(kUpperRule, 4, 19, 333, 2, kHyphens, 0),
+          Label(kLowerRule, 4, 41, 333, 2, kHyphens, 0),
           // The lyric lines: seven shown, "透明标签6" the current one.
-          Line("透明标签1", -20, 312, 24, 0),
-          Line("透明标签2", 54, 312, 24, FlagHidden),
-          Line("透明标签3", 47, 312, 32, FlagBold),
-          Line("透明标签4", 86, 320, 32, FlagBold),
-          Line("透明标签5", 125, 312, 32, FlagBold),
-          Line("透明标签6", 165, 312, 32, FlagBold),
-          Line("透明标签7", 205, 312, 32, FlagBold),
-          Line("透明标签8", 245, 312, 32, FlagBold),
-          Line("透明标签9", 288, 320, 28, FlagBold),
-          Line("透明标签10", 331, 312, 30, FlagHidden),
-          Line("透明标签11", 372, 320, 22, FlagHidden),
-          Label("透明标签12", 13, 410, 312, 27, "", 0),
-          Label("标签", 77, 103, 176, 47, kBannerText, 19, tk::FlagCentre),
-          Label("没有找到1", 66, 102, 200, 19, "点击匹配本地歌词", 19, link),
-          Label("没有找到2", 57, 132, 218, 19, "点击从网上下载歌词", 19, link),
-          Label("透明标签15", 105, 152, 168, 24, "此歌曲没有歌词！", 16, FlagHidden),
-          Label("歌词显示", 8, -49, 80, 24, "歌词显示", 19),
+          Line(kLine1, -20, 312, 24, 0),
+          Line(kLine2, 54, 312, 24, FlagHidden),
+          Line(kLine3, 47, 312, 32, FlagBold),
+          Line(kLine4, 86, 320, 32, FlagBold),
+          Line(kLine5, 125, 312, 32, FlagBold),
+          Line(kLine6, 165, 312, 32, FlagBold),
+          Line(kLine7, 205, 312, 32, FlagBold),
+          Line(kLine8, 245, 312, 32, FlagBold),
+          Line(kLine9, 288, 320, 28, FlagBold),
+          Line(kLine10, 331, 312, 30, FlagHidden),
+          Line(kLine11, 372, 320, 22, FlagHidden),
+          Label(kBottomLabel, 13, 410, 312, 27, "", 0),
+          Label(kStatusLabel, 77, 103, 176, 47, kBannerText, 19, tk::FlagCentre),
+          Label(kMatchLink, 66, 102, 200, 19, "点击匹配本地歌词", 19, link),
+          Label(kDownloadLink, 57, 132, 218, 19, "点击从网上下载歌词", 19, link),
+          Label(kNoLyricsLabel, 105, 152, 168, 24, "此歌曲没有歌词！", 16, FlagHidden),
+          Label(kDisplayLabel, 8, -49, 80, 24, "歌词显示", 19),
           closeButton,
-          ControlDesc{"通用对话框1", Kind::FileDialog},
-          ControlDesc{"时钟1", Kind::Timer},
-          ControlDesc{"时钟2", Kind::Timer},
-          Control("选项", Kind::Menu),
-          Control("歌词下载", Kind::MenuItem, "选项"),
-          Control("浏览歌词", Kind::MenuItem, "选项"),
-          Control("歌词定位", Kind::MenuItem, "选项"),
+          ControlDesc{kFileDialog, Kind::FileDialog},
+          ControlDesc{kSyncTimer, Kind::Timer},
+          ControlDesc{kNoticeTimer, Kind::Timer},
+          Control(kOptionsMenu, Kind::Menu),
+          Control(kDownloadItem, Kind::MenuItem, kOptionsMenu),
+          Control(kBrowseItem, Kind::MenuItem, kOptionsMenu),
+          Control(kLocateItem, Kind::MenuItem, kOptionsMenu),
           separator1,
-          Control("软件设置", Kind::MenuItem, "选项"),
-          Control("重置窗口", Kind::MenuItem, "选项"),
+          Control(kSettingsItem, Kind::MenuItem, kOptionsMenu),
+          Control(kResetWindowsItem, Kind::MenuItem, kOptionsMenu),
           separator2,
-          Control("关于/帮助", Kind::MenuItem, "选项"),
+          Control(kAboutItem, Kind::MenuItem, kOptionsMenu),
           separator3,
-          Control("退出程序", Kind::MenuItem, "选项"),
+          Control(kExitItem, Kind::MenuItem, kOptionsMenu),
       }};
 }
-
-// Events routed to routines without arguments (name nullptr: the window).
-struct Route {
-  const char* name;
-  tk::EventKind kind;
-  void (*run)(App&);
-};
-
-const Route kRoutes[] = {
-    {"时钟1", tk::EventKind::Tick, LyricsWindowSyncTimerTick},
-    {"时钟2", tk::EventKind::Tick, LyricsWindowNoticeTimerTick},
-    {"播放标签", tk::EventKind::LeftButtonDown, LyricsWindowPlayLabelPressed},
-    {"上一曲标签", tk::EventKind::LeftButtonDown, LyricsWindowPreviousLabelPressed},
-    {"下一曲标签", tk::EventKind::LeftButtonDown, LyricsWindowNextLabelPressed},
-    {"置顶", tk::EventKind::LeftButtonUp, LyricsWindowTopmostLabelReleased},
-    {"没有找到1", tk::EventKind::LeftButtonDown, LyricsWindowMatchLinkPressed},
-    {"没有找到2", tk::EventKind::LeftButtonUp, LyricsWindowDownloadLinkReleased},
-    {nullptr, tk::EventKind::RightButtonUp, LyricsWindowRightReleased},
-    {"歌词显示", tk::EventKind::RightButtonUp, LyricsWindowDisplayLabelRightReleased},
-    {"标签", tk::EventKind::RightButtonUp, LyricsWindowStatusLabelRightReleased},
-    {"没有找到1", tk::EventKind::RightButtonUp, LyricsWindowMatchLinkRightReleased},
-    {"没有找到2", tk::EventKind::RightButtonUp, LyricsWindowDownloadLinkRightReleased},
-    {"透明标签2", tk::EventKind::RightButtonUp, LyricsWindowLine2RightReleased},
-    {"透明标签3", tk::EventKind::RightButtonUp, LyricsWindowLine3RightReleased},
-    {"透明标签4", tk::EventKind::RightButtonUp, LyricsWindowLine4RightReleased},
-    {"透明标签5", tk::EventKind::RightButtonUp, LyricsWindowLine5RightReleased},
-    {"透明标签6", tk::EventKind::RightButtonUp, LyricsWindowLine6RightReleased},
-    {"透明标签7", tk::EventKind::RightButtonUp, LyricsWindowLine7RightReleased},
-    {"透明标签8", tk::EventKind::RightButtonUp, LyricsWindowLine8RightReleased},
-    {"透明标签9", tk::EventKind::RightButtonUp, LyricsWindowLine9RightReleased},
-    {"透明标签10", tk::EventKind::RightButtonUp, LyricsWindowLine10RightReleased},
-    {"歌词下载", tk::EventKind::MenuSelected, LyricsWindowDownloadMenuSelected},
-    {"浏览歌词", tk::EventKind::MenuSelected, LyricsWindowBrowseMenuSelected},
-    {"歌词定位", tk::EventKind::MenuSelected, LyricsWindowLocateMenuSelected},
-    {"软件设置", tk::EventKind::MenuSelected, LyricsWindowSettingsMenuSelected},
-    {"重置窗口", tk::EventKind::MenuSelected, LyricsWindowResetWindowsMenuSelected},
-    {"关于/帮助", tk::EventKind::MenuSelected, LyricsWindowAboutMenuSelected},
-    {"退出程序", tk::EventKind::MenuSelected, LyricsWindowExitMenuSelected},
-};
 
 tk::ControlRef LyricsWindowRef() { return tk::ControlRef{player::kLyricsWindow, 0}; }
 
@@ -178,26 +140,45 @@ tk::ControlRef LyricsControl(const char* name) { return tk::Find(LyricsWindowFor
 
 bool LyricsWindowLoaded(App& app) { return app.ui.IsLoaded(player::kLyricsWindow); }
 
-tk::EventHandler LyricsWindowHandler(App& app) {
-  return [&app](const tk::Event& e) -> int64_t {
-    if (e.source.window != player::kLyricsWindow) return 0;
-    if (e.source.IsWindow() && e.kind == tk::EventKind::Created) {
-      LyricsWindowCreated(app);
-      return 0;
-    }
-    if (e.source.IsWindow() && e.kind == tk::EventKind::CanBeClosed)
-      return LyricsWindowCanBeClosed(app);
-    const ControlDesc* d = tk::Describe(LyricsWindowForm(), e.source);
-    for (const Route& r : kRoutes) {
-      if (r.kind != e.kind) continue;
-      if (r.name ? d && std::strcmp(r.name, d->name) == 0 : e.source.IsWindow()) {
-        r.run(app);
-        break;
-      }
-    }
-    return 0;
-  };
+const tk::RouteTable<App>& LyricsWindowRoutes() {
+  using tk::EventKind;
+  static const tk::RouteTable<App> routes(LyricsWindowForm(), {
+      {nullptr, EventKind::Created, LyricsWindowCreated},
+      {nullptr, EventKind::CanBeClosed, LyricsWindowCanBeClosed},
+      {kSyncTimer, EventKind::Tick, LyricsWindowSyncTimerTick},
+      {kNoticeTimer, EventKind::Tick, LyricsWindowNoticeTimerTick},
+      {kPlayLabel, EventKind::LeftButtonDown, LyricsWindowPlayLabelPressed},
+      {kPreviousLabel, EventKind::LeftButtonDown, LyricsWindowPreviousLabelPressed},
+      {kNextLabel, EventKind::LeftButtonDown, LyricsWindowNextLabelPressed},
+      {kTopmostLabel, EventKind::LeftButtonUp, LyricsWindowTopmostLabelReleased},
+      {kMatchLink, EventKind::LeftButtonDown, LyricsWindowMatchLinkPressed},
+      {kDownloadLink, EventKind::LeftButtonUp, LyricsWindowDownloadLinkReleased},
+      {nullptr, EventKind::RightButtonUp, LyricsWindowRightReleased},
+      {kDisplayLabel, EventKind::RightButtonUp, LyricsWindowDisplayLabelRightReleased},
+      {kStatusLabel, EventKind::RightButtonUp, LyricsWindowStatusLabelRightReleased},
+      {kMatchLink, EventKind::RightButtonUp, LyricsWindowMatchLinkRightReleased},
+      {kDownloadLink, EventKind::RightButtonUp, LyricsWindowDownloadLinkRightReleased},
+      {kLine2, EventKind::RightButtonUp, LyricsWindowLine2RightReleased},
+      {kLine3, EventKind::RightButtonUp, LyricsWindowLine3RightReleased},
+      {kLine4, EventKind::RightButtonUp, LyricsWindowLine4RightReleased},
+      {kLine5, EventKind::RightButtonUp, LyricsWindowLine5RightReleased},
+      {kLine6, EventKind::RightButtonUp, LyricsWindowLine6RightReleased},
+      {kLine7, EventKind::RightButtonUp, LyricsWindowLine7RightReleased},
+      {kLine8, EventKind::RightButtonUp, LyricsWindowLine8RightReleased},
+      {kLine9, EventKind::RightButtonUp, LyricsWindowLine9RightReleased},
+      {kLine10, EventKind::RightButtonUp, LyricsWindowLine10RightReleased},
+      {kDownloadItem, EventKind::MenuSelected, LyricsWindowDownloadMenuSelected},
+      {kBrowseItem, EventKind::MenuSelected, LyricsWindowBrowseMenuSelected},
+      {kLocateItem, EventKind::MenuSelected, LyricsWindowLocateMenuSelected},
+      {kSettingsItem, EventKind::MenuSelected, LyricsWindowSettingsMenuSelected},
+      {kResetWindowsItem, EventKind::MenuSelected, LyricsWindowResetWindowsMenuSelected},
+      {kAboutItem, EventKind::MenuSelected, LyricsWindowAboutMenuSelected},
+      {kExitItem, EventKind::MenuSelected, LyricsWindowExitMenuSelected},
+  });
+  return routes;
 }
+
+tk::EventHandler LyricsWindowHandler(App& app) { return LyricsWindowRoutes().Handler(app); }
 
 void LyricsButtonClicked(App& app) {
   if (LyricsWindowLoaded(app))
@@ -211,18 +192,22 @@ void OpenLyricsWindow(App& app) {
   tk::Toolkit& ui = app.ui;
   LoadLyricColours(app);
   ui.LoadWindow(LyricsWindowForm(), LyricsWindowHandler(app));
-  const int state = ui.Player(player::MainControl("媒体播放1")).State();
+  const int state = ui.Player(player::MainControl(player::main_form::kMediaPlayer)).State();
   if (state == tk::PlayerPlaying || state == tk::PlayerPaused) {
-    ui.SetInt(LyricsControl("没有播放标签"), Prop::Visible, 0);
-    ui.SetInt(LyricsControl("画板1"), Prop::Visible, 1);
+    ui.SetInt(LyricsControl(lyrics_form::kNotPlayingLabel), Prop::Visible, 0);
+    ui.SetInt(LyricsControl(lyrics_form::kCanvas), Prop::Visible, 1);
   }
-  const bool pauseShown = ui.GetText(player::MainControl("播放暂停按钮"), Prop::Caption) == "暂停";
-  ui.SetText(LyricsControl("播放标签"), Prop::Caption, pauseShown ? "暂停" : "播放");
-  for (const char* name : {"时间标签", "时间标签1", "画板1", "上一曲标签", "播放标签", "下一曲标签",
-                           "置顶", "总时间标签", "斜杠标签", "标签", "没有找到2", "没有找到1",
-                           "没有播放标签"})
+  const bool pauseShown =
+      ui.GetText(player::MainControl(player::main_form::kPlayPauseButton), Prop::Caption) == "暂停";
+  ui.SetText(LyricsControl(lyrics_form::kPlayLabel), Prop::Caption, pauseShown ? "暂停" : "播放");
+  for (const char* name :
+       {lyrics_form::kTimeLabel, lyrics_form::kNowPlayingLabel, lyrics_form::kCanvas,
+        lyrics_form::kPreviousLabel, lyrics_form::kPlayLabel, lyrics_form::kNextLabel,
+        lyrics_form::kTopmostLabel, lyrics_form::kTotalTimeLabel, lyrics_form::kSlashLabel,
+        lyrics_form::kStatusLabel, lyrics_form::kDownloadLink, lyrics_form::kMatchLink,
+        lyrics_form::kNotPlayingLabel})
     ui.SetInt(LyricsControl(name), Prop::TextColour, app.player.fontColour);
-  ui.SetText(player::MainControl("歌词按钮"), Prop::Caption, "歌词开");
+  ui.SetText(player::MainControl(player::main_form::kLyricsButton), Prop::Caption, "歌词开");
   player::WriteSetting(app, "歌词启动窗口", "是否：", "假");
   docking::UnhookDockWindows(app);
   docking::RegisterDockWindow(app, ui.Handle(LyricsWindowRef()));
@@ -239,7 +224,7 @@ void CloseLyricsWindow(App& app) {
     player::WriteSetting(app, "界面布局", "歌词窗口顶边", std::to_string(top));
   }
   player::WriteSetting(app, "歌词启动窗口", "是否：", "真");
-  ui.SetText(player::MainControl("歌词按钮"), Prop::Caption, "歌词关");
+  ui.SetText(player::MainControl(player::main_form::kLyricsButton), Prop::Caption, "歌词关");
   ui.DestroyWindow(player::kLyricsWindow);
 }
 
@@ -264,10 +249,12 @@ void SetUpLyricLineLabels(App& app, int32_t normal, int32_t highlight) {
   L.lyricLabelsAbove.clear();
   L.lyricLabelsBelow.clear();
   L.shownLineTexts.clear();
-  for (const char* name : {"透明标签5", "透明标签4", "透明标签3", "透明标签2", "透明标签1"})
+  for (const char* name : {lyrics_form::kLine5, lyrics_form::kLine4, lyrics_form::kLine3,
+                           lyrics_form::kLine2, lyrics_form::kLine1})
     L.lyricLabelsAbove.push_back(LyricsControl(name));
-  L.currentLyricLabel = LyricsControl("透明标签6");
-  for (const char* name : {"透明标签7", "透明标签8", "透明标签9", "透明标签10", "透明标签11"})
+  L.currentLyricLabel = LyricsControl(lyrics_form::kLine6);
+  for (const char* name : {lyrics_form::kLine7, lyrics_form::kLine8, lyrics_form::kLine9,
+                           lyrics_form::kLine10, lyrics_form::kLine11})
     L.lyricLabelsBelow.push_back(LyricsControl(name));
   // The labels are single-line, centred and transparent by their form.
   ApplyLyricColours(app, normal, highlight);

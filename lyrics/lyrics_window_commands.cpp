@@ -31,9 +31,13 @@ void SetVisible(App& app, const char* name, bool visible) {
   app.ui.SetInt(LyricsControl(name), Prop::Visible, visible ? 1 : 0);
 }
 
-tk::MediaPlayer& Media(App& app) { return app.ui.Player(player::MainControl("媒体播放1")); }
+tk::MediaPlayer& Media(App& app) {
+  return app.ui.Player(player::MainControl(player::main_form::kMediaPlayer));
+}
 
-void PopUpOptionsMenu(App& app) { app.ui.PopupMenuAtMouse(LyricsControl("选项")); }
+void PopUpOptionsMenu(App& app) {
+  app.ui.PopupMenuAtMouse(LyricsControl(lyrics_form::kOptionsMenu));
+}
 
 bool IsFile(App& app, const std::string& path) {
   return path.find_first_not_of(' ') != std::string::npos && app.sys.FileExists(path);
@@ -57,9 +61,11 @@ std::string CurrentLyricsFile(App& app) {
 
 void LyricsWindowPlayLabelPressed(App& app) {
   // With an empty list the main button would open the add-files dialog.
-  if (app.ui.RowCount(player::MainControl("超级列表框1")) > 0) player::PlayPauseButtonClicked(app);
-  const bool pauseShown = app.ui.GetText(player::MainControl("播放暂停按钮"), Prop::Caption) == "暂停";
-  app.ui.SetText(LyricsControl("播放标签"), Prop::Caption, pauseShown ? "暂停" : "播放");
+  if (app.ui.RowCount(player::MainControl(player::main_form::kPlaylist)) > 0)
+    player::PlayPauseButtonClicked(app);
+  const bool pauseShown = app.ui.GetText(player::MainControl(player::main_form::kPlayPauseButton),
+                                         Prop::Caption) == "暂停";
+  app.ui.SetText(LyricsControl(lyrics_form::kPlayLabel), Prop::Caption, pauseShown ? "暂停" : "播放");
 }
 
 void LyricsWindowPreviousLabelPressed(App& app) { player::PreviousButtonClicked(app); }
@@ -69,7 +75,7 @@ void LyricsWindowNextLabelPressed(App& app) { player::NextButtonClicked(app); }
 void LyricsWindowTopmostLabelReleased(App& app) {
   const bool onTop = app.ui.GetInt(LyricsWindowRef(), Prop::AlwaysOnTop) != 0;
   app.ui.SetInt(LyricsWindowRef(), Prop::AlwaysOnTop, onTop ? 0 : 1);
-  app.ui.SetText(LyricsControl("置顶"), Prop::Caption, onTop ? "未置顶" : "已置顶");
+  app.ui.SetText(LyricsControl(lyrics_form::kTopmostLabel), Prop::Caption, onTop ? "未置顶" : "已置顶");
 }
 
 void LyricsWindowMatchLinkPressed(App& app) { LyricsWindowBrowseMenuSelected(app); }
@@ -78,8 +84,8 @@ void LyricsWindowMatchLinkPressed(App& app) { LyricsWindowBrowseMenuSelected(app
 void LyricsWindowDownloadLinkReleased(App& app) { LoadLyricsDownloadWindow(app); }
 
 void LyricsWindowNoticeTimerTick(App& app) {
-  app.ui.SetInt(LyricsControl("时钟2"), Prop::Period, 999);
-  SetVisible(app, "透明标签15", false);
+  app.ui.SetInt(LyricsControl(lyrics_form::kNoticeTimer), Prop::Period, 999);
+  SetVisible(app, lyrics_form::kNoLyricsLabel, false);
 }
 
 // --- the menu "选项" at the mouse ---
@@ -103,7 +109,7 @@ void LyricsWindowLine10RightReleased(App& app) { PopUpOptionsMenu(app); }
 
 void LyricsWindowBrowseMenuSelected(App& app) {
   std::string file;
-  if (!app.ui.OpenFileDialog(LyricsControl("通用对话框1"), "打开歌词文件", "歌词文件（*.lrc）|*.lrc",
+  if (!app.ui.OpenFileDialog(LyricsControl(lyrics_form::kFileDialog), "打开歌词文件", "歌词文件（*.lrc）|*.lrc",
                              &file) ||
       file.empty())
     return;
@@ -116,16 +122,16 @@ void LyricsWindowBrowseMenuSelected(App& app) {
 
   // The window shows this file now, whatever a lookup still running finds
   // (loading it makes that lookup stale), and no older lines stay on it.
-  SetVisible(app, "没有找到1", false);
-  SetVisible(app, "没有找到2", false);
-  SetVisible(app, "标签", false);
+  SetVisible(app, lyrics_form::kMatchLink, false);
+  SetVisible(app, lyrics_form::kDownloadLink, false);
+  SetVisible(app, lyrics_form::kStatusLabel, false);
   ClearLyricLines(app);
   app.lyrics.lyricTimes.clear();
   app.lyrics.lyricTexts.clear();
   app.lyrics.shownLyricIndex = 0;
   LoadLrcFile(app, file);
   UpdateLyricsAtPosition(app, Media(app).PositionMs(), true);
-  app.ui.SetInt(LyricsControl("时钟1"), Prop::Period, 500);
+  app.ui.SetInt(LyricsControl(lyrics_form::kSyncTimer), Prop::Period, 500);
 }
 
 void LyricsWindowLocateMenuSelected(App& app) {
@@ -140,8 +146,8 @@ void LyricsWindowLocateMenuSelected(App& app) {
     app.sys.ShellOpen(kLyricsFolder);
     return;
   }
-  SetVisible(app, "透明标签15", true);
-  app.ui.SetInt(LyricsControl("时钟2"), Prop::Period, 1000);
+  SetVisible(app, lyrics_form::kNoLyricsLabel, true);
+  app.ui.SetInt(LyricsControl(lyrics_form::kNoticeTimer), Prop::Period, 1000);
 }
 
 void LyricsWindowSettingsMenuSelected(App& app) { player::SettingsButtonClicked(app); }

@@ -6,12 +6,14 @@
 
 #include "player/main_window.h"
 #include "player/settings_ini.h"
+#include "toolkit/routes.h"
 
 namespace player {
 
 using tk::ControlDesc;
 using tk::Kind;
 using tk::Prop;
+using namespace about_form;
 
 namespace {
 
@@ -31,14 +33,14 @@ const char kAboutText[] =
     "单击这里关闭本窗口。";
 
 tk::FormDesc BuildForm() {
-  ControlDesc timer{"时钟1", Kind::Timer};
+  ControlDesc timer{kCloseTimer, Kind::Timer};
   return tk::FormDesc{
       kAboutWindow, "AboutWindow", "关于", 361, 201,
       tk::FormNoCaption | tk::FormToolWindow | tk::FormNoMaximise, nullptr, 0,
       {
-          tk::Placed("透明标签1", Kind::TransparentLabel, 17, 16, 336, 160, kAboutText),
-          tk::Placed("超级链接框1", Kind::HyperLink, 41, 66, 69, 16, "点击下载"),
-          tk::Placed("透明标签2", Kind::TransparentLabel, 232, 176, 112, 24, "5秒后自动关闭"),
+          tk::Placed(kTextLabel, Kind::TransparentLabel, 17, 16, 336, 160, kAboutText),
+          tk::Placed(kLink, Kind::HyperLink, 41, 66, 69, 16, "点击下载"),
+          tk::Placed(kCountdownLabel, Kind::TransparentLabel, 232, 176, 112, 24, "5秒后自动关闭"),
           timer,
       }};
 }
@@ -78,6 +80,9 @@ void PlaceWindow(App& app) {
   ui.SetInt(about, Prop::Top, top);
 }
 
+// The close box closes it.
+int64_t AboutWindowCanBeClosed(App&) { return 1; }
+
 }  // namespace
 
 const tk::FormDesc& AboutWindowForm() {
@@ -87,29 +92,24 @@ const tk::FormDesc& AboutWindowForm() {
 
 ControlRef AboutControl(const char* name) { return tk::Find(AboutWindowForm(), name); }
 
-tk::EventHandler AboutWindowHandler(App& app) {
-  return [&app](const tk::Event& e) -> int64_t {
-    if (e.source.window != kAboutWindow) return 0;
-    if (e.source.IsWindow()) {
-      if (e.kind == tk::EventKind::Created) AboutWindowCreated(app);
-      return e.kind == tk::EventKind::CanBeClosed ? 1 : 0;  // the close box closes it
-    }
-    const ControlDesc* d = tk::Describe(AboutWindowForm(), e.source);
-    if (!d) return 0;
-    if (e.kind == tk::EventKind::Tick && std::strcmp(d->name, "时钟1") == 0)
-      AboutWindowCloseTimerTick(app);
-    else if (e.kind == tk::EventKind::LeftButtonDown && std::strcmp(d->name, "透明标签1") == 0)
-      AboutWindowTextLabelPressed(app);
-    else if (e.kind == tk::EventKind::Clicked && std::strcmp(d->name, "超级链接框1") == 0)
-      AboutWindowLinkClicked(app);
-    return 0;
-  };
+const tk::RouteTable<App>& AboutWindowRoutes() {
+  using tk::EventKind;
+  static const tk::RouteTable<App> routes(AboutWindowForm(), {
+      {nullptr, EventKind::Created, AboutWindowCreated},
+      {nullptr, EventKind::CanBeClosed, AboutWindowCanBeClosed},
+      {kCloseTimer, EventKind::Tick, AboutWindowCloseTimerTick},
+      {kTextLabel, EventKind::LeftButtonDown, AboutWindowTextLabelPressed},
+      {kLink, EventKind::Clicked, AboutWindowLinkClicked},
+  });
+  return routes;
 }
+
+tk::EventHandler AboutWindowHandler(App& app) { return AboutWindowRoutes().Handler(app); }
 
 void AboutButtonClicked(App& app) { lyrics::LyricsWindowAboutMenuSelected(app); }
 
 void AboutWindowCreated(App& app) {
-  app.ui.SetInt(AboutControl("时钟1"), Prop::Period, kCloseAfterMs);
+  app.ui.SetInt(AboutControl(about_form::kCloseTimer), Prop::Period, kCloseAfterMs);
   PlaceWindow(app);
 }
 
@@ -147,7 +147,7 @@ void AboutWindowLinkClicked(App& app) {
     problem = "无法打开下载页面，请在浏览器中访问：\r\n" + address;
   if (problem.empty()) return;
   // The window waits while the message is read, then gets its five seconds.
-  const ControlRef timer = AboutControl("时钟1");
+  const ControlRef timer = AboutControl(about_form::kCloseTimer);
   app.ui.SetInt(timer, Prop::Period, 0);
   app.ui.MessageBox(problem, tk::MbIconWarning, nullptr);
   if (app.ui.IsLoaded(kAboutWindow)) app.ui.SetInt(timer, Prop::Period, kCloseAfterMs);
@@ -160,7 +160,7 @@ namespace lyrics {
 void LyricsWindowAboutMenuSelected(player::App& app) {
   if (app.ui.IsLoaded(player::kAboutWindow)) {
     app.ui.Raise(player::kAboutWindow);
-    app.ui.SetInt(player::AboutControl("时钟1"), tk::Prop::Period, 5000);
+    app.ui.SetInt(player::AboutControl(player::about_form::kCloseTimer), tk::Prop::Period, 5000);
     return;
   }
   app.ui.LoadWindow(player::AboutWindowForm(), player::AboutWindowHandler(app));

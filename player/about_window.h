@@ -12,9 +12,20 @@
 
 #include "player/app.h"
 #include "toolkit/form.h"
+#include "toolkit/routes.h"
 #include "toolkit/toolkit.h"
 
 namespace player {
+
+// The names of the about window's controls, as its form defines them (a menu item's
+// name is its caption).  Routes and lookups use these, never the texts, so
+// that a misspelt name does not build.
+namespace about_form {
+inline constexpr char kTextLabel[] = "透明标签1";
+inline constexpr char kLink[] = "超级链接框1";
+inline constexpr char kCountdownLabel[] = "透明标签2";
+inline constexpr char kCloseTimer[] = "时钟1";
+}  // namespace about_form
 
 inline constexpr char kCodecDownloadSection[] = "关于窗口";
 inline constexpr char kCodecDownloadKey[] = "解码器下载地址";
@@ -24,6 +35,8 @@ const tk::FormDesc& AboutWindowForm();
 // A control of the about window by name ("超级链接框1"); aborts on a bad name.
 tk::ControlRef AboutControl(const char* name);
 inline tk::ControlRef AboutWindowRef() { return tk::ControlRef{kAboutWindow, 0}; }
+// The window's routes; the handler runs them.
+const tk::RouteTable<App>& AboutWindowRoutes();
 tk::EventHandler AboutWindowHandler(App& app);
 
 // "关于按钮": the same as the lyrics window's "关于/帮助".

@@ -109,7 +109,7 @@ void ScanTree(App& app, const Subfolder& root, std::set<std::string>& visited) {
 }
 
 void MarkPlayingRow(App& app) {
-  const ControlRef list = MainControl("超级列表框1");
+  const ControlRef list = MainControl(main_form::kPlaylist);
   UnregisterListRowColours(app, list);
   RegisterListRowColour(app, MainWindowRef(), list, app.player.currentSongIndex - 1,
                         app.player.playingRowTextColour, app.player.playingRowBackColour);

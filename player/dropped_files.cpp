@@ -93,7 +93,8 @@ int64_t Label2Feedback(App& app, int64_t wParam, int64_t lParam) {
 
 void AddDroppedFile(App& app) {
   AddSongToPlaylist(app, DropBufferText(app.player.dropPathBuffer));
-  for (const char* item : {"移除选中(&D)", "移除所有(&A)", "删除到回收站(&P)"})
+  for (const char* item :
+       {main_form::kRemoveSelectedItem, main_form::kRemoveAllItem, main_form::kRecycleItem})
     app.ui.SetInt(MainControl(item), tk::Prop::Disabled, 0);
   app.player.dropPathBuffer.assign(kDropBufferSize, ' ');
 }

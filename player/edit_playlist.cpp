@@ -26,7 +26,7 @@ const char kCannotDeleteCurrent[] = "无法删除正在播放的歌曲";
 const char kSongNotRecycled[] = "歌曲文件无法移到回收站，没有删除！";
 const char kLyricsNotRecycled[] = "歌词文件无法移到回收站，没有删除！";
 
-ControlRef List() { return MainControl("超级列表框1"); }
+ControlRef List() { return MainControl(main_form::kPlaylist); }
 int RowCount(App& app) { return app.ui.RowCount(List()); }
 int SelectedRow(App& app) { return int(app.ui.GetInt(List(), Prop::CurrentRow)); }
 bool IsEntry(App& app, int e) { return e >= 1 && size_t(e) <= app.player.songPaths.size(); }
@@ -254,7 +254,7 @@ void LocateFileMenuSelected(App& app) {
   const int sel = SelectedRow(app);
   int e = sel + 1;
   if (sel < 0) {
-    const int state = app.ui.Player(MainControl("媒体播放1")).State();
+    const int state = app.ui.Player(MainControl(main_form::kMediaPlayer)).State();
     if (state != tk::PlayerPlaying && state != tk::PlayerPaused) return;
     e = p.currentSongIndex;
   }
@@ -266,11 +266,11 @@ void LocateFileMenuSelected(App& app) {
 void UpdateDeleteMenuItems(App& app) {
   const int rows = RowCount(app);
   const bool noSelection = rows <= 0 || SelectedRow(app) < 0;
-  SetDisabled(app, "移除所有(&A)", rows <= 0);
-  SetDisabled(app, "去除重复(&S)", rows < 2);
-  SetDisabled(app, "定位文件(&K)", noSelection);
-  SetDisabled(app, "移除选中(&D)", noSelection);
-  SetDisabled(app, "删除到回收站(&P)", noSelection);
+  SetDisabled(app, main_form::kRemoveAllItem, rows <= 0);
+  SetDisabled(app, main_form::kRemoveDuplicatesItem, rows < 2);
+  SetDisabled(app, main_form::kLocateFileItem, noSelection);
+  SetDisabled(app, main_form::kRemoveSelectedItem, noSelection);
+  SetDisabled(app, main_form::kRecycleItem, noSelection);
 }
 
 void ListTimerTick(App& app) {
@@ -286,7 +286,7 @@ void PlaylistKeyPressed(App& app, int64_t key) {
     RemoveSelectedMenuSelected(app);
   } else if (key == kKeyEnter) {
     // Stopped first, the play button starts the selected entry afresh.
-    app.ui.Player(MainControl("媒体播放1")).Stop();
+    app.ui.Player(MainControl(main_form::kMediaPlayer)).Stop();
     PlayPauseButtonClicked(app);
   }
 }
@@ -295,7 +295,7 @@ void PlaylistRightClicked(App& app) {
   // The items follow the selection the click has just made, before the
   // timer's next tick.
   UpdateDeleteMenuItems(app);
-  app.ui.PopupMenuAtMouse(MainControl("删除"));
+  app.ui.PopupMenuAtMouse(MainControl(main_form::kDeleteMenu));
 }
 
 }  // namespace player

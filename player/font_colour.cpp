@@ -10,13 +10,19 @@ using lyrics::LyricsWindowLoaded;
 
 void ApplyFontColour(App& app) {
   const int32_t colour = app.player.fontColour;
-  for (const char* name : {"时间标签", "时间标签1", "音量百分比标签", "超级列表框1", "总时间标签",
-                           "画板1", "没有播放标签"})
+  for (const char* name :
+       {main_form::kTimeLabel, main_form::kNowPlayingLabel, main_form::kVolumePercentLabel,
+        main_form::kPlaylist, main_form::kTotalTimeLabel, main_form::kCanvas,
+        main_form::kNotPlayingLabel})
     app.ui.SetInt(MainControl(name), tk::Prop::TextColour, colour);
   if (!LyricsWindowLoaded(app)) return;
-  for (const char* name : {"时间标签", "时间标签1", "画板1", "上一曲标签", "播放标签", "下一曲标签",
-                           "置顶", "总时间标签", "斜杠标签", "标签", "没有找到2", "没有找到1",
-                           "没有播放标签"})
+  for (const char* name : {lyrics::lyrics_form::kTimeLabel, lyrics::lyrics_form::kNowPlayingLabel,
+                           lyrics::lyrics_form::kCanvas, lyrics::lyrics_form::kPreviousLabel,
+                           lyrics::lyrics_form::kPlayLabel, lyrics::lyrics_form::kNextLabel,
+                           lyrics::lyrics_form::kTopmostLabel, lyrics::lyrics_form::kTotalTimeLabel,
+                           lyrics::lyrics_form::kSlashLabel, lyrics::lyrics_form::kStatusLabel,
+                           lyrics::lyrics_form::kDownloadLink, lyrics::lyrics_form::kMatchLink,
+                           lyrics::lyrics_form::kNotPlayingLabel})
     app.ui.SetInt(LyricsControl(name), tk::Prop::TextColour, colour);
 }
 

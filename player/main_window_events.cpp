@@ -46,7 +46,7 @@ void PopUnder(App& app, const char* button, const char* menu) {
 void MainWindowTrayEvent(App& app, int64_t code) {
   const ControlRef main = MainWindowRef();
   if (code == 3) {
-    app.ui.PopupMenuFromTray(MainControl("编辑"));
+    app.ui.PopupMenuFromTray(MainControl(main_form::kEditMenu));
     return;
   }
   if (code != 1) return;
@@ -60,8 +60,8 @@ void MainWindowTrayEvent(App& app, int64_t code) {
     for (int id : {kLyricsDownloadWindow, kSongSearchWindow})
       if (app.ui.IsLoaded(id)) SetInt(app, Window(id), tk::Prop::AlwaysOnTop, 0);
     if (lyrics::LyricsWindowLoaded(app)) {
-      const bool pinned =
-          app.ui.GetText(lyrics::LyricsControl("置顶"), tk::Prop::Caption) == "已置顶";
+      const bool pinned = app.ui.GetText(lyrics::LyricsControl(lyrics::lyrics_form::kTopmostLabel),
+                                         tk::Prop::Caption) == "已置顶";
       SetInt(app, Window(kLyricsWindow), tk::Prop::AlwaysOnTop, pinned);
     }
   } else if (GetInt(app, main, tk::Prop::Top) == kMinimisedTop) {
@@ -82,7 +82,7 @@ void MainWindowSizeChanged(App& app) {
   const int64_t width = app.player.lyricsWindowWidth - 39;
   // Written only when it differs, so the size change it causes ends here.
   if (GetInt(app, main, tk::Prop::Width) != width) SetInt(app, main, tk::Prop::Width, width);
-  SetInt(app, MainControl("超级列表框1"), tk::Prop::Height,
+  SetInt(app, MainControl(main_form::kPlaylist), tk::Prop::Height,
          GetInt(app, main, tk::Prop::Height) - 137);
 }
 
@@ -111,8 +111,10 @@ void ResetWindowsMenuSelected(App& app) {
   if (app.ui.IsLoaded(kLyricsDownloadWindow)) Place(app, kLyricsDownloadWindow, 757, 50);
 }
 
-void AddButtonClicked(App& app) { PopUnder(app, "添加按钮", "添加"); }
-void DeleteButtonClicked(App& app) { PopUnder(app, "删除按钮", "删除"); }
-void ModeButtonClicked(App& app) { PopUnder(app, "模式按钮", "模式"); }
+void AddButtonClicked(App& app) { PopUnder(app, main_form::kAddButton, main_form::kAddMenu); }
+void DeleteButtonClicked(App& app) {
+  PopUnder(app, main_form::kDeleteButton, main_form::kDeleteMenu);
+}
+void ModeButtonClicked(App& app) { PopUnder(app, main_form::kModeButton, main_form::kModeMenu); }
 
 }  // namespace player

@@ -3,8 +3,6 @@
 // of the play modes, the title marquee and the four mode toggles.
 #include "player/play_modes.h"
 
-#include <cstring>
-
 #include "lyrics/lyrics_window.h"
 #include "player/main_window.h"
 #include "player/playback.h"
@@ -16,7 +14,7 @@ namespace {
 using lyrics::LyricsControl;
 using lyrics::LyricsWindowLoaded;
 
-tk::MediaPlayer& Media(App& app) { return app.ui.Player(MainControl("媒体播放1")); }
+tk::MediaPlayer& Media(App& app) { return app.ui.Player(MainControl(main_form::kMediaPlayer)); }
 
 bool Checked(App& app, const char* item) {
   return app.ui.GetInt(MainControl(item), tk::Prop::Checked) != 0;
@@ -25,15 +23,18 @@ bool Checked(App& app, const char* item) {
 // Writes `text` at (x, 1) on the main canvas, and on the lyrics window's
 // canvas while that window is loaded.
 void DrawMarquee(App& app, int x, const std::string& text) {
-  app.ui.WriteCanvasText(MainControl("画板1"), x, 1, text);
-  if (LyricsWindowLoaded(app)) app.ui.WriteCanvasText(LyricsControl("画板1"), x, 1, text);
+  app.ui.WriteCanvasText(MainControl(main_form::kCanvas), x, 1, text);
+  if (LyricsWindowLoaded(app))
+    app.ui.WriteCanvasText(LyricsControl(lyrics::lyrics_form::kCanvas), x, 1, text);
 }
 
 void ToggleMode(App& app, const char* item) {
-  static const char* const kModes[] = {"单曲循环(&S)", "列表循环(&N)", "顺序播放(&C)", "随机播放(&R)"};
+  static const char* const kModes[] = {main_form::kSingleLoopItem, main_form::kListLoopItem,
+                                       main_form::kSequentialItem, main_form::kRandomItem};
+  const ControlRef chosen = MainControl(item);
   for (const char* mode : kModes) {
     ControlRef ref = MainControl(mode);
-    int64_t checked = std::strcmp(mode, item) == 0 ? !app.ui.GetInt(ref, tk::Prop::Checked) : 0;
+    int64_t checked = ref == chosen ? !app.ui.GetInt(ref, tk::Prop::Checked) : 0;
     app.ui.SetInt(ref, tk::Prop::Checked, checked);
   }
 }
@@ -48,7 +49,7 @@ std::string RotateCaption(const std::string& caption) {
 
 void PlayTimeTimerTick(App& app) {
   tk::Toolkit& ui = app.ui;
-  const ControlRef bar = MainControl("歌曲进度条");
+  const ControlRef bar = MainControl(main_form::kProgressBar);
   ui.SetText(MainWindowRef(), tk::Prop::Caption,
              RotateCaption(ui.GetText(MainWindowRef(), tk::Prop::Caption)));
   const int64_t positionMs = Media(app).PositionMs();
@@ -69,40 +70,47 @@ void PlayTimeTimerTick(App& app) {
   app.player.progressUpdating = true;
   ui.SetInt(bar, tk::Prop::Position, s);
   app.player.progressUpdating = false;
-  ui.SetText(MainControl("时间标签"), tk::Prop::Caption, FormatPlayTime(s));
+  ui.SetText(MainControl(main_form::kTimeLabel), tk::Prop::Caption, FormatPlayTime(s));
   if (LyricsWindowLoaded(app) && Media(app).State() == tk::PlayerPlaying) {
-    for (const char* label : {"时间标签", "总时间标签"})
-      ui.SetText(LyricsControl(label), tk::Prop::Caption,
-                 ui.GetText(MainControl(label), tk::Prop::Caption));
+    struct Pair {
+      const char* lyrics;
+      const char* main;
+    };
+    for (const Pair& label :
+         {Pair{lyrics::lyrics_form::kTimeLabel, main_form::kTimeLabel},
+          Pair{lyrics::lyrics_form::kTotalTimeLabel, main_form::kTotalTimeLabel}})
+      ui.SetText(LyricsControl(label.lyrics), tk::Prop::Caption,
+                 ui.GetText(MainControl(label.main), tk::Prop::Caption));
   }
 }
 
 void HandleTrackEnd(App& app) {
   tk::Toolkit& ui = app.ui;
   PlayerState& p = app.player;
-  ui.SetText(MainControl("播放暂停按钮"), tk::Prop::Caption, "播放");
-  ui.SetInt(MainControl("播放时间时钟"), tk::Prop::Period, 0);
+  ui.SetText(MainControl(main_form::kPlayPauseButton), tk::Prop::Caption, "播放");
+  ui.SetInt(MainControl(main_form::kPlayTimeTimer), tk::Prop::Period, 0);
   ui.SetText(MainWindowRef(), tk::Prop::Caption, "Orvik音乐播放器");
-  if (LyricsWindowLoaded(app)) ui.SetInt(LyricsControl("时钟1"), tk::Prop::Period, 0);
+  if (LyricsWindowLoaded(app))
+    ui.SetInt(LyricsControl(lyrics::lyrics_form::kSyncTimer), tk::Prop::Period, 0);
 
   // A track end always moves down the list, whatever the last skip button
   // was; list loop goes on from the top past unplayable entries.
   const int count = int(p.songPaths.size());
-  if (Checked(app, "单曲循环(&S)")) {
+  if (Checked(app, main_form::kSingleLoopItem)) {
     if (p.currentSongIndex >= 1 && p.currentSongIndex <= count) {
       StopRecordingAndSave(app);
       PlaySongWalking(app, p.currentSongIndex, +1, false);
     }
-  } else if (Checked(app, "列表循环(&N)")) {
+  } else if (Checked(app, main_form::kListLoopItem)) {
     StopRecordingAndSave(app);
     if (p.currentSongIndex >= count) p.currentSongIndex = 0;
     PlaySongWalking(app, p.currentSongIndex + 1, +1, true);
-  } else if (Checked(app, "顺序播放(&C)")) {
+  } else if (Checked(app, main_form::kSequentialItem)) {
     if (p.currentSongIndex < count) {
       StopRecordingAndSave(app);
       PlaySongWalking(app, p.currentSongIndex + 1, +1, false);
     }
-  } else if (Checked(app, "随机播放(&R)")) {
+  } else if (Checked(app, main_form::kRandomItem)) {
     StopRecordingAndSave(app);
     PlaySongWalking(app, PickRandomSong(app), +1, false);
   }
@@ -117,12 +125,12 @@ void SongScrollTimerTick(App& app) {
   const int state = media.State();
   // Cleared first, also when nothing plays: written over the longer
   // "已停止播放" of a finished song, "没有播放" would read "没有播放放".
-  const ControlRef canvas = MainControl("画板1");
+  const ControlRef canvas = MainControl(main_form::kCanvas);
   ui.ClearCanvas(canvas);
   ui.SetInt(canvas, tk::Prop::TextColour, p.fontColour);
   if (LyricsWindowLoaded(app)) {
-    ui.ClearCanvas(LyricsControl("画板1"));
-    ui.SetInt(LyricsControl("画板1"), tk::Prop::TextColour, p.fontColour);
+    ui.ClearCanvas(LyricsControl(lyrics::lyrics_form::kCanvas));
+    ui.SetInt(LyricsControl(lyrics::lyrics_form::kCanvas), tk::Prop::TextColour, p.fontColour);
   }
   if (state != tk::PlayerPlaying && state != tk::PlayerPaused) {
     p.marqueeText = "没有播放";
@@ -142,20 +150,21 @@ void SongScrollTimerTick(App& app) {
       p.marqueeText = "已暂停播放";
       DrawMarquee(app, 3, p.marqueeText);
     }
-    p.marqueeText = ui.CellText(MainControl("超级列表框1"), p.currentSongIndex - 1, 1);
+    p.marqueeText = ui.CellText(MainControl(main_form::kPlaylist), p.currentSongIndex - 1, 1);
   } else if (p.marqueeX > -6 * length) {
     DrawMarquee(app, p.marqueeX, p.marqueeText);
     p.marqueeX = int16_t(p.marqueeX - 2);
   } else {
     // Gone off the left: start again at the right edge.
-    ControlRef edge = LyricsWindowLoaded(app) ? LyricsControl("画板1") : canvas;
+    ControlRef edge =
+        LyricsWindowLoaded(app) ? LyricsControl(lyrics::lyrics_form::kCanvas) : canvas;
     p.marqueeX = int16_t(ui.GetInt(edge, tk::Prop::Width));
   }
 }
 
-void SingleLoopModeMenuSelected(App& app) { ToggleMode(app, "单曲循环(&S)"); }
-void ListLoopModeMenuSelected(App& app) { ToggleMode(app, "列表循环(&N)"); }
-void SequentialModeMenuSelected(App& app) { ToggleMode(app, "顺序播放(&C)"); }
-void RandomModeMenuSelected(App& app) { ToggleMode(app, "随机播放(&R)"); }
+void SingleLoopModeMenuSelected(App& app) { ToggleMode(app, main_form::kSingleLoopItem); }
+void ListLoopModeMenuSelected(App& app) { ToggleMode(app, main_form::kListLoopItem); }
+void SequentialModeMenuSelected(App& app) { ToggleMode(app, main_form::kSequentialItem); }
+void RandomModeMenuSelected(App& app) { ToggleMode(app, main_form::kRandomItem); }
 
 }  // namespace player

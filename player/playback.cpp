@@ -34,7 +34,7 @@ constexpr int64_t kAheadSlackMs = 250;
 // start on a busy machine) before it counts as not playing.
 constexpr int64_t kStallGraceMs = 3000;
 
-tk::MediaPlayer& Media(App& app) { return app.ui.Player(MainControl("媒体播放1")); }
+tk::MediaPlayer& Media(App& app) { return app.ui.Player(MainControl(main_form::kMediaPlayer)); }
 bool Loaded(int state) { return state == tk::PlayerPlaying || state == tk::PlayerPaused; }
 
 void SetCaption(App& app, ControlRef ref, const std::string& text) {
@@ -46,12 +46,14 @@ void SetMain(App& app, const char* name, const std::string& text) {
 void SetLyrics(App& app, const char* name, const std::string& text) {
   if (LyricsWindowLoaded(app)) SetCaption(app, LyricsControl(name), text);
 }
-std::string SongLabel(App& app) { return app.ui.GetText(MainControl("歌曲名标签"), tk::Prop::Caption); }
+std::string SongLabel(App& app) {
+  return app.ui.GetText(MainControl(main_form::kSongNameLabel), tk::Prop::Caption);
+}
 void SetWindowCaption(App& app, const std::string& text) { SetCaption(app, MainWindowRef(), text); }
 
 // The current row, moved only within the list's rows.
 void SetCurrentRow(App& app, int row) {
-  const ControlRef list = MainControl("超级列表框1");
+  const ControlRef list = MainControl(main_form::kPlaylist);
   if (row >= 0 && row < app.ui.RowCount(list)) app.ui.SetInt(list, tk::Prop::CurrentRow, row);
 }
 
@@ -72,39 +74,39 @@ void MarkSetOff(App& app, int64_t fromMs) {
 void StartOpenedSong(App& app, int n) {
   tk::Toolkit& ui = app.ui;
   PlayerState& p = app.player;
-  const ControlRef list = MainControl("超级列表框1");
+  const ControlRef list = MainControl(main_form::kPlaylist);
   tk::MediaPlayer& media = Media(app);
   media.SetVolume(p.volume, p.volume);
   MarkSetOff(app, 0);
   p.playSeen = false;
   p.stoppedByWalk = false;
   media.Play(-1);
-  ui.SetInt(MainControl("播放时间时钟"), tk::Prop::Period, 500);
-  ui.SetInt(MainControl("歌曲滚动时钟"), tk::Prop::Period, 70);
-  ui.SetInt(MainControl("没有播放标签"), tk::Prop::Visible, 0);
-  ui.SetInt(MainControl("画板1"), tk::Prop::Visible, 1);
+  ui.SetInt(MainControl(main_form::kPlayTimeTimer), tk::Prop::Period, 500);
+  ui.SetInt(MainControl(main_form::kScrollTimer), tk::Prop::Period, 70);
+  ui.SetInt(MainControl(main_form::kNotPlayingLabel), tk::Prop::Visible, 0);
+  ui.SetInt(MainControl(main_form::kCanvas), tk::Prop::Visible, 1);
   ui.MakeRowVisible(list, n - 1);
   const std::string title = ui.CellText(list, n - 1, 1);
   // The marquee moves 6 pixels a byte within a 16-bit position.
   p.marqueeTextLength = int16_t(std::min<size_t>(title.size(), 5000));
   p.progressUpdating = true;
-  ui.SetInt(MainControl("歌曲进度条"), tk::Prop::Position, 0);
+  ui.SetInt(MainControl(main_form::kProgressBar), tk::Prop::Position, 0);
   p.progressUpdating = false;
   p.currentSongIndex = n;
   SetCurrentRow(app, n - 1);
-  SetMain(app, "歌曲名标签", title);
+  SetMain(app, main_form::kSongNameLabel, title);
   p.marqueeText = title;
   UnregisterListRowColours(app, list);
   RegisterListRowColour(app, MainWindowRef(), list, n - 1, p.playingRowTextColour,
                         p.playingRowBackColour);
-  SetMain(app, "播放暂停按钮", "暂停");
-  SetMain(app, "播放", "暂停");
+  SetMain(app, main_form::kPlayPauseButton, "暂停");
+  SetMain(app, main_form::kPlayItem, "暂停");
   const std::string label = SongLabel(app);
   SetWindowCaption(app, std::string(kProgramTitle) + "    " + label + "---");
   ui.SetTrayIcon(kMainWindow, "正在播放：" + label);
   const int64_t length = media.LengthSeconds();
-  ui.SetInt(MainControl("歌曲进度条"), tk::Prop::Maximum, length);
-  SetMain(app, "总时间标签", FormatPlayTime(length));
+  ui.SetInt(MainControl(main_form::kProgressBar), tk::Prop::Maximum, length);
+  SetMain(app, main_form::kTotalTimeLabel, FormatPlayTime(length));
 
   // The title split at "-" (never a GBK trail byte) for the lyrics search.
   const std::string current = ui.CellText(list, int(ui.GetInt(list, tk::Prop::CurrentRow)), 1);
@@ -117,10 +119,11 @@ void StartOpenedSong(App& app, int n) {
   }
 
   if (LyricsWindowLoaded(app)) {
-    const bool pausing = ui.GetText(MainControl("播放暂停按钮"), tk::Prop::Caption) == "暂停";
-    SetLyrics(app, "播放标签", pausing ? "暂停" : "播放");
-    ui.SetInt(LyricsControl("没有播放标签"), tk::Prop::Visible, 0);
-    ui.SetInt(LyricsControl("画板1"), tk::Prop::Visible, 1);
+    const bool pausing =
+        ui.GetText(MainControl(main_form::kPlayPauseButton), tk::Prop::Caption) == "暂停";
+    SetLyrics(app, lyrics::lyrics_form::kPlayLabel, pausing ? "暂停" : "播放");
+    ui.SetInt(LyricsControl(lyrics::lyrics_form::kNotPlayingLabel), tk::Prop::Visible, 0);
+    ui.SetInt(LyricsControl(lyrics::lyrics_form::kCanvas), tk::Prop::Visible, 1);
     lyrics::StartLyricLookup(app);
   }
 }
@@ -128,10 +131,10 @@ void StartOpenedSong(App& app, int n) {
 // The red notice of a file that is missing or cannot be played; the
 // marquee leaves it standing for a while so that it can be read.
 void ShowNotice(App& app, const char* text) {
-  const ControlRef canvas = MainControl("画板1");
+  const ControlRef canvas = MainControl(main_form::kCanvas);
   app.ui.ClearCanvas(canvas);
   if (LyricsWindowLoaded(app)) {
-    const ControlRef lyricsCanvas = LyricsControl("画板1");
+    const ControlRef lyricsCanvas = LyricsControl(lyrics::lyrics_form::kCanvas);
     app.ui.ClearCanvas(lyricsCanvas);
     app.ui.SetInt(lyricsCanvas, tk::Prop::TextColour, kRed);
     app.ui.WriteCanvasText(lyricsCanvas, 3, 1, text);
@@ -143,17 +146,17 @@ void ShowNotice(App& app, const char* text) {
 
 // Both stops: the captions, times and canvases of a stopped player.
 void ShowStopped(App& app, const std::string& windowCaption, const std::string& label) {
-  SetMain(app, "播放暂停按钮", "播放");
-  SetLyrics(app, "播放标签", "播放");
+  SetMain(app, main_form::kPlayPauseButton, "播放");
+  SetLyrics(app, lyrics::lyrics_form::kPlayLabel, "播放");
   SetWindowCaption(app, windowCaption);
-  SetMain(app, "歌曲名标签", label);
-  SetMain(app, "总时间标签", "00:00");
-  SetMain(app, "时间标签", "00:00");
-  ResetCanvas(app, MainControl("画板1"));
+  SetMain(app, main_form::kSongNameLabel, label);
+  SetMain(app, main_form::kTotalTimeLabel, "00:00");
+  SetMain(app, main_form::kTimeLabel, "00:00");
+  ResetCanvas(app, MainControl(main_form::kCanvas));
   if (LyricsWindowLoaded(app)) {
-    ResetCanvas(app, LyricsControl("画板1"));
-    SetLyrics(app, "时间标签", "00:00");
-    SetLyrics(app, "总时间标签", "00:00");
+    ResetCanvas(app, LyricsControl(lyrics::lyrics_form::kCanvas));
+    SetLyrics(app, lyrics::lyrics_form::kTimeLabel, "00:00");
+    SetLyrics(app, lyrics::lyrics_form::kTotalTimeLabel, "00:00");
     lyrics::ClearLyricLines(app);
   }
 }
@@ -164,9 +167,9 @@ void ShowStoppedAfterWalk(App& app) {
   PlayerState& p = app.player;
   p.stoppedByWalk = true;
   p.marqueeText = "已停止播放";
-  app.ui.SetInt(MainControl("播放时间时钟"), tk::Prop::Period, 0);
+  app.ui.SetInt(MainControl(main_form::kPlayTimeTimer), tk::Prop::Period, 0);
   p.progressUpdating = true;
-  app.ui.SetInt(MainControl("歌曲进度条"), tk::Prop::Position, 0);
+  app.ui.SetInt(MainControl(main_form::kProgressBar), tk::Prop::Position, 0);
   p.progressUpdating = false;
   ShowStopped(app, std::string(kProgramTitle) + "    已停止播放---", " 已停止播放");
   app.ui.SetTrayIcon(kMainWindow, "Orvik 音乐播放器");
@@ -185,7 +188,7 @@ void ShowStoppedAfterWalk(App& app) {
 // closed the window, and then this walk ends.
 void Walk(App& app, int n, int step, bool wraps, int left, bool firstFailed) {
   PlayerState& p = app.player;
-  const ControlRef list = MainControl("超级列表框1");
+  const ControlRef list = MainControl(main_form::kPlaylist);
   tk::MediaPlayer& media = Media(app);
   const int count = int(p.songPaths.size());
   const uint32_t walk = ++p.songStarts;
@@ -212,7 +215,8 @@ void Walk(App& app, int n, int step, bool wraps, int left, bool firstFailed) {
     if (n < 1 || n > count || left <= 0) break;
     bool exists = true;
     if (!firstFailed) {
-      if (!volumeRead) p.volume = int(app.ui.GetInt(MainControl("音量大小"), tk::Prop::Position));
+      if (!volumeRead)
+        p.volume = int(app.ui.GetInt(MainControl(main_form::kVolumeSlider), tk::Prop::Position));
       volumeRead = true;
       const std::string& path = p.songPaths[size_t(n) - 1];
       exists = app.sys.FileExists(path);
@@ -296,7 +300,8 @@ bool SongFailsToPlay(App& app, int64_t positionMs) {
     return false;
   }
   // The length is whole seconds, cut down.
-  const int64_t lengthMs = (app.ui.GetInt(MainControl("歌曲进度条"), tk::Prop::Maximum) + 1) * 1000;
+  const int64_t lengthMs =
+      (app.ui.GetInt(MainControl(main_form::kProgressBar), tk::Prop::Maximum) + 1) * 1000;
   return elapsed > lengthMs + kStallGraceMs && Media(app).State() == tk::PlayerPlaying;
 }
 
@@ -311,31 +316,31 @@ void SkipSongThatFailsToPlay(App& app) {
 void PlayPauseButtonClicked(App& app) {
   tk::MediaPlayer& media = Media(app);
   const int state = media.State();
-  const ControlRef list = MainControl("超级列表框1");
+  const ControlRef list = MainControl(main_form::kPlaylist);
   if (app.ui.RowCount(list) == 0) AddFilesMenuSelected(app);
   if (state == tk::PlayerNothing || state == tk::PlayerStopped) {
     const int row = int(app.ui.GetInt(list, tk::Prop::CurrentRow));
     PlaySongAt(app, row == -1 ? PickRandomSong(app) : row + 1);
   } else if (state == tk::PlayerPlaying) {
     media.Pause();
-    app.ui.SetInt(MainControl("播放时间时钟"), tk::Prop::Period, 0);
+    app.ui.SetInt(MainControl(main_form::kPlayTimeTimer), tk::Prop::Period, 0);
     SetWindowCaption(app, std::string(kProgramTitle) + " - " + SongLabel(app) + "---");
-    SetMain(app, "播放暂停按钮", "播放");
-    SetMain(app, "播放", "播放");
-    SetLyrics(app, "播放标签", "播放");
+    SetMain(app, main_form::kPlayPauseButton, "播放");
+    SetMain(app, main_form::kPlayItem, "播放");
+    SetLyrics(app, lyrics::lyrics_form::kPlayLabel, "播放");
   } else {
     MarkSetOff(app, media.PositionMs());
     media.Play(-1);
-    app.ui.SetInt(MainControl("播放时间时钟"), tk::Prop::Period, 500);
-    SetMain(app, "播放暂停按钮", "暂停");
-    SetMain(app, "播放", "暂停");
-    SetLyrics(app, "播放标签", "暂停");
+    app.ui.SetInt(MainControl(main_form::kPlayTimeTimer), tk::Prop::Period, 500);
+    SetMain(app, main_form::kPlayPauseButton, "暂停");
+    SetMain(app, main_form::kPlayItem, "暂停");
+    SetLyrics(app, lyrics::lyrics_form::kPlayLabel, "暂停");
   }
 }
 
 void NextButtonClicked(App& app) {
   app.player.skipDirection = 0;
-  if (app.ui.GetInt(MainControl("随机播放(&R)"), tk::Prop::Checked))
+  if (app.ui.GetInt(MainControl(main_form::kRandomItem), tk::Prop::Checked))
     PlaySongAt(app, PickRandomSong(app));
   else
     PlaySongAt(app, app.player.currentSongIndex + 1);
@@ -343,7 +348,7 @@ void NextButtonClicked(App& app) {
 
 void PreviousButtonClicked(App& app) {
   app.player.skipDirection = 1;
-  if (app.ui.GetInt(MainControl("随机播放(&R)"), tk::Prop::Checked))
+  if (app.ui.GetInt(MainControl(main_form::kRandomItem), tk::Prop::Checked))
     PlaySongAt(app, PickRandomSong(app));
   else
     PlaySongAt(app, app.player.currentSongIndex - 1);
@@ -356,8 +361,8 @@ void StopButtonClicked(App& app) {
     media.Stop();
     ShowStopped(app, std::string(kProgramTitle) + "    已停止播放---", " 已停止播放");
   }
-  if (app.ui.Recorder(MainControl("录音1")).State() == 1) StopRecordingAndSave(app);
-  SetMain(app, "录音", " 录音");
+  if (app.ui.Recorder(MainControl(main_form::kRecorder)).State() == 1) StopRecordingAndSave(app);
+  SetMain(app, main_form::kRecordItem, " 录音");
 }
 
 void StopPlaybackForRemovedSong(App& app) {
@@ -370,24 +375,25 @@ void StopPlaybackForRemovedSong(App& app) {
 
 void SongProgressBarChanged(App& app) {
   if (app.player.progressUpdating || app.player.currentSongIndex <= 0) return;
-  const int64_t fromMs = app.ui.GetInt(MainControl("歌曲进度条"), tk::Prop::Position) * 1000;
+  const int64_t fromMs =
+      app.ui.GetInt(MainControl(main_form::kProgressBar), tk::Prop::Position) * 1000;
   MarkSetOff(app, fromMs);
   Media(app).Play(fromMs);
-  app.ui.SetInt(MainControl("播放时间时钟"), tk::Prop::Period, 500);
+  app.ui.SetInt(MainControl(main_form::kPlayTimeTimer), tk::Prop::Period, 500);
   SetWindowCaption(app, std::string(kProgramTitle) + " - " + SongLabel(app) + " ");
-  SetMain(app, "播放暂停按钮", "暂停");
-  SetLyrics(app, "播放标签", "暂停");
+  SetMain(app, main_form::kPlayPauseButton, "暂停");
+  SetLyrics(app, lyrics::lyrics_form::kPlayLabel, "暂停");
 }
 
 void VolumeSliderChanged(App& app) {
-  const int64_t position = app.ui.GetInt(MainControl("音量大小"), tk::Prop::Position);
+  const int64_t position = app.ui.GetInt(MainControl(main_form::kVolumeSlider), tk::Prop::Position);
   app.player.volume = int(position);
   Media(app).SetVolume(app.player.volume, app.player.volume);
-  SetMain(app, "音量百分比标签", std::to_string(position) + "%");
+  SetMain(app, main_form::kVolumePercentLabel, std::to_string(position) + "%");
 }
 
 void PlaylistDoubleClicked(App& app) {
-  PlaySongAt(app, int(app.ui.GetInt(MainControl("超级列表框1"), tk::Prop::CurrentRow)) + 1);
+  PlaySongAt(app, int(app.ui.GetInt(MainControl(main_form::kPlaylist), tk::Prop::CurrentRow)) + 1);
 }
 
 void PlayMenuSelected(App& app) { PlayPauseButtonClicked(app); }

@@ -20,7 +20,7 @@ const char kSaveFailed[] = "录音保存失败：";
 const char kKeptAt[] = "录音没有丢失，保存在：";
 constexpr int kTimerPeriod = 100;
 
-tk::WaveRecorder& Recorder(App& app) { return app.ui.Recorder(MainControl("录音1")); }
+tk::WaveRecorder& Recorder(App& app) { return app.ui.Recorder(MainControl(main_form::kRecorder)); }
 
 std::string Caption(App& app, const char* name) {
   return app.ui.GetText(MainControl(name), tk::Prop::Caption);
@@ -30,11 +30,11 @@ void SetCaption(App& app, const char* name, const std::string& text) {
 }
 // The button and the menu item "录音" alike.
 void SetCaptions(App& app, const char* text) {
-  SetCaption(app, "录音按钮", text);
-  SetCaption(app, "录音", text);
+  SetCaption(app, main_form::kRecordButton, text);
+  SetCaption(app, main_form::kRecordItem, text);
 }
 void SetTimer(App& app, int period) {
-  app.ui.SetInt(MainControl("录音时钟"), tk::Prop::Period, period);
+  app.ui.SetInt(MainControl(main_form::kRecordTimer), tk::Prop::Period, period);
 }
 
 bool UnfitInFileName(unsigned char c) {
@@ -68,7 +68,7 @@ std::string RecordingFileName(const std::string& title, int number) {
 
 void RecordButtonClicked(App& app) {
   tk::WaveRecorder& recorder = Recorder(app);
-  const std::string caption = Caption(app, "录音按钮");
+  const std::string caption = Caption(app, main_form::kRecordButton);
   if (caption == kIdle) {
     SetTimer(app, kTimerPeriod);
     recorder.Start();
@@ -93,11 +93,11 @@ void RecordButtonClicked(App& app) {
 void RecordMenuSelected(App& app) {
   RecordButtonClicked(app);
   if (Recorder(app).State() != 1) return;
-  SetCaption(app, "录音", " 暂停");
-  if (Caption(app, "录音按钮") == kRecording)
-    SetCaption(app, "录音按钮", kRecording);
+  SetCaption(app, main_form::kRecordItem, " 暂停");
+  if (Caption(app, main_form::kRecordButton) == kRecording)
+    SetCaption(app, main_form::kRecordButton, kRecording);
   else
-    SetCaption(app, "录音", " 继续");
+    SetCaption(app, main_form::kRecordItem, " 继续");
 }
 
 void StopRecordingAndSave(App& app) {
@@ -110,10 +110,10 @@ void StopRecordingAndSave(App& app) {
     app.sys.CreateDirectories(spare);
     folder = spare + "\\";
   }
-  SetCaption(app, "录音按钮", kIdle);
+  SetCaption(app, main_form::kRecordButton, kIdle);
   // Named after the song current now, at the end of the recording.
   const std::string title =
-      app.ui.CellText(MainControl("超级列表框1"), p.currentSongIndex - 1, 1);
+      app.ui.CellText(MainControl(main_form::kPlaylist), p.currentSongIndex - 1, 1);
   // A later run counts from 1 again: never replace an earlier recording.
   do {
     ++p.recordingCount;

@@ -2,7 +2,6 @@
 // stores.
 #include "player/settings_window.h"
 
-#include <cstring>
 #include <iterator>
 
 #include "docking/docking.h"
@@ -12,12 +11,14 @@
 #include "player/settings_ini.h"
 #include "player/startup.h"
 #include "player/skin.h"
+#include "toolkit/routes.h"
 
 namespace player {
 
 using tk::ControlDesc;
 using tk::Kind;
 using tk::Prop;
+using namespace settings_form;
 
 namespace {
 
@@ -46,36 +47,36 @@ ControlDesc In(const char* group, const char* name, Kind kind, int x, int y, int
 }
 
 tk::FormDesc BuildForm() {
-  ControlDesc combo = In("分组框3", "组合框", Kind::ComboBox, 63, 19, 57, 20);
+  ControlDesc combo = In(kSkinGroup, kSkinCombo, Kind::ComboBox, 63, 19, 57, 20);
   combo.columns.assign(std::begin(kSkinEntries), std::end(kSkinEntries));
   return tk::FormDesc{
       kSettingsWindow, "SettingsWindow", "歌词窗口设置", 398, 199,
       tk::FormNoMaximise | tk::FormLayered, nullptr, 0,
       {
-          In(nullptr, "分组框2", Kind::GroupBox, 7, 6, 377, 161, "播放器设置"),
-          In("分组框2", "分组框3", Kind::GroupBox, 7, 15, 127, 45, "皮肤"),
-          In("分组框3", "皮肤选择", Kind::Label, 6, 16, 53, 24, "皮肤选择："),
+          In(nullptr, kPlayerGroup, Kind::GroupBox, 7, 6, 377, 161, "播放器设置"),
+          In(kPlayerGroup, kSkinGroup, Kind::GroupBox, 7, 15, 127, 45, "皮肤"),
+          In(kSkinGroup, kSkinCaption, Kind::Label, 6, 16, 53, 24, "皮肤选择："),
           combo,
-          In("分组框2", "分组框5", Kind::GroupBox, 7, 60, 127, 29),
-          In("分组框5", "透明标签2", Kind::TransparentLabel, 8, 9, 72, 16, "是否自动播放："),
-          In("分组框5", "选择框1", Kind::CheckBox, 94, 10, 28, 16),
-          In("分组框2", "分组框6", Kind::GroupBox, 7, 94, 127, 60, "界面颜色"),
-          In("分组框6", "透明标签1", Kind::TransparentLabel, 6, 24, 57, 16, "字体颜色："),
-          In("分组框2", "字体颜色选择器", Kind::ColourPicker, 74, 116, 53, 21),
-          In("分组框2", "分组框4", Kind::GroupBox, 137, 15, 232, 74, "列表"),
-          In("分组框4", "皮肤选择1", Kind::Label, 8, 15, 47, 24, "背景色："),
-          In("分组框4", "背景颜色选择器", Kind::ColourPicker, 54, 18, 50, 21),
-          In("分组框4", "皮肤选择2", Kind::Label, 106, 16, 68, 24, "背景交换色："),
-          In("分组框4", "背景交换颜色选择器", Kind::ColourPicker, 178, 18, 50, 21),
-          In("分组框4", "皮肤选择3", Kind::Label, 8, 43, 47, 24, "选中色："),
-          In("分组框4", "选中颜色选择器", Kind::ColourPicker, 54, 46, 50, 21),
-          In("分组框4", "皮肤选择4", Kind::Label, 106, 44, 68, 24, "选中交换色："),
-          In("分组框4", "选中交换颜色选择器", Kind::ColourPicker, 178, 46, 50, 21),
-          In(nullptr, "分组框1", Kind::GroupBox, 145, 100, 232, 60, "歌词设置"),
-          In("分组框1", "标签3", Kind::Label, 9, 12, 56, 24, "歌词颜色："),
-          In("分组框1", "歌词颜色选择器", Kind::ColourPicker, 67, 16, 107, 17),
-          In("分组框1", "标签4", Kind::Label, 8, 33, 76, 24, "高亮歌词颜色："),
-          In("分组框1", "高亮歌词颜色选择器", Kind::ColourPicker, 85, 38, 89, 16),
+          In(kPlayerGroup, kAutoPlayGroup, Kind::GroupBox, 7, 60, 127, 29),
+          In(kAutoPlayGroup, kAutoPlayLabel, Kind::TransparentLabel, 8, 9, 72, 16, "是否自动播放："),
+          In(kAutoPlayGroup, kAutoPlayCheck, Kind::CheckBox, 94, 10, 28, 16),
+          In(kPlayerGroup, kColourGroup, Kind::GroupBox, 7, 94, 127, 60, "界面颜色"),
+          In(kColourGroup, kFontColourCaption, Kind::TransparentLabel, 6, 24, 57, 16, "字体颜色："),
+          In(kPlayerGroup, kFontColourPicker, Kind::ColourPicker, 74, 116, 53, 21),
+          In(kPlayerGroup, kListGroup, Kind::GroupBox, 137, 15, 232, 74, "列表"),
+          In(kListGroup, kBackColourCaption, Kind::Label, 8, 15, 47, 24, "背景色："),
+          In(kListGroup, kBackColourPicker, Kind::ColourPicker, 54, 18, 50, 21),
+          In(kListGroup, kBackSwapColourCaption, Kind::Label, 106, 16, 68, 24, "背景交换色："),
+          In(kListGroup, kBackSwapColourPicker, Kind::ColourPicker, 178, 18, 50, 21),
+          In(kListGroup, kSelectedColourCaption, Kind::Label, 8, 43, 47, 24, "选中色："),
+          In(kListGroup, kSelectedColourPicker, Kind::ColourPicker, 54, 46, 50, 21),
+          In(kListGroup, kSelectedSwapColourCaption, Kind::Label, 106, 44, 68, 24, "选中交换色："),
+          In(kListGroup, kSelectedSwapColourPicker, Kind::ColourPicker, 178, 46, 50, 21),
+          In(nullptr, kLyricsGroup, Kind::GroupBox, 145, 100, 232, 60, "歌词设置"),
+          In(kLyricsGroup, kLyricColourCaption, Kind::Label, 9, 12, 56, 24, "歌词颜色："),
+          In(kLyricsGroup, kLyricColourPicker, Kind::ColourPicker, 67, 16, 107, 17),
+          In(kLyricsGroup, kHighlightColourCaption, Kind::Label, 8, 33, 76, 24, "高亮歌词颜色："),
+          In(kLyricsGroup, kHighlightColourPicker, Kind::ColourPicker, 85, 38, 89, 16),
       }};
 }
 
@@ -107,25 +108,19 @@ const tk::FormDesc& SettingsWindowForm() {
 
 ControlRef SettingsControl(const char* name) { return tk::Find(SettingsWindowForm(), name); }
 
-tk::EventHandler SettingsWindowHandler(App& app) {
-  return [&app](const tk::Event& e) -> int64_t {
-    if (e.source.window != kSettingsWindow) return 0;
-    if (e.source.IsWindow()) {
-      if (e.kind == tk::EventKind::Created) SettingsWindowCreated(app);
-      if (e.kind == tk::EventKind::CanBeClosed) return SettingsWindowCanBeClosed(app);
-      return 0;
-    }
-    const ControlDesc* d = tk::Describe(SettingsWindowForm(), e.source);
-    if (!d) return 0;
-    if (e.kind == tk::EventKind::LeftButtonDown && std::strcmp(d->name, "透明标签2") == 0)
-      SettingsWindowAutoPlayLabelPressed(app);
-    else if (e.kind == tk::EventKind::Changed && std::strcmp(d->name, "字体颜色选择器") == 0)
-      SettingsWindowFontColourChanged(app);
-    else if (e.kind == tk::EventKind::EntrySelected && std::strcmp(d->name, "组合框") == 0)
-      SettingsWindowSkinComboSelected(app);
-    return 0;
-  };
+const tk::RouteTable<App>& SettingsWindowRoutes() {
+  using tk::EventKind;
+  static const tk::RouteTable<App> routes(SettingsWindowForm(), {
+      {nullptr, EventKind::Created, SettingsWindowCreated},
+      {nullptr, EventKind::CanBeClosed, SettingsWindowCanBeClosed},
+      {kAutoPlayLabel, EventKind::LeftButtonDown, SettingsWindowAutoPlayLabelPressed},
+      {kFontColourPicker, EventKind::Changed, SettingsWindowFontColourChanged},
+      {kSkinCombo, EventKind::EntrySelected, SettingsWindowSkinComboSelected},
+  });
+  return routes;
 }
+
+tk::EventHandler SettingsWindowHandler(App& app) { return SettingsWindowRoutes().Handler(app); }
 
 int SkinNumberOfEntry(const std::string& entry) {
   for (int k = 0; k < 14; ++k)
@@ -153,23 +148,24 @@ void SettingsWindowCreated(App& app) {
   if (app.sys.FileExists(SettingsFilePath(app))) {
     const std::string skin = ReadSetting(app, kSkinSection, kSkinKey);
     for (int k = 1; k <= 14; ++k)
-      if (skin == std::to_string(k)) ui.ChooseComboEntry(C("组合框"), kSkinEntries[k - 1]);
+      if (skin == std::to_string(k))
+        ui.ChooseComboEntry(C(settings_form::kSkinCombo), kSkinEntries[k - 1]);
     const std::string autoPlay = ReadSetting(app, kAutoPlaySection, kAnswerKey);
-    if (autoPlay == "是") ui.SetInt(C("选择框1"), Prop::Checked, 1);
-    if (autoPlay == "否") ui.SetInt(C("选择框1"), Prop::Checked, 0);
+    if (autoPlay == "是") ui.SetInt(C(settings_form::kAutoPlayCheck), Prop::Checked, 1);
+    if (autoPlay == "否") ui.SetInt(C(settings_form::kAutoPlayCheck), Prop::Checked, 0);
   }
   PlaceWindow(app, window, ReadSettingNumber(app, kLayout, "设置窗口左边", "408"),
               ReadSettingNumber(app, kLayout, "设置窗口顶边", "365"));
 
   lyrics::LoadLyricColours(app);
   const PlayerState& p = app.player;
-  SetColour(app, "歌词颜色选择器", p.lyricColour);
-  SetColour(app, "高亮歌词颜色选择器", p.lyricHighlightColour);
-  SetColour(app, "背景颜色选择器", p.playingRowTextColour);
-  SetColour(app, "背景交换颜色选择器", p.playingRowBackColour);
-  SetColour(app, "选中颜色选择器", p.selectedRowTextColour);
-  SetColour(app, "选中交换颜色选择器", p.selectedRowBackColour);
-  SetColour(app, "字体颜色选择器", p.fontColour);
+  SetColour(app, settings_form::kLyricColourPicker, p.lyricColour);
+  SetColour(app, settings_form::kHighlightColourPicker, p.lyricHighlightColour);
+  SetColour(app, settings_form::kBackColourPicker, p.playingRowTextColour);
+  SetColour(app, settings_form::kBackSwapColourPicker, p.playingRowBackColour);
+  SetColour(app, settings_form::kSelectedColourPicker, p.selectedRowTextColour);
+  SetColour(app, settings_form::kSelectedSwapColourPicker, p.selectedRowBackColour);
+  SetColour(app, settings_form::kFontColourPicker, p.fontColour);
 
   const tk::NativeHandle handle = ui.Handle(window);
   for (int alpha = 1; alpha <= kShownAlpha; ++alpha) {
@@ -185,8 +181,8 @@ void ApplySettingsAndClose(App& app) {
   bool saved = true;
 
   // Lyric colours, shown at once when the lyrics window is open.
-  p.lyricColour = Colour(app, "歌词颜色选择器");
-  p.lyricHighlightColour = Colour(app, "高亮歌词颜色选择器");
+  p.lyricColour = Colour(app, settings_form::kLyricColourPicker);
+  p.lyricHighlightColour = Colour(app, settings_form::kHighlightColourPicker);
   saved &= WriteColourFile(app, "\\歌词设置.INI", Pair(p.lyricColour, p.lyricHighlightColour));
   if (lyrics::LyricsWindowLoaded(app))
     lyrics::ApplyLyricColours(app, p.lyricColour, p.lyricHighlightColour);
@@ -194,11 +190,11 @@ void ApplySettingsAndClose(App& app) {
   // List and font colours: the playing row takes its colours at its next
   // marking, selected rows at the list's next repaint; the font colour was
   // applied as it changed.
-  p.playingRowTextColour = Colour(app, "背景颜色选择器");
-  p.playingRowBackColour = Colour(app, "背景交换颜色选择器");
-  p.selectedRowTextColour = Colour(app, "选中颜色选择器");
-  p.selectedRowBackColour = Colour(app, "选中交换颜色选择器");
-  p.fontColour = Colour(app, "字体颜色选择器");
+  p.playingRowTextColour = Colour(app, settings_form::kBackColourPicker);
+  p.playingRowBackColour = Colour(app, settings_form::kBackSwapColourPicker);
+  p.selectedRowTextColour = Colour(app, settings_form::kSelectedColourPicker);
+  p.selectedRowBackColour = Colour(app, settings_form::kSelectedSwapColourPicker);
+  p.fontColour = Colour(app, settings_form::kFontColourPicker);
   saved &= WriteColourFile(app, "\\选中颜色设置.INI",
                            Pair(p.selectedRowTextColour, p.selectedRowBackColour));
   saved &= WriteColourFile(app, "\\字体颜色设置.INI", std::to_string(p.fontColour));
@@ -206,10 +202,10 @@ void ApplySettingsAndClose(App& app) {
                            Pair(p.playingRowTextColour, p.playingRowBackColour));
 
   // Skin (applied already when it was chosen) and autoplay.
-  const std::string skin = ui.GetText(C("组合框"), Prop::Text);
+  const std::string skin = ui.GetText(C(settings_form::kSkinCombo), Prop::Text);
   for (int k = 1; k <= 14; ++k)
     if (skin == kSkinEntries[k - 1]) saved &= WriteSetting(app, kSkinSection, kSkinKey, std::to_string(k));
-  const bool autoPlay = ui.GetInt(C("选择框1"), Prop::Checked) != 0;
+  const bool autoPlay = ui.GetInt(C(settings_form::kAutoPlayCheck), Prop::Checked) != 0;
   saved &= WriteSetting(app, kAutoPlaySection, kAnswerKey, autoPlay ? "是" : "否");
 
   // Place, unless minimised.
@@ -236,17 +232,17 @@ int64_t SettingsWindowCanBeClosed(App& app) {
 }
 
 void SettingsWindowAutoPlayLabelPressed(App& app) {
-  const ControlRef box = C("选择框1");
+  const ControlRef box = C(settings_form::kAutoPlayCheck);
   app.ui.SetInt(box, Prop::Checked, app.ui.GetInt(box, Prop::Checked) ? 0 : 1);
 }
 
 void SettingsWindowFontColourChanged(App& app) {
-  app.player.fontColour = Colour(app, "字体颜色选择器");
+  app.player.fontColour = Colour(app, settings_form::kFontColourPicker);
   ApplyFontColour(app);
 }
 
 void SettingsWindowSkinComboSelected(App& app) {
-  const int skin = SkinNumberOfEntry(app.ui.GetText(C("组合框"), Prop::Text));
+  const int skin = SkinNumberOfEntry(app.ui.GetText(C(settings_form::kSkinCombo), Prop::Text));
   if (skin > 0) ApplySkin(app, skin);
 }
 

@@ -32,7 +32,7 @@ std::string SongTitle(const std::string& path) {
 void AddSongToPlaylist(App& app, const std::string& path, const std::string& lyricsPath) {
   app.player.songPaths.push_back(path);
   app.player.lyricPaths.push_back(lyricsPath);
-  ControlRef list = MainControl("超级列表框1");
+  ControlRef list = MainControl(main_form::kPlaylist);
   int n = app.ui.RowCount(list);
   int row = app.ui.AppendRow(list);
   app.ui.SetCellText(list, row, 0, std::to_string(n + 1));
@@ -57,7 +57,7 @@ void SavePlaylistFile(App& app, const std::string& file) {
 
 void LoadPlaylistFile(App& app, const std::string& file) {
   const std::string path = file.empty() ? PlaylistFilePath(app) : file;
-  ControlRef list = MainControl("超级列表框1");
+  ControlRef list = MainControl(main_form::kPlaylist);
   std::string text;
   if (app.sys.FileExists(path)) {
     app.sys.ReadFile(path, &text);

@@ -2,18 +2,19 @@
 // the user types, and the pinyin-initials and text matchers.
 #include "player/song_search.h"
 
-#include <cstring>
 
 #include "player/main_window.h"
 #include "player/pinyin_initials.h"
 #include "player/playback.h"
 #include "player/settings_ini.h"
+#include "toolkit/routes.h"
 
 namespace player {
 
 using tk::ControlDesc;
 using tk::Kind;
 using tk::Prop;
+using namespace search_form;
 
 namespace {
 
@@ -28,20 +29,20 @@ tk::FormDesc BuildForm() {
       kSongSearchWindow, "SongSearchWindow", "歌曲查找窗口", 223, 90,
       tk::FormToolWindow | tk::FormNoMaximise, nullptr, 0,
       {
-          Placed("编辑框1", Kind::EditBox, 8, 8, 152, 19),
-          Placed("播放按钮", Kind::Button, 163, 7, 46, 22, "播放"),
+          Placed(kQueryBox, Kind::EditBox, 8, 8, 152, 19),
+          Placed(kPlayButton, Kind::Button, 163, 7, 46, 22, "播放"),
           // Shown only after a query that matches nothing.  It lies beneath
           // the mode buttons (earlier in the form), which stay in front and
           // keep their clicks while it shows.
-          Placed("找不到标签", Kind::Label, 7, 29, 200, 24, "没有找到你的歌曲，请添加！！！",
+          Placed(kNotFoundLabel, Kind::Label, 7, 29, 200, 24, "没有找到你的歌曲，请添加！！！",
                  tk::FlagHidden),
-          Placed("单选框1", Kind::RadioButton, 8, 35, 96, 15, "使用汉字首拼"),
-          Placed("单选框2", Kind::RadioButton, 112, 36, 96, 13, "直接使用汉字"),
+          Placed(kInitialsRadio, Kind::RadioButton, 8, 35, 96, 15, "使用汉字首拼"),
+          Placed(kTextRadio, Kind::RadioButton, 112, 36, 96, 13, "直接使用汉字"),
       }};
 }
 
-ControlRef PlaylistView() { return MainControl("超级列表框1"); }
-tk::MediaPlayer& Media(App& app) { return app.ui.Player(MainControl("媒体播放1")); }
+ControlRef PlaylistView() { return MainControl(main_form::kPlaylist); }
+tk::MediaPlayer& Media(App& app) { return app.ui.Player(MainControl(main_form::kMediaPlayer)); }
 bool IsChecked(App& app, const char* radio) {
   return app.ui.GetInt(SongSearchControl(radio), Prop::Checked) != 0;
 }
@@ -63,8 +64,8 @@ void SearchPlaylist(App& app, Matcher match) {
   PlayerState& p = app.player;
   tk::Toolkit& ui = app.ui;
   const ControlRef list = PlaylistView();
-  const ControlRef notFound = SongSearchControl("找不到标签");
-  const std::string query = ui.GetText(SongSearchControl("编辑框1"), Prop::Text);
+  const ControlRef notFound = SongSearchControl(search_form::kNotFoundLabel);
+  const std::string query = ui.GetText(SongSearchControl(search_form::kQueryBox), Prop::Text);
   const int n = ui.RowCount(list);
   bool matched = false;
   for (int i = 1; i <= n; ++i) {
@@ -95,25 +96,19 @@ const tk::FormDesc& SongSearchWindowForm() {
 
 ControlRef SongSearchControl(const char* name) { return tk::Find(SongSearchWindowForm(), name); }
 
-tk::EventHandler SongSearchWindowHandler(App& app) {
-  return [&app](const tk::Event& e) -> int64_t {
-    if (e.source.window != kSongSearchWindow) return 0;
-    if (e.source.IsWindow()) {
-      if (e.kind == tk::EventKind::Created) SongSearchWindowCreated(app);
-      if (e.kind == tk::EventKind::CanBeClosed) return SongSearchWindowCanBeClosed(app);
-      return 0;
-    }
-    const ControlDesc* d = tk::Describe(SongSearchWindowForm(), e.source);
-    if (!d) return 0;
-    if (std::strcmp(d->name, "编辑框1") == 0) {
-      if (e.kind == tk::EventKind::Changed) SongSearchWindowQueryChanged(app);
-      if (e.kind == tk::EventKind::KeyPressed) SongSearchWindowQueryKeyPressed(app, e.a);
-    } else if (std::strcmp(d->name, "播放按钮") == 0 && e.kind == tk::EventKind::Clicked) {
-      SongSearchWindowPlayButtonClicked(app);
-    }
-    return 0;
-  };
+const tk::RouteTable<App>& SongSearchWindowRoutes() {
+  using tk::EventKind;
+  static const tk::RouteTable<App> routes(SongSearchWindowForm(), {
+      {nullptr, EventKind::Created, SongSearchWindowCreated},
+      {nullptr, EventKind::CanBeClosed, SongSearchWindowCanBeClosed},
+      {kQueryBox, EventKind::Changed, SongSearchWindowQueryChanged},
+      {kQueryBox, EventKind::KeyPressed, SongSearchWindowQueryKeyPressed},
+      {kPlayButton, EventKind::Clicked, SongSearchWindowPlayButtonClicked},
+  });
+  return routes;
 }
+
+tk::EventHandler SongSearchWindowHandler(App& app) { return SongSearchWindowRoutes().Handler(app); }
 
 void FindButtonClicked(App& app) {
   if (app.ui.IsLoaded(kSongSearchWindow)) {
@@ -123,17 +118,18 @@ void FindButtonClicked(App& app) {
   app.ui.LoadWindow(SongSearchWindowForm(), SongSearchWindowHandler(app));
   // Showing the window may activate it and move the focus to the window
   // itself; the query box keeps it.
-  if (app.ui.IsLoaded(kSongSearchWindow)) app.ui.SetFocus(SongSearchControl("编辑框1"));
+  if (app.ui.IsLoaded(kSongSearchWindow))
+    app.ui.SetFocus(SongSearchControl(search_form::kQueryBox));
 }
 
 void SongSearchWindowCreated(App& app) {
   tk::Toolkit& ui = app.ui;
   const ControlRef window = SongSearchWindowRef();
-  const ControlRef initials = SongSearchControl("单选框1");
-  const ControlRef text = SongSearchControl("单选框2");
+  const ControlRef initials = SongSearchControl(search_form::kInitialsRadio);
+  const ControlRef text = SongSearchControl(search_form::kTextRadio);
   ui.SetInt(window, Prop::Top, ui.GetInt(MainWindowRef(), Prop::Top) + 200);
   ui.SetInt(window, Prop::Left, ui.GetInt(MainWindowRef(), Prop::Left) + 310);
-  ui.SetFocus(SongSearchControl("编辑框1"));
+  ui.SetFocus(SongSearchControl(search_form::kQueryBox));
   // The window's own choice: pinyin initials.
   ui.SetInt(initials, Prop::Checked, 1);
   ui.SetInt(text, Prop::Checked, 0);
@@ -146,8 +142,8 @@ void SongSearchWindowCreated(App& app) {
 
 void SongSearchWindowQueryChanged(App& app) {
   app.player.searchFound = false;
-  if (IsChecked(app, "单选框1")) SearchPlaylist(app, MatchRowByInitials);
-  if (IsChecked(app, "单选框2")) SearchPlaylist(app, MatchRowByText);
+  if (IsChecked(app, search_form::kInitialsRadio)) SearchPlaylist(app, MatchRowByInitials);
+  if (IsChecked(app, search_form::kTextRadio)) SearchPlaylist(app, MatchRowByText);
 }
 
 void SongSearchWindowQueryKeyPressed(App& app, int64_t key) {
@@ -178,8 +174,10 @@ int64_t SongSearchWindowCanBeClosed(App& app) {
 }
 
 void SaveSearchOptionAndClose(App& app) {
-  if (IsChecked(app, "单选框1")) WriteSetting(app, kOptionSection, kOptionKey, kInitialsMode);
-  if (IsChecked(app, "单选框2")) WriteSetting(app, kOptionSection, kOptionKey, kTextMode);
+  if (IsChecked(app, search_form::kInitialsRadio))
+    WriteSetting(app, kOptionSection, kOptionKey, kInitialsMode);
+  if (IsChecked(app, search_form::kTextRadio))
+    WriteSetting(app, kOptionSection, kOptionKey, kTextMode);
   app.ui.DestroyWindow(kSongSearchWindow);
 }
 

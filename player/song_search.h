@@ -8,11 +8,25 @@
 
 #include "player/app.h"
 #include "toolkit/form.h"
+#include "toolkit/routes.h"
 #include "toolkit/toolkit.h"
 
 namespace player {
 
+// The names of the song search window's controls, as its form defines them (a menu item's
+// name is its caption).  Routes and lookups use these, never the texts, so
+// that a misspelt name does not build.
+namespace search_form {
+inline constexpr char kQueryBox[] = "编辑框1";
+inline constexpr char kPlayButton[] = "播放按钮";
+inline constexpr char kNotFoundLabel[] = "找不到标签";
+inline constexpr char kInitialsRadio[] = "单选框1";
+inline constexpr char kTextRadio[] = "单选框2";
+}  // namespace search_form
+
 const tk::FormDesc& SongSearchWindowForm();
+// The window's routes; the handler runs them.
+const tk::RouteTable<App>& SongSearchWindowRoutes();
 tk::EventHandler SongSearchWindowHandler(App& app);
 // A control of the search window by its name ("编辑框1").
 tk::ControlRef SongSearchControl(const char* name);

@@ -37,10 +37,10 @@ struct Mode {
   void (*select)(App&);
 };
 const Mode kModes[] = {
-    {"随机播放", "随机播放(&R)", RandomModeMenuSelected},
-    {"单曲循环", "单曲循环(&S)", SingleLoopModeMenuSelected},
-    {"顺序播放", "顺序播放(&C)", SequentialModeMenuSelected},
-    {"列表循环", "列表循环(&N)", ListLoopModeMenuSelected},
+    {"随机播放", main_form::kRandomItem, RandomModeMenuSelected},
+    {"单曲循环", main_form::kSingleLoopItem, SingleLoopModeMenuSelected},
+    {"顺序播放", main_form::kSequentialItem, SequentialModeMenuSelected},
+    {"列表循环", main_form::kListLoopItem, ListLoopModeMenuSelected},
 };
 
 // "第几" -> skin number.
@@ -90,7 +90,7 @@ void InitializeMainWindow(App& app) {
   tk::Toolkit& ui = app.ui;
   tk::Platform& sys = app.sys;
   const ControlRef main = MainWindowRef();
-  const ControlRef list = MainControl("超级列表框1");
+  const ControlRef list = MainControl(main_form::kPlaylist);
 
   // 1. Another instance runs: bring its window back and leave.  Only a live
   // main window of this program is touched; a stale or foreign handle in
@@ -110,14 +110,15 @@ void InitializeMainWindow(App& app) {
   // 3. Window place and volume.
   PlaceWindow(app, main, ReadSettingNumber(app, kLayout, "启动窗口左边", "100"),
               ReadSettingNumber(app, kLayout, "启动窗口顶边", "50"));
-  ui.SetInt(MainControl("音量大小"), tk::Prop::Position,
+  ui.SetInt(MainControl(main_form::kVolumeSlider), tk::Prop::Position,
             ReadSettingNumber(app, kLayout, "音量位置", "72"));
 
   // 4. The main window keeps its width at this minus 39.
   app.player.lyricsWindowWidth = kLyricsWindowDesignWidth;
 
   // 5, 6. Files dropped onto the list reach the player through the relay.
-  InstallMessageRelay(app, ui.Handle(list), MainControl("标签1"), MainControl("标签2"));
+  InstallMessageRelay(app, ui.Handle(list), MainControl(main_form::kRelayLabel1),
+                      MainControl(main_form::kRelayLabel2));
   DragAcceptFiles(app, ui.Handle(list), true);
   app.player.dropPathBuffer.assign(255, ' ');
 
@@ -140,7 +141,8 @@ void InitializeMainWindow(App& app) {
 
   // 11. Nothing to remove in an empty list.
   if (ui.RowCount(list) == 0) {
-    for (const char* item : {"移除选中(&D)", "删除到回收站(&P)", "移除所有(&A)", "去除重复(&S)"})
+    for (const char* item : {main_form::kRemoveSelectedItem, main_form::kRecycleItem,
+                             main_form::kRemoveAllItem, main_form::kRemoveDuplicatesItem})
       ui.SetInt(MainControl(item), tk::Prop::Disabled, 1);
   }
 
@@ -171,11 +173,11 @@ void InitializeMainWindow(App& app) {
 
   // 17, 18. Lyrics window and the lyrics button's caption.
   if (ReadSetting(app, "歌词启动窗口", kAnswerKey) == "假") lyrics::OpenLyricsWindow(app);
-  ui.SetText(MainControl("歌词按钮"), tk::Prop::Caption,
+  ui.SetText(MainControl(main_form::kLyricsButton), tk::Prop::Caption,
              ui.IsLoaded(kLyricsWindow) ? "歌词开" : "歌词关");
 
   // 19. Recorder format.
-  ui.Recorder(MainControl("录音1")).SetFormat(2, 8000, 16);
+  ui.Recorder(MainControl(main_form::kRecorder)).SetFormat(2, 8000, 16);
 }
 
 void SaveSettingsAndExit(App& app) {
@@ -198,8 +200,9 @@ void SaveSettingsAndExit(App& app) {
     WriteSetting(app, kLayout, "设置窗口顶边", std::to_string(ui.GetInt(settingsWindow, tk::Prop::Top)));
   }
   // 4. Volume.
-  WriteSetting(app, kLayout, "音量位置",
-               std::to_string(ui.GetInt(MainControl("音量大小"), tk::Prop::Position)));
+  WriteSetting(
+      app, kLayout, "音量位置",
+      std::to_string(ui.GetInt(MainControl(main_form::kVolumeSlider), tk::Prop::Position)));
   // 5. The first marked mode; none marked leaves the key alone.
   for (const Mode& m : kModes) {
     if (ui.GetInt(MainControl(m.item), tk::Prop::Checked)) {
@@ -214,7 +217,7 @@ void SaveSettingsAndExit(App& app) {
   // 8. Stop and close the song.  A stopped or finished song still holds its
   // device, and ending the process with a device open can crash it, so the
   // song is closed whatever its state (closing nothing does nothing).
-  tk::MediaPlayer& media = ui.Player(MainControl("媒体播放1"));
+  tk::MediaPlayer& media = ui.Player(MainControl(main_form::kMediaPlayer));
   int state = media.State();
   if (state == tk::PlayerPlaying || state == tk::PlayerPaused) media.Stop();
   media.Close();
