@@ -10,6 +10,7 @@
 #include "player/app.h"
 #include "player/settings_ini.h"
 #include "player/text_number.h"
+#include "toolkit/gbk.h"
 #include "toolkit/toolkit.h"
 
 namespace lyrics {
@@ -68,19 +69,6 @@ std::string HttpGetChecked(player::App& app, const std::string& address, bool* o
   if (ok) *ok = answered;
   if (status) *status = answered ? code : 0;
   return answered ? body : std::string();
-}
-
-// Code page 936: single bytes up to 0x80 (the euro sign), double bytes of a
-// lead 0x81-0xFE and a trail 0x40-0xFE other than 0x7F.
-bool IsValidGbk(const std::string& text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint8_t b = uint8_t(text[i]);
-    if (b <= 0x80) continue;
-    if (b == 0xFF || i + 1 == text.size()) return false;
-    const uint8_t t = uint8_t(text[++i]);
-    if (t < 0x40 || t == 0x7F || t == 0xFF) return false;
-  }
-  return true;
 }
 
 bool IsTextControl(uint8_t b) {
@@ -412,7 +400,7 @@ std::optional<std::string> LyricsTextOfBody(const std::string& body) {
     const bool marked = body.compare(0, 3, "\xEF\xBB\xBF") == 0;
     if (marked || IsWellFormedUtf8(body))
       text = DecodeResponseBytes(body, "UTF-8");
-    else if (IsValidGbk(body))
+    else if (tk::gbk::IsValid(body))
       text = body;  // a service or a file in the system code page
     else
       return std::nullopt;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "lyrics/wide_text.h"
+#include "toolkit/gbk.h"
 
 namespace lyrics {
 
@@ -151,7 +152,7 @@ bool MatchesAt(const std::string& text, size_t at, const std::string& find, bool
   if (text.size() - at < find.size()) return false;
   if (caseSensitive) return text.compare(at, find.size(), find) == 0;
   for (size_t j = 0; j < find.size();) {
-    const size_t len = GbkCharLength(find, j);
+    const size_t len = tk::gbk::CharLength(find, j);
     if (len == 1) {
       auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
       if (fold(text[at + j]) != fold(find[j])) return false;
@@ -195,7 +196,7 @@ std::string ReplaceGbkText(const std::string& text, const std::string& find,
       if (count > 0 && ++replaced == count) break;
       continue;
     }
-    const size_t len = GbkCharLength(text, i);
+    const size_t len = tk::gbk::CharLength(text, i);
     out.append(text, i, len);
     i += len;
   }
@@ -206,7 +207,7 @@ std::string ReplaceGbkText(const std::string& text, const std::string& find,
 std::string LowerGbkAscii(const std::string& text) {
   std::string out = text;
   for (size_t i = 0; i < out.size();) {
-    const size_t len = GbkCharLength(out, i);
+    const size_t len = tk::gbk::CharLength(out, i);
     if (len == 1 && out[i] >= 'A' && out[i] <= 'Z') out[i] = char(out[i] + 32);
     i += len;
   }

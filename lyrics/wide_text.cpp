@@ -9,6 +9,7 @@
 #endif
 
 #include "lyrics/text_codec.h"
+#include "toolkit/gbk.h"
 
 namespace lyrics {
 
@@ -105,7 +106,7 @@ std::u16string GbkToUtf16(std::string_view gbk) {
   if (cd == iconv_t(-1)) return out;
   // Character by character, so a byte pair without a GBK form costs one "?".
   for (size_t i = 0; i < gbk.size();) {
-    const size_t len = GbkCharLength(gbk, i);
+    const size_t len = tk::gbk::CharLength(gbk, i);
     char in[2] = {gbk[i], len == 2 ? gbk[i + 1] : '\0'};
     char buf[8];
     char* ip = in;

@@ -7,14 +7,6 @@
 
 namespace lyrics {
 
-// A GBK byte that starts a double-byte character.
-inline bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-// The byte length of the GBK character at text[i] (1 or 2; 1 for a lead
-// byte at the very end).
-inline size_t GbkCharLength(std::string_view text, size_t i) {
-  return IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-}
-
 // Bytes that are no GBK character become U+003F.
 std::u16string GbkToUtf16(std::string_view gbk);
 // Units without a GBK form (lone surrogates among them) become "?".

@@ -6,6 +6,7 @@
 #include "lyrics/text_codec.h"
 #include "lyrics/wide_text.h"
 #include "player/text_number.h"
+#include "toolkit/gbk.h"
 
 namespace player {
 namespace {
@@ -35,10 +36,9 @@ std::string Trim(const std::string& s) {
 bool SectionName(const std::string& line, std::string* name) {
   std::string t = Trim(line);
   if (t.size() < 2 || t.front() != '[') return false;
-  size_t close = 1;  // the first "]" that is not the second byte of a character
-  while (close < t.size() && t[close] != ']')
-    close += (static_cast<unsigned char>(t[close]) >= 0x81 && close + 1 < t.size()) ? 2 : 1;
-  if (close >= t.size()) return false;
+  // The first "]" that is not the second byte of a character.
+  const size_t close = tk::gbk::FindAscii(t, ']', 1);
+  if (close == std::string::npos) return false;
   *name = Trim(t.substr(1, close - 1));
   return true;
 }

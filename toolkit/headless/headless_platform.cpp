@@ -1,12 +1,11 @@
 // The in-memory platform: files, registry, named events, process.
 #include <algorithm>
 
+#include "toolkit/gbk.h"
 #include "toolkit/headless/headless.h"
 
 namespace tk::headless {
 namespace {
-
-bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -16,7 +15,7 @@ std::vector<std::string> Parts(const std::string& path) {
   std::string part;
   for (size_t i = 0; i < path.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsLead(c) && i + 1 < path.size()) {
+    if (gbk::CharLength(path, i) == 2) {
       part += path[i];
       part += path[++i];
     } else if (c == '\\' || c == '/') {
@@ -39,7 +38,7 @@ bool IsAbsolute(const std::string& path) {
 std::string ParentKey(const std::string& key) {
   size_t cut = std::string::npos;
   for (size_t i = 0; i < key.size(); ++i) {
-    if (IsLead(static_cast<unsigned char>(key[i])) && i + 1 < key.size()) {
+    if (gbk::CharLength(key, i) == 2) {
       ++i;
     } else if (key[i] == '\\') {
       cut = i;
@@ -51,7 +50,7 @@ std::string ParentKey(const std::string& key) {
 std::string LastPart(const std::string& path) {
   size_t cut = 0;
   for (size_t i = 0; i < path.size(); ++i) {
-    if (IsLead(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
+    if (gbk::CharLength(path, i) == 2) {
       ++i;
     } else if (path[i] == '\\' || path[i] == '/') {
       cut = i + 1;
@@ -63,9 +62,7 @@ std::string LastPart(const std::string& path) {
 bool IsDriveRoot(const std::string& key) { return key.size() == 2 && key[1] == ':'; }
 
 // One character (one or two bytes) at `i`.
-size_t CharLen(const std::string& s, size_t i) {
-  return (IsLead(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
-}
+size_t CharLen(const std::string& s, size_t i) { return gbk::CharLength(s, i); }
 
 bool MatchFrom(const std::string& p, size_t pi, const std::string& n, size_t ni) {
   while (pi < p.size()) {

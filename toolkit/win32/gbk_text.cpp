@@ -1,5 +1,7 @@
 #include "toolkit/win32/gbk_text.h"
 
+#include "toolkit/gbk.h"
+
 #include <windows.h>
 
 namespace tk {
@@ -27,15 +29,7 @@ std::string Narrow(const wchar_t* wide, size_t length) {
 std::string Narrow(const std::wstring& wide) { return Narrow(wide.data(), wide.size()); }
 
 std::string CutGbk(const std::string& gbk, size_t maxBytes) {
-  size_t i = 0;
-  while (i < gbk.size()) {
-    // A lead byte 0x81..0xFE starts a two-byte character; everything else is one byte.
-    unsigned char c = static_cast<unsigned char>(gbk[i]);
-    size_t len = (c >= 0x81 && c <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
-    if (i + len > maxBytes) break;
-    i += len;
-  }
-  return gbk.substr(0, i);
+  return gbk.substr(0, gbk::CutLength(gbk, maxBytes));
 }
 
 }  // namespace tk
