@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <system_error>
 
-#include "lyrics/gui_dispatch.h"
-#include "lyrics/lyric_files.h"
 #include "lyrics/lyric_lookup.h"
 #include "lyrics/lyrics.h"
 #include "lyrics/lyrics_window_texts.h"
@@ -98,9 +96,9 @@ void ApplyLyricLookup(App& app, uint64_t generation, LyricLookupResult result) {
   }
 }
 
-std::shared_ptr<LyricFiles> FilesFor(App& app, const LyricLookupSnapshot& snapshot) {
+std::shared_ptr<tk::WorkerFiles> FilesFor(App& app, const LyricLookupSnapshot& snapshot) {
   if (app.lyrics.lookups.files) return app.lyrics.lookups.files;
-  return SystemLyricFiles(app, LyricCandidates(snapshot));
+  return app.sys.FilesForWorker(LyricCandidates(snapshot));
 }
 
 }  // namespace
@@ -171,7 +169,7 @@ std::vector<std::string> LyricCandidates(const LyricLookupSnapshot& snapshot) {
           snapshot.lyricsFolder + ReplaceExtension(FileNameOf(snapshot.songPath), ".lrc")};
 }
 
-LyricLookupResult SearchAndParseLyrics(const LyricLookupSnapshot& snapshot, LyricFiles& files) {
+LyricLookupResult SearchAndParseLyrics(const LyricLookupSnapshot& snapshot, tk::WorkerFiles& files) {
   LyricLookupResult result;
   result.inRange = snapshot.inRange;
   if (!snapshot.inRange) return result;
@@ -202,7 +200,7 @@ void StartLyricLookup(App& app) {
   const LyricLookupSnapshot snapshot = BeginLyricLookup(app);
   if (!snapshot.inRange) return;
   auto& lookups = app.lyrics.lookups;
-  if (!lookups.gui) lookups.gui = MakeGuiDispatcher();
+  if (!lookups.gui) lookups.gui = app.sys.MakeGuiDispatcher();
   LyricLookupJob job{snapshot, FilesFor(app, snapshot), lookups.gui, &app, lookups.generation};
   lookups.StartWorker([job = std::move(job)]() mutable { LyricLookupThreadProc(std::move(job)); });
 }

@@ -182,7 +182,7 @@ std::string StripSearchPunctuation(const std::string& text) {
 
 std::string ConvertAnsiToUtf16(const std::string& text) {
   if (text.empty()) return {};
-  return UnitsToBytes(GbkToUtf16(text)) + std::string(2, '\0');
+  return UnitsToBytes(tk::GbkToUtf16(text)) + std::string(2, '\0');
 }
 
 std::string FormatBytesAsHex(tk::Toolkit& ui, const std::string& bytes, int start, int count) {
@@ -263,7 +263,7 @@ std::string ConvertTextToUtf16(const std::string& text, int codePage) {
   if (body.empty()) return {};
   std::u16string units;
   if (codePage == kCodePageSystem || codePage == kCodePageGbk)
-    units = GbkToUtf16(body);
+    units = tk::GbkToUtf16(body);
   else if (codePage == kCodePageUtf8)
     units = Utf8ToUtf16(body);
   else
@@ -278,7 +278,7 @@ std::string ConvertUtf16ToText(const std::string& bytes, int codePage) {
     if (u == 0) break;
     units.push_back(u);
   }
-  if (codePage == kCodePageSystem || codePage == kCodePageGbk) return Utf16ToGbk(units);
+  if (codePage == kCodePageSystem || codePage == kCodePageGbk) return tk::Utf16ToGbk(units);
   if (codePage == kCodePageUtf8) return Utf16ToUtf8(units);
   return {};
 }
@@ -394,7 +394,7 @@ std::optional<std::string> LyricsTextOfBody(const std::string& body) {
       if (unit == 0) return std::nullopt;
       units.push_back(unit);
     }
-    text = Utf16ToGbk(units);
+    text = tk::Utf16ToGbk(units);
   } else {
     if (body.find('\0') != std::string::npos) return std::nullopt;
     const bool marked = body.compare(0, 3, "\xEF\xBB\xBF") == 0;

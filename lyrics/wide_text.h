@@ -1,16 +1,12 @@
-// GBK and UTF-8 texts as UTF-16 code units and back, the same on every
-// platform (code page 936 on Windows, glibc's GBK table elsewhere).
+// UTF-8 texts as UTF-16 code units and back, the same on every platform.
+// (GBK texts convert with tk::GbkToUtf16 and tk::Utf16ToGbk of
+// toolkit/platform.h.)
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace lyrics {
-
-// Bytes that are no GBK character become U+003F.
-std::u16string GbkToUtf16(std::string_view gbk);
-// Units without a GBK form (lone surrogates among them) become "?".
-std::string Utf16ToGbk(std::u16string_view units);
 
 // Supplementary characters become surrogate pairs; ill-formed sequences U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);

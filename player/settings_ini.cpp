@@ -77,8 +77,8 @@ bool Utf16Units(const std::string& bytes, size_t from, bool bigEndian, std::u16s
 
 // Only text that comes back unchanged from GBK is taken.
 bool UnitsAsGbk(const std::u16string& units, std::string* gbk) {
-  std::string out = lyrics::Utf16ToGbk(units);
-  if (lyrics::GbkToUtf16(out) != units) return false;
+  std::string out = tk::Utf16ToGbk(units);
+  if (tk::GbkToUtf16(out) != units) return false;
   *gbk = std::move(out);
   return true;
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "player/skin.h"
+#include "player/skin_win32.h"
 
 namespace player {
 

@@ -73,8 +73,8 @@ void CheckEncodings(const std::string& text) {
 
   // A GBK text (only characters that GBK holds) in the forms an editor saves.
   const std::string clean = fuzz::CleanGbk(text, std::string(1, '\0'));
-  const std::u16string units = lyrics::GbkToUtf16(clean);
-  if (lyrics::Utf16ToGbk(units) != clean) return;
+  const std::u16string units = tk::GbkToUtf16(clean);
+  if (tk::Utf16ToGbk(units) != clean) return;
   const std::string forms[] = {Utf16Bytes(units, false), Utf16Bytes(units, true),
                                "\xEF\xBB\xBF" + lyrics::Utf16ToUtf8(units)};
   for (const std::string& form : forms) {

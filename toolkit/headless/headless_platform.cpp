@@ -224,6 +224,35 @@ bool HeadlessPlatform::FileExists(const std::string& path) {
   return IsDriveRoot(key) || Lookup(key) != nullptr;
 }
 
+std::shared_ptr<GuiDispatcher> HeadlessPlatform::MakeGuiDispatcher() {
+  return std::make_shared<QueuedGuiDispatcher>();
+}
+
+namespace {
+
+class PrefetchedFiles : public WorkerFiles {
+ public:
+  bool IsFile(const std::string& path) override { return files_.count(path) > 0; }
+  bool Read(const std::string& path, std::string* bytes) override {
+    auto it = files_.find(path);
+    if (it == files_.end()) return false;
+    *bytes = it->second;
+    return true;
+  }
+  std::map<std::string, std::string> files_;
+};
+
+}  // namespace
+
+std::shared_ptr<WorkerFiles> HeadlessPlatform::FilesForWorker(const std::vector<std::string>& paths) {
+  auto files = std::make_shared<PrefetchedFiles>();
+  for (const std::string& path : paths) {
+    std::string bytes;
+    if (ReadFile(path, &bytes)) files->files_[path] = std::move(bytes);
+  }
+  return files;
+}
+
 bool HeadlessPlatform::ReadFile(const std::string& path, std::string* bytes) {
   std::optional<std::string> b = FileBytes(path);
   if (!b) return false;
@@ -389,3 +418,12 @@ void HeadlessPlatform::ExitProcess(int code) {
 }
 
 }  // namespace tk::headless
+
+namespace tk {
+
+// No script host without COM: the logic's in-memory host stands in.
+bool EnterScriptApartment() { return true; }
+void LeaveScriptApartment() {}
+std::shared_ptr<ScriptHost> CreateScriptControlHost(const std::string&) { return nullptr; }
+
+}  // namespace tk
