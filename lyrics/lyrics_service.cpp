@@ -385,16 +385,9 @@ std::string FetchLyricsText(player::App& app, const std::string& downloadAddress
 
 std::optional<std::string> LyricsTextOfBody(const std::string& body) {
   std::string text;
-  const bool littleEndian = body.compare(0, 2, "\xFF\xFE") == 0;
-  if (littleEndian || body.compare(0, 2, "\xFE\xFF") == 0) {
-    std::u16string units;
-    for (size_t i = 2; i + 1 < body.size(); i += 2) {
-      const uint8_t a = uint8_t(body[i]), b = uint8_t(body[i + 1]);
-      const char16_t unit = littleEndian ? char16_t(a | b << 8) : char16_t(a << 8 | b);
-      if (unit == 0) return std::nullopt;
-      units.push_back(unit);
-    }
-    text = tk::Utf16ToGbk(units);
+  if (const std::optional<std::u16string> units = Utf16OfMarkedBytes(body)) {
+    if (units->find(u'\0') != std::u16string::npos) return std::nullopt;
+    text = tk::Utf16ToGbk(*units);
   } else {
     if (body.find('\0') != std::string::npos) return std::nullopt;
     const bool marked = body.compare(0, 3, "\xEF\xBB\xBF") == 0;

@@ -56,6 +56,19 @@ std::u16string Utf8ToUtf16(std::string_view s) {
   return out;
 }
 
+std::optional<std::u16string> Utf16OfMarkedBytes(std::string_view bytes, bool* oddByte) {
+  const bool littleEndian = bytes.substr(0, 2) == "\xFF\xFE";
+  if (!littleEndian && bytes.substr(0, 2) != "\xFE\xFF") return std::nullopt;
+  if (oddByte) *oddByte = bytes.size() % 2 != 0;
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const unsigned a = uint8_t(bytes[i]), b = uint8_t(bytes[i + 1]);
+    units.push_back(char16_t(littleEndian ? (b << 8 | a) : (a << 8 | b)));
+  }
+  return units;
+}
+
 std::string Utf16ToUtf8(std::u16string_view units) {
   std::string out;
   out.reserve(units.size() * 3);

@@ -62,19 +62,6 @@ void TellOnce(App& app, const std::string& path, const char* what) {
   app.ui.MessageBox(what + path, tk::MbIconWarning, nullptr);
 }
 
-// Units of UTF-16 bytes in the given order; false for an odd byte count.
-bool Utf16Units(const std::string& bytes, size_t from, bool bigEndian, std::u16string* units) {
-  if ((bytes.size() - from) % 2) return false;
-  units->clear();
-  units->reserve((bytes.size() - from) / 2);
-  for (size_t i = from; i + 1 < bytes.size(); i += 2) {
-    const unsigned a = static_cast<unsigned char>(bytes[i]);
-    const unsigned b = static_cast<unsigned char>(bytes[i + 1]);
-    units->push_back(char16_t(bigEndian ? (a << 8 | b) : (b << 8 | a)));
-  }
-  return true;
-}
-
 // Only text that comes back unchanged from GBK is taken.
 bool UnitsAsGbk(const std::u16string& units, std::string* gbk) {
   std::string out = tk::Utf16ToGbk(units);
@@ -98,11 +85,10 @@ IniFile ReadIniFile(tk::Platform& sys, const std::string& path, std::string* tex
 
 bool IniTextAsGbk(const std::string& bytes, std::string* gbk) {
   auto startsWith = [&](const char* mark, size_t n) { return bytes.compare(0, n, mark, n) == 0; };
-  std::u16string units;
-  if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) {
-    if (!Utf16Units(bytes, 2, bytes[0] == '\xFE', &units)) return false;
-    if (units.find(u'\0') != std::u16string::npos) return false;
-    return UnitsAsGbk(units, gbk);
+  bool oddByte = false;
+  if (const std::optional<std::u16string> units = lyrics::Utf16OfMarkedBytes(bytes, &oddByte)) {
+    if (oddByte || units->find(u'\0') != std::u16string::npos) return false;
+    return UnitsAsGbk(*units, gbk);
   }
   if (bytes.find('\0') != std::string::npos) return false;
   if (startsWith("\xEF\xBB\xBF", 3)) {
