@@ -22,7 +22,7 @@
 #include "bench/bench_util.h"
 #include "player/add_songs.h"
 #include "player/app.h"
-#include "player/dropped_files.h"
+#include "player/dropped_files_win32.h"
 #include "player/main_window.h"
 #include "player/song_list.h"
 #include "tests/win/drop_block.h"

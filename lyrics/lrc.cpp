@@ -6,17 +6,12 @@
 #include <climits>
 
 #include "lyrics/text_codec.h"
+#include "toolkit/gbk.h"
 
 namespace lyrics {
 namespace {
 
-bool IsLeadByte(char c) { return uint8_t(c) >= 0x81 && uint8_t(c) <= 0xFE; }
-bool IsTrailByte(char c) { return uint8_t(c) >= 0x40 && uint8_t(c) <= 0xFE && uint8_t(c) != 0x7F; }
-
-// True when s[i] starts a GBK double-byte character.
-bool IsDoubleByteAt(std::string_view s, size_t i) {
-  return IsLeadByte(s[i]) && i + 1 < s.size() && IsTrailByte(s[i + 1]);
-}
+using tk::gbk::IsDoubleByteAt;
 
 std::string_view TrimBlanks(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -39,7 +34,7 @@ constexpr std::array<bool, 256> kSpecial = [] {
 // bytes precede it.
 bool IsSecondByte(const uint8_t* bytes, size_t i) {
   size_t run = 0;
-  while (run < i && bytes[i - run - 1] >= 0x81 && bytes[i - run - 1] <= 0xFE) ++run;
+  while (run < i && tk::gbk::IsLeadByte(bytes[i - run - 1])) ++run;
   return run % 2 == 1;
 }
 

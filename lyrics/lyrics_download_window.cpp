@@ -16,6 +16,7 @@
 #include "player/settings_ini.h"
 #include "player/startup.h"
 #include "player/song_list.h"
+#include "toolkit/gbk.h"
 #include "toolkit/routes.h"
 
 namespace lyrics {
@@ -356,10 +357,9 @@ std::string LyricsFileNameFor(const std::string& name) {
   std::string base;
   for (size_t i = 0; i < name.size() && base.size() < kMaxNameBytes; ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c >= 0x81 && c <= 0xFE) {
+    if (tk::gbk::IsLeadByte(c)) {
       // A double-byte character: its trail byte may look like "\" or "|".
-      const unsigned char t = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
-      if (t >= 0x40 && t <= 0xFE && t != 0x7F) {
+      if (tk::gbk::IsDoubleByteAt(name, i)) {
         if (base.size() + 2 > kMaxNameBytes) break;
         base.append(name, i, 2);
         ++i;

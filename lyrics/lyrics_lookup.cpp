@@ -2,8 +2,6 @@
 // lookups), and loading a lyrics file at once.
 #include "lyrics/lyrics_lookup.h"
 
-#include "lyrics/gui_dispatch.h"
-#include "lyrics/lyric_files.h"
 #include "lyrics/lyrics_display.h"
 #include "lyrics/lyrics_window.h"
 #include "lyrics/lyrics_window_texts.h"
@@ -87,9 +85,9 @@ void ApplyLyricLookup(App& app, uint64_t generation, LyricLookupResult result) {
   }
 }
 
-std::shared_ptr<LyricFiles> FilesFor(App& app, const LyricLookupSnapshot& snapshot) {
+std::shared_ptr<tk::WorkerFiles> FilesFor(App& app, const LyricLookupSnapshot& snapshot) {
   if (app.lyrics.lookups.files) return app.lyrics.lookups.files;
-  return SystemLyricFiles(app, LyricCandidates(snapshot));
+  return app.sys.FilesForWorker(LyricCandidates(snapshot));
 }
 
 }  // namespace
@@ -101,7 +99,7 @@ std::vector<std::string> LyricCandidates(const LyricLookupSnapshot& snapshot) {
           snapshot.lyricsFolder + ReplaceExtension(FileNameOf(snapshot.songPath), ".lrc")};
 }
 
-LyricLookupResult SearchAndParseLyrics(const LyricLookupSnapshot& snapshot, LyricFiles& files) {
+LyricLookupResult SearchAndParseLyrics(const LyricLookupSnapshot& snapshot, tk::WorkerFiles& files) {
   LyricLookupResult result;
   result.inRange = snapshot.inRange;
   if (!snapshot.inRange) return result;
@@ -132,7 +130,7 @@ void StartLyricLookup(App& app) {
   const LyricLookupSnapshot snapshot = BeginLyricLookup(app);
   if (!snapshot.inRange) return;
   auto& lookups = app.lyrics.lookups;
-  if (!lookups.gui) lookups.gui = MakeGuiDispatcher();
+  if (!lookups.gui) lookups.gui = app.sys.MakeGuiDispatcher();
   LyricLookupJob job{snapshot, FilesFor(app, snapshot), lookups.gui, &app, lookups.generation};
   lookups.StartWorker([job = std::move(job)]() mutable { LyricLookupThreadProc(std::move(job)); });
 }

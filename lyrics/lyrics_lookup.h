@@ -12,10 +12,12 @@
 
 namespace player { struct App; }
 
-namespace lyrics {
-
+namespace tk {
 class GuiDispatcher;
-class LyricFiles;
+class WorkerFiles;
+}  // namespace tk
+
+namespace lyrics {
 
 // What a lookup takes of the song list, on the GUI thread.
 struct LyricLookupSnapshot {
@@ -35,13 +37,13 @@ struct LyricLookupResult {
 std::vector<std::string> LyricCandidates(const LyricLookupSnapshot& snapshot);
 // The first of the first two candidates that is a file, else the third
 // (found only when it is a file); read and parsed when found.
-LyricLookupResult SearchAndParseLyrics(const LyricLookupSnapshot& snapshot, LyricFiles& files);
+LyricLookupResult SearchAndParseLyrics(const LyricLookupSnapshot& snapshot, tk::WorkerFiles& files);
 
 // One background lookup, as the worker thread holds it.
 struct LyricLookupJob {
   LyricLookupSnapshot snapshot;
-  std::shared_ptr<LyricFiles> files;
-  std::shared_ptr<GuiDispatcher> gui;
+  std::shared_ptr<tk::WorkerFiles> files;
+  std::shared_ptr<tk::GuiDispatcher> gui;
   player::App* app = nullptr;  // used on the GUI thread only
   uint64_t generation = 0;
 };

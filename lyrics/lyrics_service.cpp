@@ -10,6 +10,7 @@
 #include "player/app.h"
 #include "player/settings_ini.h"
 #include "player/text_number.h"
+#include "toolkit/gbk.h"
 #include "toolkit/toolkit.h"
 
 namespace lyrics {
@@ -68,19 +69,6 @@ std::string HttpGetChecked(player::App& app, const std::string& address, bool* o
   if (ok) *ok = answered;
   if (status) *status = answered ? code : 0;
   return answered ? body : std::string();
-}
-
-// Code page 936: single bytes up to 0x80 (the euro sign), double bytes of a
-// lead 0x81-0xFE and a trail 0x40-0xFE other than 0x7F.
-bool IsValidGbk(const std::string& text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint8_t b = uint8_t(text[i]);
-    if (b <= 0x80) continue;
-    if (b == 0xFF || i + 1 == text.size()) return false;
-    const uint8_t t = uint8_t(text[++i]);
-    if (t < 0x40 || t == 0x7F || t == 0xFF) return false;
-  }
-  return true;
 }
 
 bool IsTextControl(uint8_t b) {
@@ -194,7 +182,7 @@ std::string StripSearchPunctuation(const std::string& text) {
 
 std::string ConvertAnsiToUtf16(const std::string& text) {
   if (text.empty()) return {};
-  return UnitsToBytes(GbkToUtf16(text)) + std::string(2, '\0');
+  return UnitsToBytes(tk::GbkToUtf16(text)) + std::string(2, '\0');
 }
 
 std::string FormatBytesAsHex(tk::Toolkit& ui, const std::string& bytes, int start, int count) {
@@ -275,7 +263,7 @@ std::string ConvertTextToUtf16(const std::string& text, int codePage) {
   if (body.empty()) return {};
   std::u16string units;
   if (codePage == kCodePageSystem || codePage == kCodePageGbk)
-    units = GbkToUtf16(body);
+    units = tk::GbkToUtf16(body);
   else if (codePage == kCodePageUtf8)
     units = Utf8ToUtf16(body);
   else
@@ -290,7 +278,7 @@ std::string ConvertUtf16ToText(const std::string& bytes, int codePage) {
     if (u == 0) break;
     units.push_back(u);
   }
-  if (codePage == kCodePageSystem || codePage == kCodePageGbk) return Utf16ToGbk(units);
+  if (codePage == kCodePageSystem || codePage == kCodePageGbk) return tk::Utf16ToGbk(units);
   if (codePage == kCodePageUtf8) return Utf16ToUtf8(units);
   return {};
 }
@@ -397,22 +385,15 @@ std::string FetchLyricsText(player::App& app, const std::string& downloadAddress
 
 std::optional<std::string> LyricsTextOfBody(const std::string& body) {
   std::string text;
-  const bool littleEndian = body.compare(0, 2, "\xFF\xFE") == 0;
-  if (littleEndian || body.compare(0, 2, "\xFE\xFF") == 0) {
-    std::u16string units;
-    for (size_t i = 2; i + 1 < body.size(); i += 2) {
-      const uint8_t a = uint8_t(body[i]), b = uint8_t(body[i + 1]);
-      const char16_t unit = littleEndian ? char16_t(a | b << 8) : char16_t(a << 8 | b);
-      if (unit == 0) return std::nullopt;
-      units.push_back(unit);
-    }
-    text = Utf16ToGbk(units);
+  if (const std::optional<std::u16string> units = Utf16OfMarkedBytes(body)) {
+    if (units->find(u'\0') != std::u16string::npos) return std::nullopt;
+    text = tk::Utf16ToGbk(*units);
   } else {
     if (body.find('\0') != std::string::npos) return std::nullopt;
     const bool marked = body.compare(0, 3, "\xEF\xBB\xBF") == 0;
     if (marked || IsWellFormedUtf8(body))
       text = DecodeResponseBytes(body, "UTF-8");
-    else if (IsValidGbk(body))
+    else if (tk::gbk::IsValid(body))
       text = body;  // a service or a file in the system code page
     else
       return std::nullopt;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "lyrics/gui_dispatch.h"
+#include "toolkit/platform.h"
 
 namespace lyrics {
 

@@ -11,10 +11,12 @@
 
 #include "toolkit/form.h"
 
-namespace lyrics {
+namespace tk {
+class GuiDispatcher;  // toolkit/platform.h
+class WorkerFiles;
+}  // namespace tk
 
-class GuiDispatcher;  // lyrics/gui_dispatch.h
-class LyricFiles;     // lyrics/lyric_files.h
+namespace lyrics {
 
 // The background lookups: their numbering, the channel that brings their
 // results to the GUI thread, and the worker threads.
@@ -35,8 +37,8 @@ class LyricLookups {
   // Number of the lookup started last; a direct load counts as one too.
   // Results of any other number are dropped.
   uint64_t generation = 0;
-  std::shared_ptr<GuiDispatcher> gui;  // made at the first background lookup
-  std::shared_ptr<LyricFiles> files;   // null: the system's files
+  std::shared_ptr<tk::GuiDispatcher> gui;  // made at the first background lookup
+  std::shared_ptr<tk::WorkerFiles> files;  // null: the system's files
 
  private:
   struct Worker {

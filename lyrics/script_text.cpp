@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "lyrics/wide_text.h"
+#include "toolkit/gbk.h"
 
 namespace lyrics {
 
@@ -55,7 +56,7 @@ double ToNumber(const ScriptValue& v) {
 }
 
 Units ToUnits(const ScriptValue& v) {
-  if (v.isText) return GbkToUtf16(v.text);
+  if (v.isText) return tk::GbkToUtf16(v.text);
   char buf[40];
   if (v.number == std::trunc(v.number) && std::fabs(v.number) < 1e15)
     std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v.number));
@@ -128,7 +129,7 @@ class MemoryScriptHost : public ScriptHost {
                                  const std::vector<ScriptValue>& args) override {
     auto text = [&](size_t i) { return ToUnits(args[i]); };
     auto integer = [&](size_t i) { return ToInteger(ToNumber(args[i])); };
-    auto give = [](const Units& u) { return ScriptValue::Text(Utf16ToGbk(u)); };
+    auto give = [](const Units& u) { return ScriptValue::Text(tk::Utf16ToGbk(u)); };
     auto number = [](int64_t n) { return ScriptValue{false, {}, double(n)}; };
     const size_t n = args.size();
     if (function == kLengthFunction && n >= 1) return number(int64_t(text(0).size()));
@@ -151,7 +152,7 @@ bool MatchesAt(const std::string& text, size_t at, const std::string& find, bool
   if (text.size() - at < find.size()) return false;
   if (caseSensitive) return text.compare(at, find.size(), find) == 0;
   for (size_t j = 0; j < find.size();) {
-    const size_t len = GbkCharLength(find, j);
+    const size_t len = tk::gbk::CharLength(find, j);
     if (len == 1) {
       auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
       if (fold(text[at + j]) != fold(find[j])) return false;
@@ -168,14 +169,8 @@ bool MatchesAt(const std::string& text, size_t at, const std::string& find, bool
 std::unique_ptr<ScriptHost> MakeMemoryScriptHost() { return std::make_unique<MemoryScriptHost>(); }
 
 namespace script_detail {
-#ifndef _WIN32
-bool EnterScriptApartment() { return true; }
-void LeaveScriptApartment() {}
-std::shared_ptr<ScriptHost> CreateScriptControlHost(const std::string&) { return nullptr; }
-#endif
-
 std::shared_ptr<ScriptHost> CreateScriptHost(const std::string& code) {
-  std::shared_ptr<ScriptHost> host = CreateScriptControlHost(code);
+  std::shared_ptr<ScriptHost> host = tk::CreateScriptControlHost(code);
   if (!host) host = MakeMemoryScriptHost();
   return host;
 }
@@ -195,7 +190,7 @@ std::string ReplaceGbkText(const std::string& text, const std::string& find,
       if (count > 0 && ++replaced == count) break;
       continue;
     }
-    const size_t len = GbkCharLength(text, i);
+    const size_t len = tk::gbk::CharLength(text, i);
     out.append(text, i, len);
     i += len;
   }
@@ -206,7 +201,7 @@ std::string ReplaceGbkText(const std::string& text, const std::string& find,
 std::string LowerGbkAscii(const std::string& text) {
   std::string out = text;
   for (size_t i = 0; i < out.size();) {
-    const size_t len = GbkCharLength(out, i);
+    const size_t len = tk::gbk::CharLength(out, i);
     if (len == 1 && out[i] >= 'A' && out[i] <= 'Z') out[i] = char(out[i] + 32);
     i += len;
   }
@@ -219,7 +214,7 @@ ScriptTextHelper::ScriptTextHelper() { Initialize(); }
 
 ScriptTextHelper::ScriptTextHelper(std::shared_ptr<ScriptHost> engine)
     : scriptEngine(std::move(engine)) {
-  apartmentEntered_ = script_detail::EnterScriptApartment();
+  apartmentEntered_ = tk::EnterScriptApartment();
 }
 
 ScriptTextHelper::ScriptTextHelper(CloneTag, std::shared_ptr<ScriptHost> engine)
@@ -228,7 +223,7 @@ ScriptTextHelper::ScriptTextHelper(CloneTag, std::shared_ptr<ScriptHost> engine)
 ScriptTextHelper::~ScriptTextHelper() { ScriptTextHelper::Destroy(); }
 
 void ScriptTextHelper::Initialize() {
-  if (!apartmentEntered_) apartmentEntered_ = script_detail::EnterScriptApartment();
+  if (!apartmentEntered_) apartmentEntered_ = tk::EnterScriptApartment();
   scriptEngine = script_detail::CreateScriptHost(kScriptTextCode);
 }
 
@@ -237,7 +232,7 @@ void ScriptTextHelper::Uninitialize() {
   scriptEngine.reset();
   if (apartmentEntered_) {
     apartmentEntered_ = false;
-    script_detail::LeaveScriptApartment();
+    tk::LeaveScriptApartment();
   }
 }
 
@@ -255,7 +250,7 @@ std::string ScriptTextHelper::RunText(const char* function, std::vector<ScriptVa
   std::optional<ScriptValue> v = scriptEngine->Run(function, args);
   if (!v) return {};
   if (v->isText) return v->text;
-  return Utf16ToGbk(ToUnits(*v));
+  return tk::Utf16ToGbk(ToUnits(*v));
 }
 
 int ScriptTextHelper::RunNumber(const char* function, std::vector<ScriptValue> args) {

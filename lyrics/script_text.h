@@ -1,8 +1,9 @@
 // ScriptTextHelper: counts, cuts and searches GBK texts in characters
 // (UTF-16 code units) by running seven short JScript functions in a script
-// host.  On Windows the host is the COM object "ScriptControl"; where it
-// cannot be made (and in the native build, which has no COM) an in-memory
-// engine with the same JScript string semantics stands in.
+// host.  The host is the platform's (toolkit/platform.h: on Windows the COM
+// object "ScriptControl"); where it cannot be made (and in the headless
+// layer, which has none) an in-memory engine with the same JScript string
+// semantics stands in.
 #pragma once
 
 #include <cstdint>
@@ -11,27 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/platform.h"
+
 namespace lyrics {
 
-// An argument or result of a script function: a GBK text or a number.
-struct ScriptValue {
-  bool isText = false;
-  std::string text;  // GBK
-  double number = 0;
-
-  static ScriptValue Text(std::string value) { return {true, std::move(value), 0}; }
-  static ScriptValue Number(int32_t value) { return {false, {}, double(value)}; }
-};
-
-// A script host that has been given the helper's script.
-class ScriptHost {
- public:
-  virtual ~ScriptHost() = default;
-  // Calls the named function (GBK name) with the arguments; nullopt when
-  // the call failed.
-  virtual std::optional<ScriptValue> Run(const std::string& function,
-                                         const std::vector<ScriptValue>& args) = 0;
-};
+using tk::ScriptHost;
+using tk::ScriptValue;
 
 // The script handed to the host (one GBK text).
 extern const char kScriptTextCode[];
@@ -43,14 +29,8 @@ extern const char kScriptTextCode[];
 std::unique_ptr<ScriptHost> MakeMemoryScriptHost();
 
 namespace script_detail {
-// CoInitialize (NULL) on Windows (true when it succeeded, so that it must
-// be balanced by LeaveScriptApartment); nothing elsewhere.
-bool EnterScriptApartment();
-void LeaveScriptApartment();
-// "ScriptControl" with "Language" = "JScript" and `code` added; nullptr
-// when it cannot be made (always in the native build).
-std::shared_ptr<ScriptHost> CreateScriptControlHost(const std::string& code);
-// CreateScriptControlHost, or the in-memory host without it.
+// The platform's host (tk::CreateScriptControlHost), or the in-memory host
+// without it.
 std::shared_ptr<ScriptHost> CreateScriptHost(const std::string& code);
 }  // namespace script_detail
 
@@ -59,7 +39,7 @@ class ScriptTextHelper {
   // Runs Initialize.
   ScriptTextHelper();
   // Takes `engine` as it is (tests; an empty engine makes every operation
-  // give 0 or ""); COM is initialised as by Initialize.
+  // give 0 or ""); the script apartment is entered as by Initialize.
   explicit ScriptTextHelper(std::shared_ptr<ScriptHost> engine);
   // Runs Destroy unless it has run already.
   virtual ~ScriptTextHelper();

@@ -1,4 +1,4 @@
-// UTF-8 to GBK (code page 936) conversion.
+// UTF-8 to GBK (code page 936) conversion, and UTF-8 checks.
 #pragma once
 
 #include <string>
@@ -25,10 +25,6 @@ namespace codec_detail {
 // ill-formed sequences and supplementary characters become U+FFFD, which
 // has no GBK form.
 std::u16string DecodeUtf8ToBmp(std::string_view utf8);
-
-// Code page 936 also maps these private-use characters (the user-defined
-// GBK areas); the GBK tables of other platforms leave them out.
-bool PrivateUseToGbk(char16_t unit, std::string* out);
 
 }  // namespace codec_detail
 }  // namespace lyrics

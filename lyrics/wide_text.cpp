@@ -2,14 +2,6 @@
 
 #include <cstdint>
 
-#ifndef _WIN32
-#include <iconv.h>
-
-#include <cerrno>
-#endif
-
-#include "lyrics/text_codec.h"
-
 namespace lyrics {
 
 std::u16string Utf8ToUtf16(std::string_view s) {
@@ -64,6 +56,19 @@ std::u16string Utf8ToUtf16(std::string_view s) {
   return out;
 }
 
+std::optional<std::u16string> Utf16OfMarkedBytes(std::string_view bytes, bool* oddByte) {
+  const bool littleEndian = bytes.substr(0, 2) == "\xFF\xFE";
+  if (!littleEndian && bytes.substr(0, 2) != "\xFE\xFF") return std::nullopt;
+  if (oddByte) *oddByte = bytes.size() % 2 != 0;
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const unsigned a = uint8_t(bytes[i]), b = uint8_t(bytes[i + 1]);
+    units.push_back(char16_t(littleEndian ? (b << 8 | a) : (a << 8 | b)));
+  }
+  return units;
+}
+
 std::string Utf16ToUtf8(std::u16string_view units) {
   std::string out;
   out.reserve(units.size() * 3);
@@ -93,59 +98,5 @@ std::string Utf16ToUtf8(std::u16string_view units) {
   }
   return out;
 }
-
-#ifndef _WIN32
-// glibc's GBK table; code page 936 differs from it only in the private-use
-// area, which search texts and lyrics do not use.
-
-std::u16string GbkToUtf16(std::string_view gbk) {
-  std::u16string out;
-  out.reserve(gbk.size());
-  iconv_t cd = iconv_open("UTF-16LE", "GBK");
-  if (cd == iconv_t(-1)) return out;
-  // Character by character, so a byte pair without a GBK form costs one "?".
-  for (size_t i = 0; i < gbk.size();) {
-    const size_t len = GbkCharLength(gbk, i);
-    char in[2] = {gbk[i], len == 2 ? gbk[i + 1] : '\0'};
-    char buf[8];
-    char* ip = in;
-    size_t il = len;
-    char* op = buf;
-    size_t ol = sizeof buf;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || op - buf != 2) {
-      out.push_back(u'?');
-    } else {
-      out.push_back(char16_t(uint8_t(buf[0]) | (uint8_t(buf[1]) << 8)));
-    }
-    i += len;
-  }
-  iconv_close(cd);
-  return out;
-}
-
-std::string Utf16ToGbk(std::u16string_view units) {
-  std::string out;
-  out.reserve(units.size() * 2);
-  iconv_t cd = iconv_open("GBK", "UTF-16LE");
-  if (cd == iconv_t(-1)) return out;
-  for (char16_t u : units) {
-    char in[2] = {char(u & 0xFF), char(u >> 8)};
-    char buf[8];
-    char* ip = in;
-    size_t il = 2;
-    char* op = buf;
-    size_t ol = sizeof buf;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1)) {
-      if (!codec_detail::PrivateUseToGbk(u, &out)) out.push_back('?');
-    } else {
-      out.append(buf, size_t(op - buf));
-    }
-  }
-  iconv_close(cd);
-  return out;
-}
-#endif
 
 }  // namespace lyrics

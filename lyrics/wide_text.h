@@ -1,28 +1,23 @@
-// GBK and UTF-8 texts as UTF-16 code units and back, the same on every
-// platform (code page 936 on Windows, glibc's GBK table elsewhere).
+// UTF-8 texts as UTF-16 code units and back, the same on every platform.
+// (GBK texts convert with tk::GbkToUtf16 and tk::Utf16ToGbk of
+// toolkit/platform.h.)
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace lyrics {
 
-// A GBK byte that starts a double-byte character.
-inline bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-// The byte length of the GBK character at text[i] (1 or 2; 1 for a lead
-// byte at the very end).
-inline size_t GbkCharLength(std::string_view text, size_t i) {
-  return IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-}
-
-// Bytes that are no GBK character become U+003F.
-std::u16string GbkToUtf16(std::string_view gbk);
-// Units without a GBK form (lone surrogates among them) become "?".
-std::string Utf16ToGbk(std::u16string_view units);
-
 // Supplementary characters become surrogate pairs; ill-formed sequences U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 // Lone surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view units);
+
+// The code units of UTF-16 bytes that start with a byte-order mark (FF FE:
+// little-endian, FE FF: big-endian), the mark left out; nullopt without a
+// mark.  A last byte left over belongs to no unit; *oddByte (optional) tells
+// whether there was one.
+std::optional<std::u16string> Utf16OfMarkedBytes(std::string_view bytes, bool* oddByte = nullptr);
 
 }  // namespace lyrics

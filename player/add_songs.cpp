@@ -7,6 +7,7 @@
 #include "player/main_window.h"
 #include "player/row_colour.h"
 #include "player/song_list.h"
+#include "toolkit/gbk.h"
 
 namespace player {
 namespace {
@@ -36,13 +37,7 @@ bool IsDots(const std::string& name) { return name == "." || name == ".."; }
 // Whether the text ends in a "\" of its own, not in the second byte of a
 // double-byte character.
 bool EndsWithSeparator(const std::string& text) {
-  bool separator = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    separator = c == '\\';
-    if (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) ++i;
-  }
-  return separator;
+  return !text.empty() && tk::gbk::FindLastAscii(text, '\\') == text.size() - 1;
 }
 
 void AppendSeparator(std::string& folder) {

@@ -67,10 +67,4 @@ std::string DropBufferText(const std::string& buffer);
 // "flac", compared byte for byte, letter case significant.
 bool IsDroppableSong(const std::string& path);
 
-#ifdef _WIN32
-// The real services (shell32 and winrelay.dll beside the program); one for
-// the process.
-DropServices& Win32DropServices();
-#endif
-
 }  // namespace player

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "player/dropped_files.h"
+#include "player/dropped_files_win32.h"
 
 namespace player {
 

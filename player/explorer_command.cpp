@@ -1,5 +1,7 @@
 #include "player/explorer_command.h"
 
+#include "toolkit/gbk.h"
+
 namespace player {
 
 std::string ExplorerSelectCommand(const std::string& path) {
@@ -8,11 +10,10 @@ std::string ExplorerSelectCommand(const std::string& path) {
     const unsigned char c = static_cast<unsigned char>(path[i]);
     if (c < 0x20 || c == 0x7F || c == '"') return "";
     endsWithSeparator = c == '\\';
-    if (c >= 0x81 && c <= 0xFE) {
+    if (tk::gbk::IsLeadByte(c)) {
       // A lead byte needs its trail byte (which may be "\"); a stray one
       // could pair with the closing quote or let a quote after it through.
-      const unsigned char t = i + 1 < path.size() ? static_cast<unsigned char>(path[i + 1]) : 0;
-      if (t < 0x40 || t == 0x7F || t == 0xFF) return "";
+      if (!tk::gbk::IsDoubleByteAt(path, i)) return "";
       ++i;
     }
   }

@@ -3,8 +3,8 @@
 #include "toolkit/win32/win_api.h"
 
 #include "player/app.h"
-#include "player/dropped_files.h"
-#include "player/skin.h"
+#include "player/dropped_files_win32.h"
+#include "player/skin_win32.h"
 #include "player/startup.h"
 #include "toolkit/win32/win32_platform.h"
 #include "toolkit/win32/win32_toolkit.h"

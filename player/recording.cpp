@@ -4,6 +4,7 @@
 
 #include "player/explorer_command.h"
 #include "player/main_window.h"
+#include "toolkit/gbk.h"
 
 namespace player {
 namespace {
@@ -53,11 +54,10 @@ std::string RecordingFileName(const std::string& title, int number) {
   name.reserve(title.size() + 20);
   for (size_t i = 0; i < title.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(title[i]);
-    const unsigned char t = i + 1 < title.size() ? static_cast<unsigned char>(title[i + 1]) : 0;
-    if (c >= 0x81 && c <= 0xFE && t >= 0x40 && t <= 0xFE && t != 0x7F) {  // a double-byte character
+    if (tk::gbk::IsDoubleByteAt(title, i)) {
       name += title[i];
       name += title[++i];
-    } else if (c >= 0x81) {
+    } else if (tk::gbk::IsLeadByte(c) || c == 0xFF) {
       name += '_';  // a stray byte (a title cut inside a character) would spoil the name
     } else {
       name += UnfitInFileName(c) ? '_' : title[i];

@@ -6,6 +6,7 @@
 #include "lyrics/text_codec.h"
 #include "lyrics/wide_text.h"
 #include "player/text_number.h"
+#include "toolkit/gbk.h"
 
 namespace player {
 namespace {
@@ -35,10 +36,9 @@ std::string Trim(const std::string& s) {
 bool SectionName(const std::string& line, std::string* name) {
   std::string t = Trim(line);
   if (t.size() < 2 || t.front() != '[') return false;
-  size_t close = 1;  // the first "]" that is not the second byte of a character
-  while (close < t.size() && t[close] != ']')
-    close += (static_cast<unsigned char>(t[close]) >= 0x81 && close + 1 < t.size()) ? 2 : 1;
-  if (close >= t.size()) return false;
+  // The first "]" that is not the second byte of a character.
+  const size_t close = tk::gbk::FindAscii(t, ']', 1);
+  if (close == std::string::npos) return false;
   *name = Trim(t.substr(1, close - 1));
   return true;
 }
@@ -62,23 +62,10 @@ void TellOnce(App& app, const std::string& path, const char* what) {
   app.ui.MessageBox(what + path, tk::MbIconWarning, nullptr);
 }
 
-// Units of UTF-16 bytes in the given order; false for an odd byte count.
-bool Utf16Units(const std::string& bytes, size_t from, bool bigEndian, std::u16string* units) {
-  if ((bytes.size() - from) % 2) return false;
-  units->clear();
-  units->reserve((bytes.size() - from) / 2);
-  for (size_t i = from; i + 1 < bytes.size(); i += 2) {
-    const unsigned a = static_cast<unsigned char>(bytes[i]);
-    const unsigned b = static_cast<unsigned char>(bytes[i + 1]);
-    units->push_back(char16_t(bigEndian ? (a << 8 | b) : (b << 8 | a)));
-  }
-  return true;
-}
-
 // Only text that comes back unchanged from GBK is taken.
 bool UnitsAsGbk(const std::u16string& units, std::string* gbk) {
-  std::string out = lyrics::Utf16ToGbk(units);
-  if (lyrics::GbkToUtf16(out) != units) return false;
+  std::string out = tk::Utf16ToGbk(units);
+  if (tk::GbkToUtf16(out) != units) return false;
   *gbk = std::move(out);
   return true;
 }
@@ -98,11 +85,10 @@ IniFile ReadIniFile(tk::Platform& sys, const std::string& path, std::string* tex
 
 bool IniTextAsGbk(const std::string& bytes, std::string* gbk) {
   auto startsWith = [&](const char* mark, size_t n) { return bytes.compare(0, n, mark, n) == 0; };
-  std::u16string units;
-  if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) {
-    if (!Utf16Units(bytes, 2, bytes[0] == '\xFE', &units)) return false;
-    if (units.find(u'\0') != std::u16string::npos) return false;
-    return UnitsAsGbk(units, gbk);
+  bool oddByte = false;
+  if (const std::optional<std::u16string> units = lyrics::Utf16OfMarkedBytes(bytes, &oddByte)) {
+    if (oddByte || units->find(u'\0') != std::u16string::npos) return false;
+    return UnitsAsGbk(*units, gbk);
   }
   if (bytes.find('\0') != std::string::npos) return false;
   if (startsWith("\xEF\xBB\xBF", 3)) {

@@ -41,10 +41,4 @@ bool EnsureSkinEngineDll(App& app);
 // Run directory + "\SkinH_EL.dll".
 std::string SkinEngineDllPath(App& app);
 
-#ifdef _WIN32
-// The real services: the image held as resource 201 of the program, and
-// the library beside it.  One for the process.
-SkinEngine& Win32SkinEngine();
-#endif
-
 }  // namespace player

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "player/skin.h"
+#include "player/skin_win32.h"
+#include "toolkit/win32/gbk_text.h"
 
 namespace player {
 
@@ -13,15 +14,6 @@ namespace {
 // int __stdcall SkinH_AttachRes(data, size, password, 0, 0, 0)
 using AttachResProc = int(WINAPI*)(const void* data, int size, const char* password, int, int,
                                    int);
-
-std::wstring WideGbk(const std::string& gbk) {
-  if (gbk.empty()) return {};
-  int n = MultiByteToWideChar(936, 0, gbk.data(), int(gbk.size()), nullptr, 0);
-  if (n <= 0) return {};
-  std::wstring wide(size_t(n), L'\0');
-  MultiByteToWideChar(936, 0, gbk.data(), int(gbk.size()), &wide[0], n);
-  return wide;
-}
 
 class Win32Skin final : public SkinEngine {
  public:
@@ -37,13 +29,13 @@ class Win32Skin final : public SkinEngine {
   }
 
   void SetFileAttributes(const std::string& path, uint32_t attributes) override {
-    std::wstring wide = WideGbk(path);
+    std::wstring wide = tk::Wide(path);
     if (!wide.empty()) ::SetFileAttributesW(wide.c_str(), attributes);
   }
 
   bool AttachRes(const std::string& libraryPath, const void* data, int size) override {
     if (!attach_) {  // bound at the first call that finds it
-      std::wstring wide = WideGbk(libraryPath);
+      std::wstring wide = tk::Wide(libraryPath);
       HMODULE library = wide.empty() ? nullptr : LoadLibraryW(wide.c_str());
       if (library) {
         attach_ = reinterpret_cast<AttachResProc>(

@@ -3,6 +3,7 @@
 #include "player/main_window.h"
 #include "player/row_colour.h"
 #include "player/settings_ini.h"
+#include "toolkit/gbk.h"
 
 namespace player {
 namespace {
@@ -17,16 +18,8 @@ std::string PlaylistFilePath(App& app) { return app.sys.RunDirectory() + "\\æ’­æ
 std::string SongTitle(const std::string& path) {
   std::string cut = path.size() > 4 ? path.substr(0, path.size() - 4) : std::string();
   // The last "\" that is a separator, not the second byte of a GBK character.
-  size_t start = 0;
-  for (size_t i = 0; i < cut.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(cut[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < cut.size()) {
-      ++i;
-    } else if (c == '\\') {
-      start = i + 1;
-    }
-  }
-  return cut.substr(start);
+  const size_t separator = tk::gbk::FindLastAscii(cut, '\\');
+  return cut.substr(separator == std::string::npos ? 0 : separator + 1);
 }
 
 void AddSongToPlaylist(App& app, const std::string& path, const std::string& lyricsPath) {

@@ -7,6 +7,7 @@
 #include "player/pinyin_initials.h"
 #include "player/playback.h"
 #include "player/settings_ini.h"
+#include "toolkit/gbk.h"
 #include "toolkit/routes.h"
 
 namespace player {
@@ -49,12 +50,7 @@ bool IsChecked(App& app, const char* radio) {
 
 // Bytes of the GBK character at `i`: 2 for a lead byte with a valid trail
 // byte, else 1 (ASCII, a stray byte, a lead byte at the very end).
-size_t CharLength(const std::string& s, size_t i) {
-  const uint8_t lead = uint8_t(s[i]);
-  if (lead < 0x81 || lead > 0xFE || i + 1 >= s.size()) return 1;
-  const uint8_t trail = uint8_t(s[i + 1]);
-  return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
-}
+size_t CharLength(const std::string& s, size_t i) { return tk::gbk::ValidCharLength(s, i); }
 
 using Matcher = bool (*)(App&, int, int, const std::string&);
 

@@ -1,13 +1,22 @@
 // Runtime services and the raw window operations the logic needs beside the
-// toolkit: files, registry, single-instance marks, and the window-procedure
-// chain used by subclassing (docking, row colouring, the relay).
+// toolkit: files, registry, single-instance marks, work for worker threads,
+// code-page conversion, the script host, and the window-procedure chain used
+// by subclassing (docking, row colouring, the relay).
 //
 // Paths and names are GBK bytes.  The Win32 layer converts them with code
 // page 936; the headless layer keeps an in-memory file system.
+//
+// The program links exactly one layer (toolkit/win32 or toolkit/headless),
+// which implements these classes and defines the free functions below; the
+// logic itself holds no platform code.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/toolkit.h"
@@ -19,6 +28,29 @@
 #endif
 
 namespace tk {
+
+// Hands work from worker threads to the GUI thread.
+class GuiDispatcher {
+ public:
+  virtual ~GuiDispatcher() = default;
+  // Any thread: queues `task` to run on the GUI thread.  After Close the
+  // task is dropped (and freed) at once.
+  virtual void Post(std::function<void()> task) = 0;
+  // GUI thread: runs the tasks queued so far; gives how many ran.
+  virtual size_t RunPosted() = 0;
+  // GUI thread: frees the queued tasks; none runs from now on.
+  virtual void Close() = 0;
+};
+
+// The files a worker thread reads (a lyrics lookup).
+class WorkerFiles {
+ public:
+  virtual ~WorkerFiles() = default;
+  // Both may be called on any thread.  IsFile: a file (not a folder) is
+  // there.  Read: all its bytes.
+  virtual bool IsFile(const std::string& path) = 0;
+  virtual bool Read(const std::string& path, std::string* bytes) = 0;
+};
 
 struct FoundEntry {
   std::string name;      // entry name only, as the file system gives it
@@ -105,7 +137,63 @@ class Platform {
     if (status) *status = 0;
     return {};
   }
+
+  // --- worker threads --------------------------------------------------------------
+  // The dispatcher of the calling thread, which must be the GUI thread.  The
+  // Win32 layer runs the tasks from the thread's message loop (also inside
+  // menus and dialogs); the headless layer queues them until RunPosted.
+  virtual std::shared_ptr<GuiDispatcher> MakeGuiDispatcher() = 0;
+  // The files of one lookup, made on the GUI thread, read from a worker
+  // later: the file system itself on Windows; the headless layer's files
+  // are memory of the GUI thread, so it takes the bytes of `paths` at once.
+  virtual std::shared_ptr<WorkerFiles> FilesForWorker(const std::vector<std::string>& paths) = 0;
 };
+
+// --- code page 936 -----------------------------------------------------------------
+// Free functions, not members: the text routines that convert are plain
+// functions of bytes, called where no platform object is at hand (parsers,
+// worker threads, fuzz targets).  The linked layer defines them: the system's
+// converter on Windows, glibc's GBK table (which differs from code page 936
+// only in the private-use area, mapped by tk::gbk::PrivateUseToGbk) in the
+// headless layer.
+
+// Bytes that are no GBK character become U+003F.
+std::u16string GbkToUtf16(std::string_view gbk);
+// Units without a GBK form (lone surrogates among them) become "?"; no
+// best-fit substitutes.
+std::string Utf16ToGbk(std::u16string_view units);
+
+// --- script host ----------------------------------------------------------------------
+// An argument or result of a script function: a GBK text or a number.
+struct ScriptValue {
+  bool isText = false;
+  std::string text;  // GBK
+  double number = 0;
+
+  static ScriptValue Text(std::string value) { return {true, std::move(value), 0}; }
+  static ScriptValue Number(int32_t value) { return {false, {}, double(value)}; }
+};
+
+// A script host that has been given its script.
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+  // Calls the named function (GBK name) with the arguments; nullopt when
+  // the call failed.
+  virtual std::optional<ScriptValue> Run(const std::string& function,
+                                         const std::vector<ScriptValue>& args) = 0;
+};
+
+// Also free functions, for the same reason.  The Win32 layer's host is the
+// COM object "ScriptControl" (JScript); the headless layer has none.
+// EnterScriptApartment: CoInitialize (NULL) on Windows (true when it
+// succeeded, so that it must be balanced by LeaveScriptApartment); true
+// and nothing elsewhere.
+bool EnterScriptApartment();
+void LeaveScriptApartment();
+// "ScriptControl" with "Language" = "JScript" and `code` added; nullptr
+// when it cannot be made (always in the headless layer).
+std::shared_ptr<ScriptHost> CreateScriptControlHost(const std::string& code);
 
 // The window-procedure chain and window rectangles, as the platform has them.
 using WindowProc = intptr_t(TK_STDCALL*)(NativeHandle, uint32_t, uintptr_t, intptr_t);

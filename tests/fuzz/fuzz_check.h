@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "toolkit/gbk.h"
+
 // A property that does not hold stops the run like a crash, saying which.
 #define FUZZ_CHECK(condition)                                                           \
   do {                                                                                  \
@@ -51,12 +53,7 @@ T ReferenceTruncate(double value, T lowest, T highest) {
 }
 
 // Whether text[i] and text[i + 1] make one GBK double-byte character.
-inline bool IsGbkPair(const std::string& text, size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(text[i]);
-  if (lead < 0x81 || lead > 0xFE || i + 1 >= text.size()) return false;
-  const unsigned char trail = static_cast<unsigned char>(text[i + 1]);
-  return trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
-}
+inline bool IsGbkPair(const std::string& text, size_t i) { return tk::gbk::IsDoubleByteAt(text, i); }
 
 // Well-formed GBK text made of the bytes: a lead byte without its trail
 // byte is dropped, and so is every single byte in `drop`.

@@ -41,9 +41,8 @@ void NamesIn(const std::string& text, std::set<std::string>* sections, std::set<
       const size_t close = t.find(']');
       if (close != std::string::npos) sections->insert(fuzz::TrimBlanks(t.substr(1, close - 1)));
       // the GBK-aware reading of the same line
-      size_t c = 1;
-      while (c < t.size() && t[c] != ']') c += (static_cast<unsigned char>(t[c]) >= 0x81 && c + 1 < t.size()) ? 2 : 1;
-      if (c < t.size()) sections->insert(fuzz::TrimBlanks(t.substr(1, c - 1)));
+      const size_t c = tk::gbk::FindAscii(t, ']', 1);
+      if (c != std::string::npos) sections->insert(fuzz::TrimBlanks(t.substr(1, c - 1)));
     }
     const size_t eq = t.find('=');
     if (eq != std::string::npos) keys->insert(fuzz::TrimBlanks(t.substr(0, eq)));
@@ -74,8 +73,8 @@ void CheckEncodings(const std::string& text) {
 
   // A GBK text (only characters that GBK holds) in the forms an editor saves.
   const std::string clean = fuzz::CleanGbk(text, std::string(1, '\0'));
-  const std::u16string units = lyrics::GbkToUtf16(clean);
-  if (lyrics::Utf16ToGbk(units) != clean) return;
+  const std::u16string units = tk::GbkToUtf16(clean);
+  if (tk::Utf16ToGbk(units) != clean) return;
   const std::string forms[] = {Utf16Bytes(units, false), Utf16Bytes(units, true),
                                "\xEF\xBB\xBF" + lyrics::Utf16ToUtf8(units)};
   for (const std::string& form : forms) {

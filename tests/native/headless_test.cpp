@@ -61,6 +61,41 @@ TEST(HeadlessFiles, FindFilesMatchesLikeWindows) {
   EXPECT_EQ(names("c:\\m\\loop\\sub\\*.mp3", false), std::vector<std::string>{"deep.mp3"});
 }
 
+TEST(HeadlessFiles, WorkerFilesHoldTheBytesOfTheirMoment) {
+  // A worker must not touch the in-memory files of the GUI thread later: the
+  // files of a lookup are what the named paths held when it was made.
+  HeadlessPlatform sys;
+  sys.AddFile("c:\\m\\a.lrc", "old");
+  sys.AddFolder("c:\\m\\dir.lrc");
+  std::shared_ptr<WorkerFiles> files =
+      sys.FilesForWorker({"c:\\m\\a.lrc", "c:\\m\\dir.lrc", "c:\\m\\none.lrc"});
+  sys.WriteFile("c:\\m\\a.lrc", "new");
+  sys.AddFile("c:\\m\\none.lrc", "late");
+  std::string bytes;
+  EXPECT_TRUE(files->IsFile("c:\\m\\a.lrc"));
+  EXPECT_TRUE(files->Read("c:\\m\\a.lrc", &bytes));
+  EXPECT_EQ(bytes, "old");
+  EXPECT_FALSE(files->IsFile("c:\\m\\dir.lrc"));
+  EXPECT_FALSE(files->IsFile("c:\\m\\none.lrc"));
+  EXPECT_FALSE(files->Read("c:\\m\\none.lrc", &bytes));
+  EXPECT_FALSE(files->IsFile("c:\\m\\other.lrc"));  // never named
+}
+
+TEST(HeadlessDispatch, TasksRunOnlyWhenTheGuiThreadDrainsThem) {
+  HeadlessPlatform sys;
+  std::shared_ptr<GuiDispatcher> gui = sys.MakeGuiDispatcher();
+  int ran = 0;
+  gui->Post([&] { ++ran; });
+  gui->Post([&] { ++ran; });
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(gui->RunPosted(), 2u);
+  EXPECT_EQ(ran, 2);
+  gui->Close();
+  gui->Post([&] { ++ran; });
+  EXPECT_EQ(gui->RunPosted(), 0u);
+  EXPECT_EQ(ran, 2);
+}
+
 TEST(HeadlessMedia, StateTableAndClock) {
   HeadlessPlatform sys;
   FakeMediaPlayer p(sys);

@@ -81,4 +81,13 @@ TEST(ReadIniText, SectionWithGbkBracketByte) {
   EXPECT_EQ(player::ReadIniText(t.sys, path, "a\x81]b", "k", ""), "v");
 }
 
+TEST(ReadIniText, ByteFFIsNoLeadByteInASectionName) {
+  // 0xFF starts no GBK character, so the "]" after it closes the section
+  // (as the system's reading of code page 936 has it).
+  TestApp t;
+  const std::string path = t.Run("\\x.ini");
+  t.sys.AddFile(path, "[a\xFF]\r\nk=v\r\n");
+  EXPECT_EQ(player::ReadIniText(t.sys, path, "a\xFF", "k", ""), "v");
+}
+
 }  // namespace

@@ -10,8 +10,6 @@
 #include <set>
 #include <thread>
 
-#include "lyrics/gui_dispatch.h"
-#include "lyrics/lyric_files.h"
 #include "lyrics/lyrics_lookup.h"
 #include "lyrics_fixture.h"
 #include "player/playback.h"
@@ -22,7 +20,7 @@ namespace {
 using tk::Prop;
 
 // Files in memory; IsFile of a held path waits until it is released.
-class GateFiles : public lyrics::LyricFiles {
+class GateFiles : public tk::WorkerFiles {
  public:
   explicit GateFiles(std::map<std::string, std::string> files) : files_(std::move(files)) {}
   void Hold(const std::string& path) {
@@ -161,7 +159,7 @@ TEST(LyricLookup, NewestLookupWins) {
   LookupApp t;
   auto files = std::make_shared<GateFiles>(std::map<std::string, std::string>{
       {"c:\\a.lrc", "[00:00]song a"}, {"c:\\b.lrc", "[00:00]song b"}});
-  auto gui = std::make_shared<lyrics::QueuedGuiDispatcher>();
+  auto gui = std::make_shared<tk::headless::QueuedGuiDispatcher>();
   t.app.lyrics.lookups.files = files;
   t.app.lyrics.lookups.gui = gui;
   files->Hold("c:\\a.lrc");
@@ -206,7 +204,7 @@ TEST(LyricLookup, ResultAfterTheWindowClosedTouchesNoControl) {
 
 TEST(LyricLookup, NoResultRunsAfterTheProgramsEnd) {
   auto files = std::make_shared<GateFiles>(std::map<std::string, std::string>{{"c:\\a.lrc", "[00:00]x"}});
-  auto gui = std::make_shared<lyrics::QueuedGuiDispatcher>();
+  auto gui = std::make_shared<tk::headless::QueuedGuiDispatcher>();
   auto t = std::make_unique<LookupApp>();
   t->app.lyrics.lookups.files = files;
   t->app.lyrics.lookups.gui = gui;
@@ -224,7 +222,7 @@ TEST(LyricLookup, NoResultRunsAfterTheProgramsEnd) {
 }
 
 TEST(GuiDispatcher, ClosingFreesQueuedTasks) {
-  lyrics::QueuedGuiDispatcher gui;
+  tk::headless::QueuedGuiDispatcher gui;
   auto payload = std::make_shared<int>(7);
   int ran = 0;
   gui.Post([payload, &ran] { ran += *payload; });

@@ -48,7 +48,7 @@ TEST(LyricsServiceTest, HexDigits) {
 TEST(LyricsServiceTest, SearchPunctuationIsTheListedCharacters) {
   const std::string list(searchPunctuation);
   ASSERT_EQ(list.size(), 638u);
-  const std::u16string units = GbkToUtf16(list);
+  const std::u16string units = tk::GbkToUtf16(list);
   ASSERT_EQ(units.size(), 335u);
   EXPECT_EQ(std::set<char16_t>(units.begin(), units.end()).size(), 297u);
   EXPECT_EQ(units[0], u'`');

@@ -34,15 +34,15 @@ using lyrics::ScriptValue;
 
 // COM on this thread for as long as it lives (declare it before the hosts).
 struct Apartment {
-  Apartment() : entered(lyrics::script_detail::EnterScriptApartment()) {}
+  Apartment() : entered(tk::EnterScriptApartment()) {}
   ~Apartment() {
-    if (entered) lyrics::script_detail::LeaveScriptApartment();
+    if (entered) tk::LeaveScriptApartment();
   }
   bool entered;
 };
 
 std::shared_ptr<ScriptHost> ScriptControl() {
-  return lyrics::script_detail::CreateScriptControlHost(lyrics::kScriptTextCode);
+  return tk::CreateScriptControlHost(lyrics::kScriptTextCode);
 }
 
 // Wine's JScript has no String.prototype.localeCompare (E_NOTIMPL), so "排序"

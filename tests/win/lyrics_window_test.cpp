@@ -20,6 +20,7 @@
 #include "player/startup.h"
 #include "player_fixture.h"
 #include "tests/native/lrc_codec_cases.h"
+#include "toolkit/gbk.h"
 #include "toolkit/win32/gbk_text.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST(LyricsCodec, Utf8ToGbkIsCodePage936) {
     BOOL lost = FALSE;
     const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, &unit, 1, buf, 4, "?", &lost);
     std::string mine;
-    const bool mapped = lyrics::codec_detail::PrivateUseToGbk(char16_t(u), &mine);
+    const bool mapped = tk::gbk::PrivateUseToGbk(char16_t(u), &mine);
     EXPECT_EQ(mapped ? mine : "?", lost ? "?" : std::string(buf, size_t(n))) << std::hex << u;
   }
 }

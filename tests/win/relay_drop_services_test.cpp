@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "drop_block.h"
-#include "player/dropped_files.h"
+#include "player/dropped_files_win32.h"
 
 namespace {
 

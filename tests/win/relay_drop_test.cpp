@@ -14,7 +14,7 @@
 
 #include "player/app.h"
 #include "drop_block.h"
-#include "player/dropped_files.h"
+#include "player/dropped_files_win32.h"
 #include "player/main_window.h"
 #include "player/song_list.h"
 #include "player_fixture.h"

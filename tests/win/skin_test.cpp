@@ -17,10 +17,11 @@
 
 #include "docking/docking.h"
 #include "player/app.h"
-#include "player/dropped_files.h"
+#include "player/dropped_files_win32.h"
 #include "player/row_colour.h"
 #include "player/skin.h"
 #include "player/skin_data.h"
+#include "player/skin_win32.h"
 #include "skin/skin_format.h"
 #include "toolkit/form.h"
 #include "toolkit/win32/win32_platform.h"

@@ -5,13 +5,19 @@
 // clock, the program's live windows).  A HeadlessPlatform is one process on
 // it, so two platforms over one Machine simulate a second instance.  Tests
 // drive time with HeadlessToolkit::Advance, which also fires due timers.
+//
+// The layer also defines the free functions of toolkit/platform.h: code page
+// 936 through glibc's GBK table (headless_text_codec.cpp) and no script host
+// (headless_platform.cpp).
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,6 +27,24 @@
 #include "toolkit/toolkit.h"
 
 namespace tk::headless {
+
+// A queue that the GUI thread drains with RunPosted (the headless layer's
+// dispatcher; tests drain and wait on it themselves).
+class QueuedGuiDispatcher : public GuiDispatcher {
+ public:
+  void Post(std::function<void()> task) override;
+  size_t RunPosted() override;
+  void Close() override;
+  // Waits until at least `count` tasks are queued, at most `timeoutMs`.
+  bool WaitForQueued(size_t count, int timeoutMs);
+  size_t Queued();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> tasks_;
+  bool closed_ = false;
+};
 
 // Thrown by HeadlessPlatform::ExitProcess in place of ending the process.
 struct ProcessExit {
@@ -156,6 +180,11 @@ class HeadlessPlatform : public Platform {
     }
     return answered ? it->second : std::string();
   }
+  // A QueuedGuiDispatcher.
+  std::shared_ptr<GuiDispatcher> MakeGuiDispatcher() override;
+  // The files are plain memory of the GUI thread, so a lookup takes the
+  // bytes of `paths` with it instead of reading them later from its worker.
+  std::shared_ptr<WorkerFiles> FilesForWorker(const std::vector<std::string>& paths) override;
 
  private:
   std::string Key(const std::string& path) const;

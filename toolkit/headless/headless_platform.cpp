@@ -1,12 +1,11 @@
 // The in-memory platform: files, registry, named events, process.
 #include <algorithm>
 
+#include "toolkit/gbk.h"
 #include "toolkit/headless/headless.h"
 
 namespace tk::headless {
 namespace {
-
-bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -16,7 +15,7 @@ std::vector<std::string> Parts(const std::string& path) {
   std::string part;
   for (size_t i = 0; i < path.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsLead(c) && i + 1 < path.size()) {
+    if (gbk::CharLength(path, i) == 2) {
       part += path[i];
       part += path[++i];
     } else if (c == '\\' || c == '/') {
@@ -39,7 +38,7 @@ bool IsAbsolute(const std::string& path) {
 std::string ParentKey(const std::string& key) {
   size_t cut = std::string::npos;
   for (size_t i = 0; i < key.size(); ++i) {
-    if (IsLead(static_cast<unsigned char>(key[i])) && i + 1 < key.size()) {
+    if (gbk::CharLength(key, i) == 2) {
       ++i;
     } else if (key[i] == '\\') {
       cut = i;
@@ -51,7 +50,7 @@ std::string ParentKey(const std::string& key) {
 std::string LastPart(const std::string& path) {
   size_t cut = 0;
   for (size_t i = 0; i < path.size(); ++i) {
-    if (IsLead(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
+    if (gbk::CharLength(path, i) == 2) {
       ++i;
     } else if (path[i] == '\\' || path[i] == '/') {
       cut = i + 1;
@@ -63,9 +62,7 @@ std::string LastPart(const std::string& path) {
 bool IsDriveRoot(const std::string& key) { return key.size() == 2 && key[1] == ':'; }
 
 // One character (one or two bytes) at `i`.
-size_t CharLen(const std::string& s, size_t i) {
-  return (IsLead(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
-}
+size_t CharLen(const std::string& s, size_t i) { return gbk::CharLength(s, i); }
 
 bool MatchFrom(const std::string& p, size_t pi, const std::string& n, size_t ni) {
   while (pi < p.size()) {
@@ -225,6 +222,35 @@ int64_t HeadlessPlatform::AudioLengthMs(const std::string& path) {
 bool HeadlessPlatform::FileExists(const std::string& path) {
   std::string key = Key(path);
   return IsDriveRoot(key) || Lookup(key) != nullptr;
+}
+
+std::shared_ptr<GuiDispatcher> HeadlessPlatform::MakeGuiDispatcher() {
+  return std::make_shared<QueuedGuiDispatcher>();
+}
+
+namespace {
+
+class PrefetchedFiles : public WorkerFiles {
+ public:
+  bool IsFile(const std::string& path) override { return files_.count(path) > 0; }
+  bool Read(const std::string& path, std::string* bytes) override {
+    auto it = files_.find(path);
+    if (it == files_.end()) return false;
+    *bytes = it->second;
+    return true;
+  }
+  std::map<std::string, std::string> files_;
+};
+
+}  // namespace
+
+std::shared_ptr<WorkerFiles> HeadlessPlatform::FilesForWorker(const std::vector<std::string>& paths) {
+  auto files = std::make_shared<PrefetchedFiles>();
+  for (const std::string& path : paths) {
+    std::string bytes;
+    if (ReadFile(path, &bytes)) files->files_[path] = std::move(bytes);
+  }
+  return files;
 }
 
 bool HeadlessPlatform::ReadFile(const std::string& path, std::string* bytes) {
@@ -392,3 +418,12 @@ void HeadlessPlatform::ExitProcess(int code) {
 }
 
 }  // namespace tk::headless
+
+namespace tk {
+
+// No script host without COM: the logic's in-memory host stands in.
+bool EnterScriptApartment() { return true; }
+void LeaveScriptApartment() {}
+std::shared_ptr<ScriptHost> CreateScriptControlHost(const std::string&) { return nullptr; }
+
+}  // namespace tk

@@ -2,40 +2,56 @@
 
 #include <windows.h>
 
+#include "toolkit/gbk.h"
+#include "toolkit/platform.h"
+
 namespace tk {
 
 namespace {
+
 constexpr UINT kGbk = 936;
-}
 
-std::wstring Wide(const std::string& gbk) {
-  if (gbk.empty()) return std::wstring();
-  int n = MultiByteToWideChar(kGbk, 0, gbk.data(), int(gbk.size()), nullptr, 0);
+// Best fit: a character without a GBK form may become a look-alike ("a" for
+// an accented "a").  Without it, every such character becomes "?".
+enum class Fit { Best, Exact };
+
+std::wstring WideOf(const char* gbk, size_t size) {
+  if (size == 0) return std::wstring();
+  int n = MultiByteToWideChar(kGbk, 0, gbk, int(size), nullptr, 0);
   std::wstring out(size_t(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(kGbk, 0, gbk.data(), int(gbk.size()), &out[0], n);
+  if (n > 0) MultiByteToWideChar(kGbk, 0, gbk, int(size), &out[0], n);
   return out;
 }
 
-std::string Narrow(const wchar_t* wide, size_t length) {
+std::string GbkOf(const wchar_t* wide, size_t length, Fit fit) {
   if (length == 0) return std::string();
-  int n = WideCharToMultiByte(kGbk, 0, wide, int(length), nullptr, 0, nullptr, nullptr);
+  const DWORD flags = fit == Fit::Exact ? WC_NO_BEST_FIT_CHARS : 0;
+  const char* fallback = fit == Fit::Exact ? "?" : nullptr;
+  int n = WideCharToMultiByte(kGbk, flags, wide, int(length), nullptr, 0, fallback, nullptr);
   std::string out(size_t(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(kGbk, 0, wide, int(length), &out[0], n, nullptr, nullptr);
+  if (n > 0) WideCharToMultiByte(kGbk, flags, wide, int(length), &out[0], n, fallback, nullptr);
   return out;
 }
+
+}  // namespace
+
+std::wstring Wide(const std::string& gbk) { return WideOf(gbk.data(), gbk.size()); }
+
+std::string Narrow(const wchar_t* wide, size_t length) { return GbkOf(wide, length, Fit::Best); }
 
 std::string Narrow(const std::wstring& wide) { return Narrow(wide.data(), wide.size()); }
 
 std::string CutGbk(const std::string& gbk, size_t maxBytes) {
-  size_t i = 0;
-  while (i < gbk.size()) {
-    // A lead byte 0x81..0xFE starts a two-byte character; everything else is one byte.
-    unsigned char c = static_cast<unsigned char>(gbk[i]);
-    size_t len = (c >= 0x81 && c <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
-    if (i + len > maxBytes) break;
-    i += len;
-  }
-  return gbk.substr(0, i);
+  return gbk.substr(0, gbk::CutLength(gbk, maxBytes));
+}
+
+std::u16string GbkToUtf16(std::string_view gbk) {
+  const std::wstring wide = WideOf(gbk.data(), gbk.size());
+  return std::u16string(wide.begin(), wide.end());
+}
+
+std::string Utf16ToGbk(std::u16string_view units) {
+  return GbkOf(reinterpret_cast<const wchar_t*>(units.data()), units.size(), Fit::Exact);
 }
 
 }  // namespace tk

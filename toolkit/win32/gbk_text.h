@@ -1,4 +1,6 @@
-// GBK <-> UTF-16 at the edge of the Win32 layer.
+// GBK <-> UTF-16 at the edge of the Win32 layer: the program's one
+// converter, also behind tk::GbkToUtf16 and tk::Utf16ToGbk of
+// toolkit/platform.h.
 //
 // Every text of the program is GBK bytes; the wide-character APIs get
 // UTF-16.  The conversion always uses code page 936, whatever the machine's
@@ -10,6 +12,8 @@
 namespace tk {
 
 std::wstring Wide(const std::string& gbk);
+// A character without a GBK form becomes the system's best fit, if it has
+// one (texts the user typed into a control).
 std::string Narrow(const std::wstring& wide);
 std::string Narrow(const wchar_t* wide, size_t length);
 

@@ -5,6 +5,8 @@
 #include <cwchar>
 
 #include "toolkit/win32/gbk_text.h"
+#include "toolkit/win32/win32_gui_dispatch.h"
+#include "toolkit/win32/win32_worker_files.h"
 
 namespace tk {
 
@@ -327,6 +329,12 @@ void Win32Platform::OpenIcon(NativeHandle window) { ::OpenIcon(static_cast<HWND>
 void Win32Platform::ExitProcess(int code) { ::ExitProcess(UINT(code)); }
 
 int64_t Win32Platform::TickCountMs() { return int64_t(GetTickCount64()); }
+
+std::shared_ptr<GuiDispatcher> Win32Platform::MakeGuiDispatcher() { return MakeWin32GuiDispatcher(); }
+
+std::shared_ptr<WorkerFiles> Win32Platform::FilesForWorker(const std::vector<std::string>&) {
+  return MakeWin32WorkerFiles();
+}
 
 // --- raw windows ------------------------------------------------------------------------
 

@@ -58,6 +58,9 @@ class Win32Platform : public Platform {
   std::string HttpGet(const std::string& url, bool* ok, int* status) override;
   int64_t httpDeadlineMs = kHttpDeadlineMs;  // tests shorten it
 
+  std::shared_ptr<GuiDispatcher> MakeGuiDispatcher() override;
+  std::shared_ptr<WorkerFiles> FilesForWorker(const std::vector<std::string>& paths) override;
+
  private:
   std::vector<HANDLE> events_;  // held open for the whole run
 };

@@ -1,15 +1,14 @@
-// The script host of ScriptTextHelper on Windows: the COM object
-// "ScriptControl" (JScript), driven through IDispatch.  Texts cross as BSTRs
-// converted from and to GBK with code page 936.
+// The script host on Windows: the COM object "ScriptControl" (JScript),
+// driven through IDispatch.  Texts cross as BSTRs converted from and to GBK
+// with code page 936.
+#include "toolkit/win32/win32_script_host.h"
+
 #include "toolkit/win32/win_api.h"
 
 #include <objbase.h>
 #include <oleauto.h>
 
-#include "lyrics/script_text.h"
-#include "lyrics/wide_text.h"
-
-namespace lyrics {
+namespace tk {
 namespace {
 
 BSTR MakeBstr(const std::string& gbk) {
@@ -156,8 +155,6 @@ IDispatch* CreateScriptControl() {
 
 }  // namespace
 
-namespace script_detail {
-
 bool EnterScriptApartment() { return SUCCEEDED(CoInitialize(nullptr)); }
 
 void LeaveScriptApartment() { CoUninitialize(); }
@@ -180,5 +177,4 @@ std::shared_ptr<ScriptHost> CreateScriptControlHost(const std::string& code) {
   return std::make_shared<ComScriptHost>(control);
 }
 
-}  // namespace script_detail
-}  // namespace lyrics
+}  // namespace tk

@@ -1,8 +1,8 @@
-#include "lyrics/gui_dispatch.h"
-
 #include <chrono>
 
-namespace lyrics {
+#include "toolkit/headless/headless.h"
+
+namespace tk::headless {
 
 void QueuedGuiDispatcher::Post(std::function<void()> task) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -40,8 +40,4 @@ size_t QueuedGuiDispatcher::Queued() {
   return tasks_.size();
 }
 
-#ifndef _WIN32
-std::shared_ptr<GuiDispatcher> MakeGuiDispatcher() { return std::make_shared<QueuedGuiDispatcher>(); }
-#endif
-
-}  // namespace lyrics
+}  // namespace tk::headless

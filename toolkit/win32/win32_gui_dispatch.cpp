@@ -1,14 +1,14 @@
 // The GUI-thread dispatcher on Windows: a message-only window of the GUI
 // thread, woken by a posted message, runs the queued tasks from the
 // thread's own message loop (also inside menus and dialogs).
-#include <windows.h>
+#include "toolkit/win32/win32_gui_dispatch.h"
+
+#include "toolkit/win32/win_api.h"
 
 #include <deque>
 #include <mutex>
 
-#include "lyrics/gui_dispatch.h"
-
-namespace lyrics {
+namespace tk {
 namespace {
 
 const wchar_t kClassName[] = L"OrvikLyricsDispatch";
@@ -80,6 +80,8 @@ class Win32GuiDispatcher : public GuiDispatcher {
 
 }  // namespace
 
-std::shared_ptr<GuiDispatcher> MakeGuiDispatcher() { return std::make_shared<Win32GuiDispatcher>(); }
+std::shared_ptr<GuiDispatcher> MakeWin32GuiDispatcher() {
+  return std::make_shared<Win32GuiDispatcher>();
+}
 
-}  // namespace lyrics
+}  // namespace tk

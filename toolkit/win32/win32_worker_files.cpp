@@ -1,24 +1,25 @@
 // The file system itself, read from a lookup's worker thread.
-#include <windows.h>
+#include "toolkit/win32/win32_worker_files.h"
 
-#include "lyrics/lyric_files.h"
+#include "toolkit/win32/win_api.h"
+
 #include "toolkit/win32/gbk_text.h"
 
-namespace lyrics {
+namespace tk {
 namespace {
 
 // Larger files are no lyrics; they are not read into memory.
 const LONGLONG kMaxLyricsFileBytes = 64ll << 20;
 
-class Win32Files : public LyricFiles {
+class Win32Files : public WorkerFiles {
  public:
   bool IsFile(const std::string& path) override {
-    const DWORD attributes = GetFileAttributesW(tk::Wide(path).c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
   bool Read(const std::string& path, std::string* bytes) override {
     bytes->clear();
-    HANDLE file = CreateFileW(tk::Wide(path).c_str(), GENERIC_READ,
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -41,8 +42,6 @@ class Win32Files : public LyricFiles {
 
 }  // namespace
 
-std::shared_ptr<LyricFiles> SystemLyricFiles(player::App&, const std::vector<std::string>&) {
-  return std::make_shared<Win32Files>();
-}
+std::shared_ptr<WorkerFiles> MakeWin32WorkerFiles() { return std::make_shared<Win32Files>(); }
 
-}  // namespace lyrics
+}  // namespace tk

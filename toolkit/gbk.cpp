@@ -1,78 +1,51 @@
-#include "lyrics/text_codec.h"
-
-#include "lyrics/wide_text.h"
+#include "toolkit/gbk.h"
 
 #include <cstdint>
-#include <iterator>
 
-namespace lyrics {
+namespace tk::gbk {
 
-namespace {
+size_t CharLength(std::string_view text, size_t i) {
+  return IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+}
 
-// Whether the bytes are well-formed UTF-8, and whether they hold a
-// character beyond ASCII.
-bool ScanUtf8(std::string_view s, bool* multiByte) {
-  *multiByte = false;
-  const size_t n = s.size();
-  for (size_t i = 0; i < n;) {
-    const uint8_t c = uint8_t(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t need;
-    uint8_t lo = 0x80, hi = 0xBF;  // the range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      need = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      need = 2;
-      if (c == 0xE0) lo = 0xA0;  // overlong
-      if (c == 0xED) hi = 0x9F;  // surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      need = 3;
-      if (c == 0xF0) lo = 0x90;  // overlong
-      if (c == 0xF4) hi = 0x8F;  // beyond U+10FFFF
-    } else {
-      return false;  // a continuation byte alone, C0, C1 or F5..FF
-    }
-    if (need >= n - i) return false;
-    for (size_t k = 1; k <= need; ++k) {
-      const uint8_t t = uint8_t(s[i + k]);
-      if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF)) return false;
-    }
-    *multiByte = true;
-    i += need + 1;
+size_t ValidCharLength(std::string_view text, size_t i) {
+  return IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+                 IsTrailByte(static_cast<unsigned char>(text[i + 1]))
+             ? 2
+             : 1;
+}
+
+size_t CutLength(std::string_view text, size_t maxBytes) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t next = NextChar(text, i);
+    if (next > maxBytes) break;
+    i = next;
+  }
+  return i;
+}
+
+size_t FindAscii(std::string_view text, char c, size_t from) {
+  for (size_t i = from; i < text.size(); i = NextChar(text, i))
+    if (text[i] == c) return i;
+  return std::string_view::npos;
+}
+
+size_t FindLastAscii(std::string_view text, char c) {
+  size_t found = std::string_view::npos;
+  for (size_t i = FindAscii(text, c); i != std::string_view::npos; i = FindAscii(text, c, i + 1))
+    found = i;
+  return found;
+}
+
+bool IsValid(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b <= 0x80) continue;
+    if (!IsDoubleByteAt(text, i)) return false;
+    ++i;
   }
   return true;
-}
-
-}  // namespace
-
-bool IsWellFormedUtf8(std::string_view s) {
-  bool multiByte;
-  return ScanUtf8(s, &multiByte);
-}
-
-bool IsMultiByteUtf8(std::string_view s) {
-  bool multiByte;
-  return ScanUtf8(s, &multiByte) && multiByte;
-}
-
-}  // namespace lyrics
-
-namespace lyrics::codec_detail {
-
-std::u16string DecodeUtf8ToBmp(std::string_view s) {
-  // A character beyond the BMP (a surrogate pair here) is one U+FFFD.
-  std::u16string out = Utf8ToUtf16(s);
-  size_t w = 0;
-  for (size_t r = 0; r < out.size(); ++r, ++w) {
-    const bool pair = out[r] >= 0xD800 && out[r] <= 0xDBFF && r + 1 < out.size();
-    out[w] = pair ? u'\uFFFD' : out[r];
-    r += pair ? 1 : 0;
-  }
-  out.resize(w);
-  return out;
 }
 
 namespace {
@@ -121,4 +94,5 @@ bool PrivateUseToGbk(char16_t unit, std::string* out) {
   return false;
 }
 
-}  // namespace lyrics::codec_detail
+
+}  // namespace tk::gbk
