@@ -301,11 +301,16 @@ TEST_F(ToolkitContract, MinimisedWindowReadsMinus32000AndComesBackWherePlaced) {
     EXPECT_EQ(ui().GetInt(Window(), Prop::Left), -32000);
     EXPECT_EQ(ui().GetInt(Window(), Prop::Width), 320);
     EXPECT_EQ(ui().GetInt(Window(), Prop::Height), 300);
+    // A size written meanwhile is the one it comes back with; it stays minimised.
+    ui().SetInt(Window(), Prop::Width, 340);
+    EXPECT_EQ(ui().GetInt(Window(), Prop::Width), 340);
+    EXPECT_EQ(ui().GetInt(Window(), Prop::Top), -32000);
     ui().SetInt(Window(), c.prop, c.value);
     ui().ProcessPendingEvents();
     EXPECT_EQ(ui().GetInt(Window(), Prop::Left), c.left);
     EXPECT_EQ(ui().GetInt(Window(), Prop::Top), c.top);
-    EXPECT_EQ(ui().GetInt(Window(), Prop::Width), 320);
+    EXPECT_EQ(ui().GetInt(Window(), Prop::Width), 340);
+    EXPECT_EQ(ui().GetInt(Window(), Prop::Height), 300);
   }
 }
 
