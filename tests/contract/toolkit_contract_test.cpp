@@ -423,6 +423,88 @@ TEST_F(ToolkitContract, LabelFeedbackAnswersTheRelayMessage) {
   }
 }
 
+// A subclass in a window's procedure chain, as the docking and the row
+// colouring install them: answers its own probe, counts, and passes the rest on.
+constexpr uint32_t kProbe = 0x8000 + 5;  // a message of the program's own range
+tk::NativeWindows* g_chainWindows = nullptr;
+tk::WindowProc g_chainPrevious = nullptr;
+int g_chainSeen = 0;
+intptr_t TK_STDCALL ChainProc(tk::NativeHandle window, uint32_t message, uintptr_t wParam,
+                              intptr_t lParam) {
+  ++g_chainSeen;
+  if (message == kProbe) return 5;
+  return g_chainWindows->CallWindowProc(g_chainPrevious, window, message, wParam, lParam);
+}
+
+TEST_F(ToolkitContract, ASubclassSeesMessagesFirstAndTheLayersOwnHandlingRunsBehindIt) {
+  Load();
+  tk::NativeWindows& windows = layer->windows();
+  tk::NativeHandle label = ui().Handle(R("标签1"));
+  g_chainWindows = &windows;
+  g_chainSeen = 0;
+  g_chainPrevious = windows.SetWindowProc(label, &ChainProc);
+  ASSERT_NE(g_chainPrevious, nullptr);
+  EXPECT_EQ(windows.GetWindowProc(label), &ChainProc);
+  answer = 42;
+  struct Case {
+    uint32_t message;
+    intptr_t result;
+    int feedback;
+  } cases[] = {{kProbe, 5, 0}, {kRelayMessage, 42, 1}, {kProbe, 5, 0}, {kRelayMessage, 42, 1}};
+  int seen = 0, feedback = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(windows.SendMessage(label, c.message, 1, 2), c.result);
+    EXPECT_EQ(g_chainSeen, ++seen);
+    EXPECT_EQ(Count(EventKind::Feedback, R("标签1")), feedback += c.feedback);
+  }
+  // Taken out of the chain, it sees nothing more.
+  EXPECT_EQ(windows.SetWindowProc(label, g_chainPrevious), &ChainProc);
+  EXPECT_EQ(windows.GetWindowProc(label), g_chainPrevious);
+  EXPECT_NE(windows.SendMessage(label, kProbe, 1, 2), 5);
+  EXPECT_EQ(windows.SendMessage(label, kRelayMessage, 1, 2), 42);
+  EXPECT_EQ(g_chainSeen, seen);
+  EXPECT_EQ(Count(EventKind::Feedback, R("标签1")), feedback + 1);
+}
+
+// Moving the raw window (as the docking does) is the window's place to the
+// toolkit, with the toolkit's events.
+TEST_F(ToolkitContract, RawWindowMovesAreTheWindowsPlace) {
+  Load();
+  tk::NativeWindows& windows = layer->windows();
+  tk::NativeHandle window = ui().Handle(Window());
+  EXPECT_TRUE(windows.IsWindow(window));
+  EXPECT_FALSE(windows.IsWindow(nullptr));
+  ASSERT_TRUE(windows.MoveWindow(window, 30, 40, 320, 300, true));
+  struct Step {
+    int x, y, width, height;
+    int moves, sizes;  // events raised by the move
+  } steps[] = {
+      {30, 40, 320, 300, 0, 0},   // where it is already
+      {60, 40, 320, 300, 1, 0},   // moved
+      {60, 40, 330, 310, 0, 1},   // sized
+      {90, 70, 300, 280, 1, 1},   // both
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.x) + "," + std::to_string(s.y) + " " + std::to_string(s.width));
+    const int moves = Count(EventKind::PositionChanged, Window());
+    const int sizes = Count(EventKind::SizeChanged, Window());
+    ASSERT_TRUE(windows.MoveWindow(window, s.x, s.y, s.width, s.height, true));
+    tk::Rect r;
+    ASSERT_TRUE(windows.GetWindowRect(window, &r));
+    EXPECT_EQ(r.left, s.x);
+    EXPECT_EQ(r.top, s.y);
+    EXPECT_EQ(r.right - r.left, s.width);
+    EXPECT_EQ(r.bottom - r.top, s.height);
+    EXPECT_EQ(ui().GetInt(Window(), Prop::Left), s.x);
+    EXPECT_EQ(ui().GetInt(Window(), Prop::Top), s.y);
+    EXPECT_EQ(ui().GetInt(Window(), Prop::Width), s.width);
+    EXPECT_EQ(ui().GetInt(Window(), Prop::Height), s.height);
+    EXPECT_EQ(Count(EventKind::PositionChanged, Window()) - moves, s.moves);
+    EXPECT_EQ(Count(EventKind::SizeChanged, Window()) - sizes, s.sizes);
+  }
+}
+
 // A program write to a track bar raises Changed as a user move does, with the
 // position it took: clamped to 0..maximum, the maximum 100 until written.
 TEST_F(ToolkitContract, TrackBarWritesClampAndRaiseChangedWithThePosition) {

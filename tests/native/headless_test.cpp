@@ -204,9 +204,6 @@ TEST_F(HeadlessUi, WindowProcedureChain) {
   EXPECT_EQ(r.left, 11);
   EXPECT_EQ(r.bottom, 72);
   EXPECT_EQ(Count(EventKind::PositionChanged, {7, 0}), 1);
-  win.MoveWindow(h, 10, 20, 300, 100, true);
-  EXPECT_EQ(Count(EventKind::PositionChanged, {7, 0}), 1);  // did not move
-  EXPECT_EQ(Count(EventKind::SizeChanged, {7, 0}), 1);
   NativeHandle tray = win.AddWindow("Shell_TrayWnd", Rect{0, 740, 1024, 768});
   EXPECT_EQ(win.FindWindow("Shell_TrayWnd"), tray);
   EXPECT_FALSE(win.IsWindow(reinterpret_cast<NativeHandle>(uintptr_t(1))));
