@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,10 @@ class Layer {
   virtual void PressCloseBox(int window) = 0;
   // The user clicks a button.
   virtual void ClickButton(tk::ControlRef button) = 0;
+  // Lets time pass, events (timer ticks) running, until `done` holds or
+  // `deadlineMs` have passed; gives `done` at the end.  The in-memory layer
+  // moves its clock; the real one waits on the real clock.
+  virtual bool RunUntil(const std::function<bool()>& done, int deadlineMs) = 0;
   // The raw windows beneath the toolkit: a message sent there reaches a
   // window as one from outside the toolkit does (the relay library's).
   virtual tk::NativeWindows& windows() = 0;

@@ -605,14 +605,19 @@ TEST_F(ToolkitContract, WrittenPropertiesReadBack) {
   }
 }
 
-TEST_F(ToolkitContract, TimerPeriodReadsBackAndZeroStopsIt) {
+TEST_F(ToolkitContract, TimerTicksWhileItHasAPeriodAndZeroStopsIt) {
   Load();
   ControlRef timer = R("时钟");
+  auto ticks = [&] { return Count(EventKind::Tick, timer); };
   EXPECT_EQ(ui().GetInt(timer, Prop::Period), 0);
-  for (int period : {20, 1000, 0}) {
-    ui().SetInt(timer, Prop::Period, period);
-    EXPECT_EQ(ui().GetInt(timer, Prop::Period), period);
-  }
+  EXPECT_FALSE(layer->RunUntil([&] { return ticks() > 0; }, 200));  // no period, no tick
+  ui().SetInt(timer, Prop::Period, 20);
+  EXPECT_EQ(ui().GetInt(timer, Prop::Period), 20);
+  EXPECT_TRUE(layer->RunUntil([&] { return ticks() >= 3; }, 20000));
+  ui().SetInt(timer, Prop::Period, 0);
+  EXPECT_EQ(ui().GetInt(timer, Prop::Period), 0);
+  const int stopped = ticks();
+  EXPECT_FALSE(layer->RunUntil([&] { return ticks() > stopped; }, 300));
 }
 
 }  // namespace

@@ -14,6 +14,10 @@ class HeadlessLayer : public Layer {
   void Minimise(int window) override { ui_.Minimise(window); }
   void PressCloseBox(int window) override { ui_.Close(window); }
   void ClickButton(tk::ControlRef button) override { ui_.Fire(button, tk::EventKind::Clicked); }
+  bool RunUntil(const std::function<bool()>& done, int deadlineMs) override {
+    for (int ms = 0; ms < deadlineMs && !done(); ++ms) ui_.Advance(1);
+    return done();
+  }
   tk::NativeWindows& windows() override { return windows_; }
 
  private:

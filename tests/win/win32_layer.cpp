@@ -15,17 +15,21 @@ class Win32Layer : public Layer {
     HWND hwnd = Hwnd(tk::ControlRef{window, 0});
     ShowWindow(hwnd, SW_MINIMIZE);
     // The minimise may finish through posted messages: wait for it, not for a time.
-    const DWORD start = GetTickCount();
-    while (!IsIconic(hwnd) && GetTickCount() - start < 10000) {
-      ui_.ProcessPendingEvents();
-      Sleep(1);
-    }
+    RunUntil([hwnd] { return IsIconic(hwnd) != FALSE; }, 10000);
     ui_.ProcessPendingEvents();
   }
   void PressCloseBox(int window) override {
     SendMessageW(Hwnd(tk::ControlRef{window, 0}), WM_CLOSE, 0, 0);
   }
   void ClickButton(tk::ControlRef button) override { SendMessageW(Hwnd(button), BM_CLICK, 0, 0); }
+  bool RunUntil(const std::function<bool()>& done, int deadlineMs) override {
+    const DWORD start = GetTickCount();
+    while (!done() && GetTickCount() - start < DWORD(deadlineMs)) {
+      ui_.ProcessPendingEvents();
+      Sleep(1);
+    }
+    return done();
+  }
   tk::NativeWindows& windows() override { return windows_; }
 
  private:
