@@ -52,6 +52,7 @@ const tk::FormDesc& Form() {
             tk::ControlDesc{"时钟", Kind::Timer},
             tk::Placed("选择框", Kind::CheckBox, 140, 30, 20, 14),
             tk::Placed("编辑框", Kind::EditBox, 170, 30, 100, 20, "编辑"),
+            tk::Placed("多行编辑框", Kind::EditBox, 170, 120, 100, 40, "", tk::FlagMultiLine),
             tk::Placed("菜单", Kind::Menu, 0, 0, 0, 0, "菜单"),
             MenuItem("菜单项", "菜单项"),
             tk::Placed("分组框", Kind::GroupBox, 190, 240, 110, 50, "组"),
@@ -602,6 +603,27 @@ TEST_F(ToolkitContract, WrittenPropertiesReadBack) {
     EXPECT_EQ(ui().GetText(ref, c.prop), c.initial);
     ui().SetText(ref, c.prop, c.value);
     EXPECT_EQ(ui().GetText(ref, c.prop), c.value);
+  }
+}
+
+// A program write to a one-line edit box raises Changed as typing does,
+// every time; a multi-line box raises none.
+TEST_F(ToolkitContract, EditBoxWritesRaiseChangedOnOneLineBoxesOnly) {
+  Load();
+  struct Step {
+    const char* box;
+    const char* text;
+    int changed;
+  } steps[] = {
+      {"编辑框", "歌", 1}, {"编辑框", "歌", 1}, {"编辑框", "", 1},
+      {"多行编辑框", "歌词", 0}, {"多行编辑框", "", 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.box) + " " + s.text);
+    const int before = Count(EventKind::Changed, R(s.box));
+    ui().SetText(R(s.box), Prop::Text, s.text);
+    EXPECT_EQ(ui().GetText(R(s.box), Prop::Text), s.text);
+    EXPECT_EQ(Count(EventKind::Changed, R(s.box)) - before, s.changed);
   }
 }
 

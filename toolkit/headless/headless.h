@@ -362,6 +362,7 @@ class HeadlessToolkit : public Toolkit {
  private:
   struct Control {
     Kind kind = Kind::Label;
+    uint32_t flags = 0;  // the form's ControlFlags
     NativeHandle handle = nullptr;
     std::map<Prop, int64_t> ints;
     std::string text;  // caption / text share one slot, as a window text does

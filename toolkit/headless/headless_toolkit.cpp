@@ -50,6 +50,7 @@ void HeadlessToolkit::LoadWindow(const FormDesc& form, EventHandler handler) {
   for (const ControlDesc& d : form.controls) {
     Control c;
     c.kind = d.kind;
+    c.flags = d.flags;
     c.handle = sys_.machine().NewHandle();
     c.text = d.text ? d.text : "";
     // Controls inside group boxes are placed relative to them.
@@ -249,6 +250,10 @@ void HeadlessToolkit::SetText(ControlRef ref, Prop prop, const std::string& valu
   } else {
     c->text = value;
   }
+  // A one-line edit box tells its window of every text written, as typing
+  // does; a multi-line one tells of typing alone.
+  if (c->kind == Kind::EditBox && !(c->flags & FlagMultiLine) && prop != Prop::BackgroundPicture)
+    Fire(ref, EventKind::Changed);
 }
 
 // --- message boxes, menus, tray ------------------------------------------------
