@@ -155,15 +155,23 @@ TEST_F(ToolkitContract, WhatTheCreatedHandlerDoesHolds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
-    bool sawCreated = false;
+    bool returned = false, createdInside = false;
+    tk::NativeHandle handleInside = nullptr;
+    std::string captionInside;
     ui().LoadWindow(Form(), [&](const tk::Event& e) -> int64_t {
       if (e.kind == EventKind::Created) {
-        sawCreated = true;
+        // The window and its controls are there for the handler to set up.
+        createdInside = !returned;
+        handleInside = ui().Handle(R("列表"));
+        captionInside = ui().GetText(R("按钮"), Prop::Caption);
         c.onCreated(ui());
       }
       return 0;
     });
-    EXPECT_TRUE(sawCreated);
+    returned = true;
+    EXPECT_TRUE(createdInside);
+    EXPECT_NE(handleInside, nullptr);
+    EXPECT_EQ(captionInside, "播放");
     EXPECT_EQ(ui().IsLoaded(Form().id), c.loaded);
     EXPECT_EQ(ui().GetInt(Window(), Prop::Visible), c.visible);
     if (!c.loaded) continue;
