@@ -304,44 +304,14 @@ TEST(ProgramWindow, OnlyLiveTopLevelWindowsOfThisProgram) {
   EXPECT_FALSE(sys.IsProgramMainWindow(window));  // stale
 }
 
-// A subclass in the chain: counts, then passes on.
-int g_seen = 0;
-tk::WindowProc g_previous = nullptr;
-tk::Win32NativeWindows g_windows;
-intptr_t TK_STDCALL CountingProc(tk::NativeHandle hwnd, uint32_t msg, uintptr_t wp, intptr_t lp) {
-  if (msg == WM_APP + 5) ++g_seen;
-  return g_windows.CallWindowProc(g_previous, hwnd, msg, wp, lp);
-}
-
-TEST(NativeWindows, WindowProcChainPassesMessagesOn) {
+// The docking finds the program's windows by the toolkit's window class.
+TEST(NativeWindows, FindWindowFindsTheToolkitsWindowClass) {
+  tk::Win32NativeWindows windows;
   tk::Win32Toolkit ui;
   static const tk::FormDesc form{9, "W", "窗口", 200, 100, 0, nullptr, 0,
                                  {tk::ControlDesc{"标签", tk::Kind::Label, 5, 5, 50, 20, ""}}};
-  int feedback = 0;
-  ui.LoadWindow(form, [&](const tk::Event& e) -> int64_t {
-    if (e.kind == tk::EventKind::Feedback) ++feedback;
-    return 42;
-  });
-  tk::NativeHandle label = ui.Handle(tk::ControlRef{9, 1});
-  g_seen = 0;
-  g_previous = g_windows.SetWindowProc(label, &CountingProc);
-  ASSERT_NE(g_previous, nullptr);
-  EXPECT_EQ(g_windows.GetWindowProc(label), &CountingProc);
-  g_windows.SendMessage(label, WM_APP + 5, 0, 0);
-  EXPECT_EQ(g_seen, 1);
-  // The layer's own handling still runs behind the subclass.
-  EXPECT_EQ(g_windows.SendMessage(label, 0x8075, 1, 2), 42);
-  EXPECT_EQ(feedback, 1);
-  g_windows.SetWindowProc(label, g_previous);
-
-  tk::Rect r;
-  tk::NativeHandle window = ui.Handle(tk::ControlRef{9, 0});
-  ASSERT_TRUE(g_windows.MoveWindow(window, 30, 40, 210, 120, true));
-  ASSERT_TRUE(g_windows.GetWindowRect(window, &r));
-  EXPECT_EQ(r.left, 30);
-  EXPECT_EQ(r.top, 40);
-  EXPECT_EQ(r.right - r.left, 210);
-  EXPECT_EQ(g_windows.FindWindow("OrvikPlayerWindow"), window);
+  ui.LoadWindow(form, [](const tk::Event&) -> int64_t { return 1; });
+  EXPECT_EQ(windows.FindWindow("OrvikPlayerWindow"), ui.Handle(tk::ControlRef{9, 0}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The Win32 toolkit layer against real windows: events, properties, menus,
-// timers, the feedback message of the relay, minimised windows.
+// timers, painting, dialogs.  What both layers promise alike (rows out of
+// range, minimised windows, the relay's feedback...) is in tests/contract.
 #include <atomic>
 #include <string>
 #include <thread>
@@ -10,11 +11,7 @@
 namespace wintest {
 namespace {
 
-TEST_F(ToolkitTest, CreatedRunsInsideLoadWindowAndControlsAreStandardClasses) {
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.front().kind, tk::EventKind::Created);
-  EXPECT_EQ(events.front().source, WindowRef());
-
+TEST_F(ToolkitTest, ControlsAreStandardClasses) {
   wchar_t cls[64];
   struct Case {
     const char* name;
@@ -49,23 +46,6 @@ TEST_F(ToolkitTest, ControlsInsideAGroupBoxArePlacedRelativeToIt) {
   EXPECT_EQ(ui->GetInt(Ref("列表"), tk::Prop::Height), 150);
   ui->SetInt(Ref("列表"), tk::Prop::Height, 120);
   EXPECT_EQ(ui->GetInt(Ref("列表"), tk::Prop::Height), 120);
-}
-
-TEST_F(ToolkitTest, LabelFeedbackAnswersTheRelayMessage) {
-  answer = 1234;
-  LRESULT r = SendMessageW(Hwnd("标签1"), 0x8075, WPARAM(0x515), LPARAM(-7));
-  EXPECT_EQ(r, 1234);
-  ASSERT_EQ(Count(tk::EventKind::Feedback, Ref("标签1")), 1);
-  const tk::Event& e = events.back();
-  EXPECT_EQ(e.kind, tk::EventKind::Feedback);
-  EXPECT_EQ(e.a, 0x515);
-  EXPECT_EQ(e.b, -7);
-
-  answer = 0;
-  EXPECT_EQ(SendMessageW(Hwnd("标签1"), 0x8075, 1, 2), 0);
-  // Other controls do not take the message as feedback.
-  SendMessageW(Hwnd("按钮"), 0x8075, 1, 2);
-  EXPECT_EQ(Count(tk::EventKind::Feedback, Ref("按钮")), 0);
 }
 
 // The relay sends a label two messages for every message of the list view:
@@ -135,81 +115,6 @@ TEST_F(ToolkitTest, LabelMouseEvents) {
   EXPECT_EQ(Count(tk::EventKind::RightButtonUp, Ref("标签1")), 1);
 }
 
-TEST_F(ToolkitTest, MinimisedWindowReadsTopMinus32000) {
-  ui->SetInt(WindowRef(), tk::Prop::Left, 120);
-  ui->SetInt(WindowRef(), tk::Prop::Top, 80);
-  EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::Top), 80);
-  ShowWindow(WindowHwnd(), SW_MINIMIZE);
-  Pump(50);
-  EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::Top), -32000);
-  EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::Left), -32000);
-  EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::Width), 320);  // the size it comes back with
-
-  // Placing a minimised window brings it back there.
-  ui->SetInt(WindowRef(), tk::Prop::Left, 150);
-  Pump(50);
-  EXPECT_FALSE(IsIconic(WindowHwnd()));
-  EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::Left), 150);
-  EXPECT_EQ(ui->GetInt(WindowRef(), tk::Prop::Top), 80);
-}
-
-TEST_F(ToolkitTest, CanBeClosedAnswerDecidesTheClose) {
-  answer = 0;
-  SendMessageW(WindowHwnd(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(Count(tk::EventKind::CanBeClosed, WindowRef()), 1);
-  EXPECT_TRUE(ui->IsLoaded(TestForm().id));
-  EXPECT_TRUE(IsWindow(WindowHwnd()));
-
-  HWND hwnd = WindowHwnd();
-  answer = 1;
-  SendMessageW(hwnd, WM_CLOSE, 0, 0);
-  EXPECT_FALSE(ui->IsLoaded(TestForm().id));
-  EXPECT_FALSE(IsWindow(hwnd));
-  EXPECT_EQ(ui->Handle(WindowRef()), nullptr);
-  // Everything about a gone window is harmless.
-  EXPECT_EQ(ui->GetInt(Ref("进度条"), tk::Prop::Position), 0);
-  EXPECT_EQ(ui->RowCount(Ref("列表")), 0);
-  ui->SetText(Ref("按钮"), tk::Prop::Caption, "x");
-}
-
-TEST_F(ToolkitTest, HandlerMayDestroyItsOwnWindowDuringAnEvent) {
-  onEvent = [this](const tk::Event& e) {
-    if (e.kind == tk::EventKind::Clicked) ui->DestroyWindow(TestForm().id);
-  };
-  SendMessageW(Hwnd("按钮"), BM_CLICK, 0, 0);
-  EXPECT_FALSE(ui->IsLoaded(TestForm().id));
-  // Loading it again works.
-  ui->LoadWindow(TestForm(), [](const tk::Event&) -> int64_t { return 1; });
-  EXPECT_TRUE(ui->IsLoaded(TestForm().id));
-}
-
-TEST(ToolkitLoad, WindowDestroyedByItsCreatedEventIsNeverShown) {
-  tk::Win32Toolkit ui;
-  bool sawCreated = false;
-  ui.LoadWindow(TestForm(), [&](const tk::Event& e) -> int64_t {
-    if (e.kind == tk::EventKind::Created) {
-      sawCreated = true;
-      ui.DestroyWindow(TestForm().id);
-    }
-    return 0;
-  });
-  EXPECT_TRUE(sawCreated);
-  EXPECT_FALSE(ui.IsLoaded(TestForm().id));
-}
-
-TEST(ToolkitLoad, VisibleWrittenDuringCreatedKeepsTheWindowHidden) {
-  tk::Win32Toolkit ui;
-  ui.LoadWindow(TestForm(), [&](const tk::Event& e) -> int64_t {
-    if (e.kind == tk::EventKind::Created) ui.SetInt(tk::ControlRef{TestForm().id, 0}, tk::Prop::Visible, 0);
-    return 0;
-  });
-  HWND hwnd = static_cast<HWND>(ui.Handle(tk::ControlRef{TestForm().id, 0}));
-  EXPECT_FALSE(IsWindowVisible(hwnd));
-  EXPECT_EQ(ui.GetInt(tk::ControlRef{TestForm().id, 0}, tk::Prop::Visible), 0);
-  ui.SetInt(tk::ControlRef{TestForm().id, 0}, tk::Prop::Visible, 1);
-  EXPECT_TRUE(IsWindowVisible(hwnd));
-}
-
 TEST_F(ToolkitTest, TimerTicksAtItsPeriodAndZeroStopsIt) {
   tk::ControlRef timer = Ref("时钟");
   ui->SetInt(timer, tk::Prop::Period, 20);
@@ -257,14 +162,11 @@ TEST_F(ToolkitTest, MenuItemsCheckDisableRenameAndSelect) {
   EXPECT_EQ(Count(tk::EventKind::MenuSelected, Ref("停止")), 1);
 }
 
-TEST_F(ToolkitTest, TrackBarChangedOnUserMovesAndOnProgramWrites) {
+TEST_F(ToolkitTest, TrackBarChangedOnUserMoves) {
   tk::ControlRef bar = Ref("进度条");
   ui->SetInt(bar, tk::Prop::Maximum, 300);
-  EXPECT_EQ(ui->GetInt(bar, tk::Prop::Maximum), 300);
   ui->SetInt(bar, tk::Prop::Position, 120);
   ASSERT_EQ(Count(tk::EventKind::Changed, bar), 1);
-  EXPECT_EQ(events.back().a, 120);
-  EXPECT_EQ(ui->GetInt(bar, tk::Prop::Position), 120);
 
   // The user drags the thumb: the control moves, then tells its parent.
   SendMessageW(Hwnd("进度条"), TBM_SETPOS, TRUE, 200);
@@ -319,15 +221,6 @@ TEST_F(ToolkitTest, VerticalTrackBarShowsItsMaximumAtTheTop) {
   SendMessageW(WindowHwnd(), WM_VSCROLL, MAKEWPARAM(TB_THUMBTRACK, 0), reinterpret_cast<LPARAM>(bar));
   EXPECT_EQ(events.back().kind, tk::EventKind::Changed);
   EXPECT_EQ(events.back().a, 100);
-}
-
-TEST_F(ToolkitTest, ComboBoxChoosesEntriesByExactText) {
-  tk::ControlRef combo = Ref("组合框");
-  EXPECT_EQ(ui->GetText(combo, tk::Prop::Text), "皮肤1");
-  ui->ChooseComboEntry(combo, "皮肤3");
-  EXPECT_EQ(ui->GetText(combo, tk::Prop::Text), "皮肤3");
-  ui->ChooseComboEntry(combo, "皮肤9");  // no such entry: unchanged
-  EXPECT_EQ(ui->GetText(combo, tk::Prop::Text), "皮肤3");
 }
 
 TEST_F(ToolkitTest, CanvasDrawsTextInItsColourAndKeepsIt) {

@@ -271,6 +271,11 @@ class HeadlessToolkit : public Toolkit {
   void Advance(int64_t ms);
   // Moves and sizes at once (one PositionChanged / SizeChanged for a window).
   void SetPlace(ControlRef ref, int x, int y, int width, int height);
+  // The user minimises the window: Left and Top read -32000, as Windows parks
+  // it, and Width and Height the size it comes back with.  Writing Left or
+  // Top (other than -32000) brings it back there; a size written meanwhile
+  // is the one it comes back with.
+  void Minimise(int window);
   // Selects exactly `rows` of a list view (the user's clicks).  CurrentRow
   // reads the first selected row (-1 none); writing it selects that row
   // alone, -1 clears, other out-of-range values are ignored.
@@ -330,6 +335,8 @@ class HeadlessToolkit : public Toolkit {
   FakeRecorder& FakeWaveRecorder(ControlRef control);
   // The control behind a native handle; null ref when none.
   ControlRef FromHandle(NativeHandle handle) const;
+  // Labels take the relay library's message as their Feedback event.
+  bool TakesFeedback(ControlRef ref);
   HeadlessPlatform& platform() { return sys_; }
 
   // --- Toolkit ---
@@ -384,15 +391,20 @@ class HeadlessToolkit : public Toolkit {
  private:
   struct Control {
     Kind kind = Kind::Label;
+    uint32_t flags = 0;  // the form's ControlFlags
     NativeHandle handle = nullptr;
     std::map<Prop, int64_t> ints;
     std::string text;  // caption / text share one slot, as a window text does
     std::string picture;
     std::vector<std::vector<std::string>> rows;
+    int columns = 1;                   // list view: its columns, at least one
+    std::vector<std::string> entries;  // combo box: the entries it offers
     std::set<int> selected;
     std::vector<CanvasOp> canvas;
     std::vector<ListMessage> messages;
     int64_t nextTick = 0;  // timers with a period: when the next tick is due
+    bool minimised = false;                // windows: Minimise until placed again
+    int64_t normalLeft = 0, normalTop = 0;  // where a minimised window comes back
   };
   struct Window {
     FormDesc form;
@@ -456,6 +468,9 @@ class HeadlessWindows : public NativeWindows {
     std::string className;
     Rect rect;
   };
+  // The procedure beneath every subclass of a window: a label answers the
+  // relay library's message with its Feedback event, as the real one does.
+  intptr_t BottomProc(NativeHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
   HeadlessToolkit& ui_;
   std::map<NativeHandle, WindowProc> procs_;
   std::map<NativeHandle, Foreign> foreign_;

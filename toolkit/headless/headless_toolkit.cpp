@@ -3,10 +3,15 @@
 // dialogs.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "toolkit/headless/headless.h"
 
 namespace tk::headless {
+
+namespace {
+constexpr int kMinimisedPlace = -32000;  // Left and Top of a minimised window
+}  // namespace
 
 HeadlessToolkit::HeadlessToolkit(HeadlessPlatform& sys) : sys_(sys) {}
 
@@ -45,15 +50,29 @@ void HeadlessToolkit::LoadWindow(const FormDesc& form, EventHandler handler) {
   for (const ControlDesc& d : form.controls) {
     Control c;
     c.kind = d.kind;
+    c.flags = d.flags;
     c.handle = sys_.machine().NewHandle();
     c.text = d.text ? d.text : "";
-    c.ints[Prop::Left] = d.x;
-    c.ints[Prop::Top] = d.y;
+    // Controls inside group boxes are placed relative to them.
+    int x = d.x, y = d.y;
+    for (const char* parent = d.parent; parent;) {
+      const ControlDesc* group = nullptr;
+      for (const ControlDesc& g : form.controls)
+        if (g.kind == Kind::GroupBox && std::strcmp(g.name, parent) == 0) group = &g;
+      if (!group || group == &d) break;
+      x += group->x;
+      y += group->y;
+      parent = group->parent;
+    }
+    c.ints[Prop::Left] = x;
+    c.ints[Prop::Top] = y;
     c.ints[Prop::Width] = d.width;
     c.ints[Prop::Height] = d.height;
     c.ints[Prop::Visible] = (d.flags & FlagHidden) ? 0 : 1;
     c.ints[Prop::Period] = d.period;
     if (d.kind == Kind::TrackBar || d.kind == Kind::VerticalTrackBar) c.ints[Prop::Maximum] = 100;
+    if (d.kind == Kind::ListView) c.columns = std::max<int>(1, int(d.columns.size()));
+    if (d.kind == Kind::ComboBox) c.entries.assign(d.columns.begin(), d.columns.end());
     if (d.kind == Kind::Timer && d.period > 0) c.nextTick = sys_.machine().clockMs + d.period;
     w->controls.push_back(std::move(c));
   }
@@ -77,6 +96,11 @@ void HeadlessToolkit::DestroyWindow(int window) {
 NativeHandle HeadlessToolkit::Handle(ControlRef ref) {
   Control* c = Find(ref);
   return c ? c->handle : nullptr;
+}
+
+bool HeadlessToolkit::TakesFeedback(ControlRef ref) {
+  Control* c = ref.IsWindow() ? nullptr : Find(ref);
+  return c && (c->kind == Kind::Label || c->kind == Kind::TransparentLabel);
 }
 
 ControlRef HeadlessToolkit::FromHandle(NativeHandle handle) const {
@@ -135,6 +159,7 @@ int64_t HeadlessToolkit::GetInt(ControlRef ref, Prop prop) {
 void HeadlessToolkit::SetPlace(ControlRef ref, int x, int y, int width, int height) {
   Control* c = Find(ref);
   if (!c) return;
+  c->minimised = false;
   bool moved = c->ints[Prop::Left] != x || c->ints[Prop::Top] != y;
   bool sized = c->ints[Prop::Width] != width || c->ints[Prop::Height] != height;
   c->ints[Prop::Left] = x;
@@ -144,6 +169,20 @@ void HeadlessToolkit::SetPlace(ControlRef ref, int x, int y, int width, int heig
   // A window reports its own moves and size changes, as the real one does.
   if (ref.IsWindow() && moved) Fire(ref, EventKind::PositionChanged);
   if (ref.IsWindow() && sized && IsLoaded(ref.window)) Fire(ref, EventKind::SizeChanged);
+}
+
+void HeadlessToolkit::Minimise(int window) {
+  const ControlRef ref{window, 0};
+  Control* c = Find(ref);
+  if (!c || c->minimised) return;
+  const int64_t left = c->ints[Prop::Left], top = c->ints[Prop::Top];
+  SetPlace(ref, kMinimisedPlace, kMinimisedPlace, int(c->ints[Prop::Width]),
+           int(c->ints[Prop::Height]));
+  c = Find(ref);  // the move's event may have destroyed it
+  if (!c) return;
+  c->minimised = true;
+  c->normalLeft = left;
+  c->normalTop = top;
 }
 
 void HeadlessToolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
@@ -161,7 +200,7 @@ void HeadlessToolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
       int64_t max = c->ints[Prop::Maximum];
       c->ints[Prop::Position] = std::clamp<int64_t>(value, 0, std::max<int64_t>(max, 0));
       if (c->kind == Kind::TrackBar || c->kind == Kind::VerticalTrackBar)
-        Fire(ref, EventKind::Changed);  // as the real track bar does
+        Fire(ref, EventKind::Changed, c->ints[Prop::Position]);  // as the real track bar does
       return;
     }
     case Prop::Maximum:
@@ -173,7 +212,14 @@ void HeadlessToolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
       c->nextTick = sys_.machine().clockMs + value;  // setting a period restarts the timer
       return;
     case Prop::Left: case Prop::Top: case Prop::Width: case Prop::Height: {
-      int64_t place[4] = {c->ints[Prop::Left], c->ints[Prop::Top], c->ints[Prop::Width],
+      const bool move = prop == Prop::Left || prop == Prop::Top;
+      if (c->minimised && !(move && value != kMinimisedPlace)) {
+        // Still minimised: only where it comes back changes.
+        (prop == Prop::Left ? c->normalLeft : prop == Prop::Top ? c->normalTop : c->ints[prop]) = value;
+        return;
+      }
+      int64_t place[4] = {c->minimised ? c->normalLeft : c->ints[Prop::Left],
+                          c->minimised ? c->normalTop : c->ints[Prop::Top], c->ints[Prop::Width],
                           c->ints[Prop::Height]};
       place[int(prop) - int(Prop::Left)] = value;
       SetPlace(ref, int(place[0]), int(place[1]), int(place[2]), int(place[3]));
@@ -195,11 +241,19 @@ void HeadlessToolkit::SetText(ControlRef ref, Prop prop, const std::string& valu
   Control* c = Find(ref);
   if (!c) return;
   textWrites.push_back(ref);
+  if (c->kind == Kind::ComboBox) {  // a combo box shows only its own entries
+    ChooseComboEntry(ref, value);
+    return;
+  }
   if (prop == Prop::BackgroundPicture) {
     c->picture = value;
   } else {
     c->text = value;
   }
+  // A one-line edit box tells its window of every text written, as typing
+  // does; a multi-line one tells of typing alone.
+  if (c->kind == Kind::EditBox && !(c->flags & FlagMultiLine) && prop != Prop::BackgroundPicture)
+    Fire(ref, EventKind::Changed);
 }
 
 // --- message boxes, menus, tray ------------------------------------------------
@@ -261,14 +315,15 @@ int HeadlessToolkit::RowCount(ControlRef list) {
 
 std::string HeadlessToolkit::CellText(ControlRef list, int row, int column) {
   Control* c = FindList(list);
-  if (!c || row < 0 || size_t(row) >= c->rows.size() || column < 0) return "";
+  if (!c || row < 0 || size_t(row) >= c->rows.size() || column < 0 || column >= c->columns)
+    return "";
   const auto& cells = c->rows[size_t(row)];
   return size_t(column) < cells.size() ? cells[size_t(column)] : "";
 }
 
 void HeadlessToolkit::SetCellText(ControlRef list, int row, int column, const std::string& text) {
   Control* c = FindList(list);
-  if (!c || row < 0 || size_t(row) >= c->rows.size() || column < 0 || column > 63) return;
+  if (!c || row < 0 || size_t(row) >= c->rows.size() || column < 0 || column >= c->columns) return;
   auto& cells = c->rows[size_t(row)];
   if (size_t(column) >= cells.size()) cells.resize(size_t(column) + 1);
   cells[size_t(column)] = text;
@@ -302,10 +357,10 @@ void HeadlessToolkit::DeleteAllRows(ControlRef list) {
 int HeadlessToolkit::FindRow(ControlRef list, const std::string& text, int startRow, bool exact,
                              int column) {
   Control* c = FindList(list);
-  if (!c) return -1;
+  if (!c || column < 0 || column >= c->columns) return -1;
   for (size_t r = size_t(std::max(startRow, 0)); r < c->rows.size(); ++r) {
     const auto& cells = c->rows[r];
-    std::string cell = size_t(column) < cells.size() && column >= 0 ? cells[size_t(column)] : "";
+    std::string cell = size_t(column) < cells.size() ? cells[size_t(column)] : "";
     if (exact ? cell == text : cell.compare(0, text.size(), text) == 0) return int(r);
   }
   return -1;
@@ -362,8 +417,11 @@ const std::vector<HeadlessToolkit::CanvasOp>& HeadlessToolkit::CanvasLog(Control
 }
 
 void HeadlessToolkit::ChooseComboEntry(ControlRef combo, const std::string& text) {
+  // The exact bytes of one of its entries; anything else leaves the choice.
   Control* c = Find(combo);
-  if (c) c->text = text;
+  if (c && c->kind == Kind::ComboBox &&
+      std::find(c->entries.begin(), c->entries.end(), text) != c->entries.end())
+    c->text = text;
 }
 
 // --- dialogs ---------------------------------------------------------------------------

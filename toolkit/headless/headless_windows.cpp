@@ -8,6 +8,8 @@
 namespace tk::headless {
 namespace {
 
+constexpr uint32_t kRelayMessage = 0x8075;  // the relay library's message to a label
+
 // What reached the default procedure, per window handle.  The procedure is a
 // plain function, so its log lives here; handles are unique per machine.
 std::mutex gLogLock;
@@ -64,8 +66,17 @@ WindowProc HeadlessWindows::SetWindowProc(NativeHandle window, WindowProc proc) 
   return old;
 }
 
+intptr_t HeadlessWindows::BottomProc(NativeHandle window, uint32_t message, uintptr_t wParam,
+                                     intptr_t lParam) {
+  const ControlRef ref = ui_.FromHandle(window);
+  if (message == kRelayMessage && ui_.TakesFeedback(ref))
+    return intptr_t(ui_.Fire(ref, EventKind::Feedback, int64_t(wParam), int64_t(lParam)));
+  return DefaultWindowProc(window, message, wParam, lParam);
+}
+
 intptr_t HeadlessWindows::CallWindowProc(WindowProc proc, NativeHandle window, uint32_t message,
                                          uintptr_t wParam, intptr_t lParam) {
+  if (proc == &DefaultWindowProc) return BottomProc(window, message, wParam, lParam);
   return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
@@ -77,6 +88,7 @@ intptr_t HeadlessWindows::DefWindowProc(NativeHandle window, uint32_t message, u
 intptr_t HeadlessWindows::SendMessage(NativeHandle window, uint32_t message, uintptr_t wParam,
                                       intptr_t lParam) {
   WindowProc proc = GetWindowProc(window);
+  if (proc == &DefaultWindowProc) return BottomProc(window, message, wParam, lParam);
   return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
