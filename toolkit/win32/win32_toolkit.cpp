@@ -449,20 +449,23 @@ void Win32Toolkit::CreateControls(Win& w) {
       default:
         break;
     }
-    // Labels (mouse, feedback), hyperlinks, edit boxes (keys) and hand-cursor
-    // controls get a subclass; its data is the window id and control number.
-    if (IsLabel(d.kind) || d.kind == Kind::HyperLink || d.kind == Kind::EditBox ||
-        (d.flags & FlagHandCursor)) {
-      DWORD_PTR ref = (DWORD_PTR(unsigned(w.id)) << 16) | DWORD_PTR(c.number);
-      SetWindowSubclass(c.hwnd, &Win32Toolkit::ControlSubclassProc, 1, ref);
-    }
-    // The relay library sends a label two messages for every message of the
-    // window it relays: they reach FeedbackProc first, which answers them
-    // without passing through the subclasses beneath (the skin's and ours).
+    // Labels (mouse, feedback) get FeedbackProc in front of their procedure:
+    // the relay library sends a label two messages for every message of the
+    // window it relays, and texts and paints come often, so their procedure
+    // is found without a window property.  Hyperlinks, edit boxes (keys) and
+    // hand-cursor controls get a subclass; its data is the window id and
+    // control number.
+    bool hooked = false;
     if (IsLabel(d.kind)) {
       auto next = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
           c.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Toolkit::FeedbackProc)));
       if (next) g_feedbackHooks[c.hwnd] = FeedbackHook{next, w.id, c.number};
+      hooked = next != nullptr;
+    }
+    if (!hooked && (IsLabel(d.kind) || d.kind == Kind::HyperLink || d.kind == Kind::EditBox ||
+                    (d.flags & FlagHandCursor))) {
+      DWORD_PTR ref = (DWORD_PTR(unsigned(w.id)) << 16) | DWORD_PTR(c.number);
+      SetWindowSubclass(c.hwnd, &Win32Toolkit::ControlSubclassProc, 1, ref);
     }
   }
 }
@@ -1011,8 +1014,13 @@ void Win32Toolkit::PaintTransparent(Win& w, Ctl& c, HDC target) {
     RestoreDC(dc, saved);
   }
   SetViewportOrgEx(dc, 0, 0, nullptr);
-  // The static control draws the text (in the colour WM_CTLCOLORSTATIC gives).
-  DefSubclassProc(c.hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  // The static control draws the text (in the colour WM_CTLCOLORSTATIC gives),
+  // reached through the procedures beneath ours.
+  auto hook = g_feedbackHooks.find(c.hwnd);
+  if (hook != g_feedbackHooks.end())
+    CallWindowProcW(hook->second.next, c.hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  else
+    DefSubclassProc(c.hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
   SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
   SelectObject(dc, oldBitmap);
@@ -1794,28 +1802,30 @@ LRESULT CALLBACK Win32Toolkit::FeedbackProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
   auto found = g_feedbackHooks.find(hwnd);
   if (found == g_feedbackHooks.end()) return DefWindowProcW(hwnd, msg, wp, lp);
   const FeedbackHook hook = found->second;
-  if (msg == WM_NCDESTROY) g_feedbackHooks.erase(found);
-  Win32Toolkit* self = g_toolkit;
-  if (msg == kFeedbackMessage && self) {
-    Ctl* c = self->FindCtl(ControlRef{hook.window, hook.number});
-    if (c && c->hwnd == hwnd)
-      return LRESULT(self->Dispatch(hook.window, EventKind::Feedback, hook.number, int64_t(wp),
-                                    int64_t(lp)));
+  if (msg == WM_NCDESTROY) {
+    g_feedbackHooks.erase(found);
+    return CallWindowProcW(hook.next, hwnd, msg, wp, lp);
   }
-  return CallWindowProcW(hook.next, hwnd, msg, wp, lp);
+  return ControlMessage(hwnd, msg, wp, lp, hook.window, hook.number, hook.next);
 }
 
 LRESULT CALLBACK Win32Toolkit::ControlSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
                                                    UINT_PTR, DWORD_PTR ref) {
-  Win32Toolkit* self = g_toolkit;
-  int window = int(ref >> 16);
-  int number = int(ref & 0xFFFF);
-  Ctl* c = self ? self->FindCtl(ControlRef{window, number}) : nullptr;
   if (msg == WM_NCDESTROY) {
     RemoveWindowSubclass(hwnd, &Win32Toolkit::ControlSubclassProc, 1);
     return DefSubclassProc(hwnd, msg, wp, lp);
   }
-  if (!c || c->hwnd != hwnd) return DefSubclassProc(hwnd, msg, wp, lp);
+  return ControlMessage(hwnd, msg, wp, lp, int(ref >> 16), int(ref & 0xFFFF), nullptr);
+}
+
+LRESULT Win32Toolkit::ControlMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, int window,
+                                     int number, WNDPROC next) {
+  auto passOn = [&] {
+    return next ? CallWindowProcW(next, hwnd, msg, wp, lp) : DefSubclassProc(hwnd, msg, wp, lp);
+  };
+  Win32Toolkit* self = g_toolkit;
+  Ctl* c = self ? self->FindCtl(ControlRef{window, number}) : nullptr;
+  if (!c || c->hwnd != hwnd) return passOn();
   Kind k = c->desc->kind;
   bool label = IsLabel(k);
   EventKind kind;
@@ -1866,7 +1876,7 @@ LRESULT CALLBACK Win32Toolkit::ControlSubclassProc(HWND hwnd, UINT msg, WPARAM w
     default:
       break;
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return passOn();
 }
 
 }  // namespace tk
