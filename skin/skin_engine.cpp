@@ -16,8 +16,12 @@
 //   a background brush, is skinned by giving its class the skin's
 //   background brush; DefWindowProc erases with it.
 // - Its controls (statics, buttons, edits, combo boxes, track bars) get a
-//   comctl32 subclass (SetWindowSubclass), which nobody else's subclassing
-//   disturbs.  While a control paints, the parent's procedure is swapped
+//   procedure of the engine's own in front of theirs (LayerProc), found in
+//   a table of the engine's, not in a window property: a property is a
+//   request to the window server on every message, and labels get many
+//   (texts, paints, the relay's notices).  Whoever chains procedures over
+//   it later stays in front of it; it is never taken out from under them.
+//   While a control paints, the parent's procedure is swapped
 //   for ColourProc for just that call: ColourProc passes every message on
 //   to the parent's own chain and then puts the skin's colours into the
 //   WM_CTLCOLOR* answers, and draws track bars by custom draw.  Texts whose
@@ -35,12 +39,11 @@
 // system draws them.
 #include <windows.h>
 #include <commctrl.h>
+#include <stdint.h>
 
 #include "skin/skin_format.h"
 
 namespace {
-
-const UINT_PTR kSubclassId = 0x534B494E;  // "SKIN"
 
 struct Engine {
   skin::SkinColours colours = {};
@@ -253,24 +256,75 @@ void ColourListView(HWND list) {
   InvalidateRect(list, nullptr, TRUE);
 }
 
-LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                             UINT_PTR, DWORD_PTR type) {
-  auto kind = ControlType(type);
+// --- the controls' procedure layer ---------------------------------------------------------
+
+struct Layer {
+  HWND window;  // null: a free slot
+  WNDPROC next;
+  ControlType kind;
+};
+// Slots are reused as windows go; a thread's windows never come near this
+// many at once (a control beyond it keeps the system's colours).
+const int kLayerSlots = 1024;
+Layer layers[kLayerSlots];
+int layersUsed = 0;  // no slot at or past this one is taken
+
+Layer* FindLayer(HWND window) {
+  for (int i = 0; i < layersUsed; ++i)
+    if (layers[i].window == window) return &layers[i];
+  return nullptr;
+}
+
+LRESULT CALLBACK LayerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+void AddLayer(HWND window, ControlType kind) {
+  if (Layer* known = FindLayer(window)) {  // skinned already: a new skin only recolours
+    known->kind = kind;
+    return;
+  }
+  // A slot whose window went without its last message reaching us is free.
+  int slot = 0;
+  while (slot < kLayerSlots && layers[slot].window && IsWindow(layers[slot].window)) ++slot;
+  if (slot == kLayerSlots) return;
+  auto next = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LayerProc)));
+  if (!next) return;
+  layers[slot] = Layer{window, next, kind};
+  if (slot >= layersUsed) layersUsed = slot + 1;
+}
+
+void FreeLayer(Layer* layer) {
+  *layer = Layer{};
+  while (layersUsed > 0 && !layers[layersUsed - 1].window) --layersUsed;
+}
+
+LRESULT CALLBACK LayerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Layer* layer = FindLayer(window);
+  if (!layer) return DefWindowProcW(window, message, wParam, lParam);
+  const WNDPROC next = layer->next;
+  const ControlType kind = layer->kind;
   if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, ControlProc, kSubclassId);
-    return DefSubclassProc(window, message, wParam, lParam);
+    FreeLayer(layer);
+    return CallWindowProcW(next, window, message, wParam, lParam);
   }
   if (kind == ControlType::ListView) {
-    // Subclassed only until its creation is done: then coloured and left
-    // alone (its procedure belongs to the program and the relay).
-    LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    // In front only until its creation is done: then coloured and left
+    // alone (its procedure belongs to the program and the relay).  Nobody
+    // has chained over it that early; if someone has, it stays, passing on.
+    LRESULT result = CallWindowProcW(next, window, message, wParam, lParam);
     if (message == WM_CREATE) {
-      RemoveWindowSubclass(window, ControlProc, kSubclassId);
+      if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == LayerProc) {
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next));
+        if (Layer* still = FindLayer(window)) FreeLayer(still);
+      } else if (Layer* still = FindLayer(window)) {
+        still->kind = ControlType::None;
+      }
       if (result != -1 && g.active) ColourListView(window);
     }
     return result;
   }
-  if (!g.active) return DefSubclassProc(window, message, wParam, lParam);
+  if (kind == ControlType::None || !g.active)
+    return CallWindowProcW(next, window, message, wParam, lParam);
   switch (message) {
     case WM_PAINT:
       if (kind == ControlType::PushButton) {
@@ -282,18 +336,18 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_PRINTCLIENT:
     case WM_NCPAINT: {
       ParentSwap swap(GetParent(window));
-      return DefSubclassProc(window, message, wParam, lParam);
+      return CallWindowProcW(next, window, message, wParam, lParam);
     }
     case WM_CTLCOLOREDIT:  // a combo box passes its parts' requests on
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
       return Recolour(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
-                      DefSubclassProc(window, message, wParam, lParam));
+                      CallWindowProcW(next, window, message, wParam, lParam));
     default:
       break;
   }
-  LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+  LRESULT result = CallWindowProcW(next, window, message, wParam, lParam);
   if ((kind == ControlType::PushButton || kind == ControlType::Button ||
        kind == ControlType::ComboBox) &&
       MayDrawDirectly(message) && IsWindow(window) && IsWindowVisible(window))
@@ -310,7 +364,7 @@ void SkinControl(HWND control) {
       ColourListView(control);
       return;
     default:
-      SetWindowSubclass(control, ControlProc, kSubclassId, DWORD_PTR(kind));
+      AddLayer(control, kind);
       return;
   }
 }
@@ -367,8 +421,7 @@ LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
                          reinterpret_cast<LONG_PTR>(Brush(skin::kWindowBack)));
     } else if (IsSkinnedRoot(GetAncestor(window, GA_ROOT))) {
       const ControlType kind = TypeOf(window);
-      if (kind != ControlType::None)
-        SetWindowSubclass(window, ControlProc, kSubclassId, DWORD_PTR(kind));
+      if (kind != ControlType::None) AddLayer(window, kind);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);

@@ -111,6 +111,37 @@ TEST_P(MediaPlayerTest, PlaysToTheEndAndReachesItsLength) {
   EXPECT_LT(player.PositionMs(), 2500);
 }
 
+// The timers ask for the mode many times a second: once the mode is known,
+// asking again sends no command to MCI until one of ours or a notice of the
+// device's may have changed it.
+TEST_P(MediaPlayerTest, KnownModeIsAnsweredWithoutCommands) {
+  tk::MciMediaPlayer player;
+  ASSERT_TRUE(player.Open(MediaFile(GetParam())));
+  struct Step {
+    const char* what;
+    void (*command)(tk::MciMediaPlayer&);
+    int state;
+  };
+  const Step steps[] = {
+      {"play", [](tk::MciMediaPlayer& p) { p.Play(-1); }, tk::PlayerPlaying},
+      {"pause", [](tk::MciMediaPlayer& p) { p.Pause(); }, tk::PlayerPaused},
+      {"resume", [](tk::MciMediaPlayer& p) { p.Play(-1); }, tk::PlayerPlaying},
+      {"stop", [](tk::MciMediaPlayer& p) { p.Stop(); }, tk::PlayerStopped},
+      {"play from", [](tk::MciMediaPlayer& p) { p.Play(500); }, tk::PlayerPlaying},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.command(player);
+    ASSERT_TRUE(WaitForState(player, step.state));
+    const int64_t sent = player.CommandsSent();
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(player.State(), step.state);
+    EXPECT_EQ(player.CommandsSent(), sent);
+  }
+  // The end still shows while the mode is kept.
+  ASSERT_TRUE(WaitForState(player, tk::PlayerStopped, 6000));
+  EXPECT_GE(player.PositionMs() / 1000, player.LengthSeconds());
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, MediaPlayerTest, ::testing::Values("tone.mp3", "tone.wav"));
 
 TEST(MediaPlayer, MissingOrUnsafePathsDoNotOpen) {

@@ -300,6 +300,55 @@ TEST_F(SkinEngineChild, LivesWithDockingRowColouringAndTheRelay) {
   EXPECT_EQ(app->dock.dockEnabled[0], 0);
 }
 
+// A procedure found through a window property (a comctl32 subclass) costs a
+// request to the window server on every message, and labels get many
+// (texts, paints, the relay's notices): skinned controls and labels, of a
+// window there before the skin and of one made after it, carry none.  (Track
+// bars are left out: the system's theming keeps a property of its own there.)
+BOOL CALLBACK NameProperty(HWND, LPWSTR name, HANDLE, ULONG_PTR names) {
+  std::string& all = *reinterpret_cast<std::string*>(names);
+  if (IS_INTRESOURCE(name)) {
+    all += "#" + std::to_string(uintptr_t(name)) + " ";
+  } else {
+    for (const wchar_t* p = name; *p; ++p) all += *p < 128 ? char(*p) : '?';
+    all += " ";
+  }
+  return TRUE;
+}
+// The names of `window`'s properties, each followed by a space.
+std::string Properties(HWND window) {
+  std::string names;
+  EnumPropsExW(window, NameProperty, reinterpret_cast<LPARAM>(&names));
+  return names;
+}
+
+TEST_F(SkinEngineChild, SkinnedControlsAndLabelsCarryNoWindowProperties) {
+  const int n = 13;
+  ASSERT_EQ(Attach(player::SkinData(n)), 1);
+  ui->LoadWindow(LaterForm(), [](const tk::Event&) -> int64_t { return 0; });
+  HWND laterLabel = static_cast<HWND>(ui->Handle(tk::Find(LaterForm(), "标签")));
+  struct Case {
+    const char* name;
+    HWND window;
+  };
+  const Case cases[] = {{"label", Hwnd("标签1")},         {"transparent label", Hwnd("标签2")},
+                        {"button", Hwnd("按钮")},          {"check box", Hwnd("选择框")},
+                        {"later window's label", laterLabel}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.window) << c.name;
+    EXPECT_EQ(Properties(c.window), "") << c.name;
+  }
+  // Still skinned, and the labels still report the relay's notices.
+  EXPECT_EQ(LabelBack(), SkinColour(n, skin::kWindowBack));
+  EXPECT_EQ(At(laterLabel, 110, 10), SkinColour(n, skin::kWindowBack));
+  EXPECT_EQ(At(Hwnd("按钮"), 3, 3), SkinColour(n, skin::kFace));
+  HWND listView = Hwnd("超级列表框1");
+  ASSERT_TRUE(player::Win32DropServices().WinRelay(listView, Hwnd("标签1"), Hwnd("标签2")));
+  const int before = feedbacks;
+  SendMessageW(listView, WM_USER + 7, 1, 2);
+  EXPECT_GE(feedbacks, before + 2);
+}
+
 // Runs every case above in a process of its own.
 TEST(SkinEngine, EachCaseInItsOwnProcess) {
   if (std::getenv("ORVIK_SKIN_CHILD")) GTEST_SKIP() << "the child itself";
@@ -307,7 +356,8 @@ TEST(SkinEngine, EachCaseInItsOwnProcess) {
   GetModuleFileNameW(nullptr, exe, MAX_PATH);
   SetEnvironmentVariableW(L"ORVIK_SKIN_CHILD", L"1");
   for (const wchar_t* name : {L"DrawsTheWindowAndItsControlsInTheSkinsColours",
-                              L"BadBytesChangeNothing", L"LivesWithDockingRowColouringAndTheRelay"}) {
+                              L"BadBytesChangeNothing", L"LivesWithDockingRowColouringAndTheRelay",
+                              L"SkinnedControlsAndLabelsCarryNoWindowProperties"}) {
     std::wstring line = std::wstring(L"\"") + exe + L"\" --gtest_filter=SkinEngineChild." + name;
     STARTUPINFOW start = {};
     start.cb = sizeof(start);

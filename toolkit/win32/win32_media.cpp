@@ -49,9 +49,14 @@ MciMediaPlayer::~MciMediaPlayer() {
 // MCI tells a window when a play has run to its end (MCI_NOTIFY_SUCCESSFUL);
 // a stop, pause or new play cancels that notice instead.
 LRESULT CALLBACK MciMediaPlayer::NotifyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == MM_MCINOTIFY && wp == MCI_NOTIFY_SUCCESSFUL) {
-    if (auto* self = static_cast<MciMediaPlayer*>(GetPropW(hwnd, kPlayerProperty)))
-      self->ended_ = true;
+  if (msg == MM_MCINOTIFY) {
+    // An end or a failure leaves a mode of the device's own making; a play
+    // cut short (superseded, aborted) was cut by a command of ours, which
+    // has forgotten the mode already.
+    if (auto* self = static_cast<MciMediaPlayer*>(GetPropW(hwnd, kPlayerProperty))) {
+      if (wp == MCI_NOTIFY_SUCCESSFUL || wp == MCI_NOTIFY_FAILURE) self->modeKnown_ = false;
+      if (wp == MCI_NOTIFY_SUCCESSFUL) self->ended_ = true;
+    }
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
@@ -66,9 +71,15 @@ bool MciMediaPlayer::Ended() {
 
 bool MciMediaPlayer::Command(const std::wstring& command, std::wstring* answer) {
   wchar_t buffer[128] = {};
+  ++commandsSent_;
   MCIERROR error = mciSendStringW(command.c_str(), buffer, 128, nullptr);
   if (answer) *answer = error == 0 ? buffer : L"";
   return error == 0;
+}
+
+bool MciMediaPlayer::ModeCommand(const std::wstring& command) {
+  modeKnown_ = false;
+  return Command(command);
 }
 
 bool MciMediaPlayer::Open(const std::string& path) {
@@ -77,9 +88,9 @@ bool MciMediaPlayer::Open(const std::string& path) {
   // A quote would end the file name inside the command string.
   if (file.empty() || file.find(L'"') != std::wstring::npos) return false;
   std::wstring quoted = L"\"" + file + L"\"";
-  open_ = Command(L"open " + quoted + L" type mpegvideo alias " + alias_);
+  open_ = ModeCommand(L"open " + quoted + L" type mpegvideo alias " + alias_);
   if (!open_ && EndsWithNoCase(file, L".wav"))
-    open_ = Command(L"open " + quoted + L" type waveaudio alias " + alias_);
+    open_ = ModeCommand(L"open " + quoted + L" type waveaudio alias " + alias_);
   if (!open_) return false;
   path_ = path;
   Command(L"set " + alias_ + L" time format milliseconds");
@@ -124,33 +135,45 @@ void MciMediaPlayer::Play(int64_t fromMs) {
   }
   wchar_t buffer[128] = {};
   if (notify_) command += L" notify";
+  modeKnown_ = false;
+  ++commandsSent_;
   started_ = mciSendStringW(command.c_str(), buffer, 128, notify_) == 0;
 }
 
 void MciMediaPlayer::Pause() {
-  if (open_) Command(L"pause " + alias_);
+  if (open_) ModeCommand(L"pause " + alias_);
 }
 
 void MciMediaPlayer::Stop() {
   started_ = false;
   ended_ = false;
-  if (open_) Command(L"stop " + alias_);
+  if (open_) ModeCommand(L"stop " + alias_);
 }
 
 void MciMediaPlayer::Close() {
   started_ = false;
   ended_ = false;
-  if (open_) Command(L"close " + alias_);
+  if (open_) ModeCommand(L"close " + alias_);
   open_ = false;
 }
 
 int MciMediaPlayer::State() {
   if (!open_) return PlayerNothing;
+  // A play's end notice may still wait in the queue (a caller that does not
+  // pump messages): taking it forgets the mode.
+  if (started_ && modeKnown_) Ended();
+  if (modeKnown_) return mode_;
   std::wstring mode;
   if (!Command(L"status " + alias_ + L" mode", &mode)) return PlayerNothing;
+  // Only settled modes are kept: "seeking", "not ready" and the like pass.
+  modeKnown_ = true;
+  // Without a window for its notices a play's end would go unseen.
+  if (mode == L"playing" && notify_) return mode_ = PlayerPlaying;
+  if (mode == L"paused") return mode_ = PlayerPaused;
+  if (mode == L"stopped") return mode_ = PlayerStopped;
+  modeKnown_ = false;
   if (mode == L"playing" || mode == L"seeking") return PlayerPlaying;
-  if (mode == L"paused") return PlayerPaused;
-  if (mode == L"stopped" || mode == L"open") return PlayerStopped;
+  if (mode == L"open") return PlayerStopped;
   return PlayerNothing;  // "not ready" and anything unknown
 }
 

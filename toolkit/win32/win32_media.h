@@ -32,11 +32,16 @@ class MciMediaPlayer : public MediaPlayer {
   int64_t LengthSeconds() override;
   // Slider positions 0..100 per channel; MCI takes 0..1000.
   void SetVolume(int left, int right) override;
+  // How many command strings went to MCI so far: what asking costs.
+  int64_t CommandsSent() const { return commandsSent_; }
 
  private:
   bool Command(const std::wstring& command, std::wstring* answer = nullptr);
   // True once the last play has run to its end.
   bool Ended();
+  // Sends a command that may change the device's mode: the mode is asked
+  // of MCI again at the next State().
+  bool ModeCommand(const std::wstring& command);
   static LRESULT CALLBACK NotifyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
   HWND notify_ = nullptr;  // receives MCI's end-of-play notices
@@ -45,7 +50,13 @@ class MciMediaPlayer : public MediaPlayer {
   std::string path_;  // of the open file
   bool open_ = false;
   bool started_ = false;  // played since the last open, stop or close
+  // The mode MCI last answered.  It changes only by our own commands and by
+  // MCI's notices, so the timers that ask many times a second reuse it
+  // instead of sending a status command each time.
+  int mode_ = PlayerNothing;
+  bool modeKnown_ = false;
   int left_ = -1, right_ = -1;
+  int64_t commandsSent_ = 0;
 };
 
 // Records the default sound input.  The samples stay in memory until

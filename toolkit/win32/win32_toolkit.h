@@ -128,6 +128,10 @@ class Win32Toolkit : public Toolkit {
   static LRESULT CALLBACK ControlSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
                                               UINT_PTR id, DWORD_PTR ref);
   static LRESULT CALLBACK FeedbackProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  // What both procedures above do for a control's messages; `next` is the
+  // procedure beneath a label's, null beneath a comctl32 subclass.
+  static LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, int window, int number,
+                                WNDPROC next);
 
   LRESULT HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT HandleNotify(Win& w, NMHDR* hdr, bool* handled);

@@ -246,20 +246,23 @@ void Win32Toolkit::CreateControls(Win& w) {
       default:
         break;
     }
-    // Labels (mouse, feedback), hyperlinks, edit boxes (keys) and hand-cursor
-    // controls get a subclass; its data is the window id and control number.
-    if (IsLabel(d.kind) || d.kind == Kind::HyperLink || d.kind == Kind::EditBox ||
-        (d.flags & FlagHandCursor)) {
-      DWORD_PTR ref = (DWORD_PTR(unsigned(w.id)) << 16) | DWORD_PTR(c.number);
-      SetWindowSubclass(c.hwnd, &Win32Toolkit::ControlSubclassProc, 1, ref);
-    }
-    // The relay library sends a label two messages for every message of the
-    // window it relays: they reach FeedbackProc first, which answers them
-    // without passing through the subclasses beneath (the skin's and ours).
+    // Labels (mouse, feedback) get FeedbackProc in front of their procedure:
+    // the relay library sends a label two messages for every message of the
+    // window it relays, and texts and paints come often, so their procedure
+    // is found without a window property.  Hyperlinks, edit boxes (keys) and
+    // hand-cursor controls get a subclass; its data is the window id and
+    // control number.
+    bool hooked = false;
     if (IsLabel(d.kind)) {
       auto next = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
           c.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Toolkit::FeedbackProc)));
       if (next) g_feedbackHooks[c.hwnd] = FeedbackHook{next, w.id, c.number};
+      hooked = next != nullptr;
+    }
+    if (!hooked && (IsLabel(d.kind) || d.kind == Kind::HyperLink || d.kind == Kind::EditBox ||
+                    (d.flags & FlagHandCursor))) {
+      DWORD_PTR ref = (DWORD_PTR(unsigned(w.id)) << 16) | DWORD_PTR(c.number);
+      SetWindowSubclass(c.hwnd, &Win32Toolkit::ControlSubclassProc, 1, ref);
     }
   }
 }

@@ -328,28 +328,30 @@ LRESULT CALLBACK Win32Toolkit::FeedbackProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
   auto found = g_feedbackHooks.find(hwnd);
   if (found == g_feedbackHooks.end()) return DefWindowProcW(hwnd, msg, wp, lp);
   const FeedbackHook hook = found->second;
-  if (msg == WM_NCDESTROY) g_feedbackHooks.erase(found);
-  Win32Toolkit* self = g_toolkit;
-  if (msg == kFeedbackMessage && self) {
-    Ctl* c = self->FindCtl(ControlRef{hook.window, hook.number});
-    if (c && c->hwnd == hwnd)
-      return LRESULT(self->Dispatch(hook.window, EventKind::Feedback, hook.number, int64_t(wp),
-                                    int64_t(lp)));
+  if (msg == WM_NCDESTROY) {
+    g_feedbackHooks.erase(found);
+    return CallWindowProcW(hook.next, hwnd, msg, wp, lp);
   }
-  return CallWindowProcW(hook.next, hwnd, msg, wp, lp);
+  return ControlMessage(hwnd, msg, wp, lp, hook.window, hook.number, hook.next);
 }
 
 LRESULT CALLBACK Win32Toolkit::ControlSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
                                                    UINT_PTR, DWORD_PTR ref) {
-  Win32Toolkit* self = g_toolkit;
-  int window = int(ref >> 16);
-  int number = int(ref & 0xFFFF);
-  Ctl* c = self ? self->FindCtl(ControlRef{window, number}) : nullptr;
   if (msg == WM_NCDESTROY) {
     RemoveWindowSubclass(hwnd, &Win32Toolkit::ControlSubclassProc, 1);
     return DefSubclassProc(hwnd, msg, wp, lp);
   }
-  if (!c || c->hwnd != hwnd) return DefSubclassProc(hwnd, msg, wp, lp);
+  return ControlMessage(hwnd, msg, wp, lp, int(ref >> 16), int(ref & 0xFFFF), nullptr);
+}
+
+LRESULT Win32Toolkit::ControlMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, int window,
+                                     int number, WNDPROC next) {
+  auto passOn = [&] {
+    return next ? CallWindowProcW(next, hwnd, msg, wp, lp) : DefSubclassProc(hwnd, msg, wp, lp);
+  };
+  Win32Toolkit* self = g_toolkit;
+  Ctl* c = self ? self->FindCtl(ControlRef{window, number}) : nullptr;
+  if (!c || c->hwnd != hwnd) return passOn();
   Kind k = c->desc->kind;
   bool label = IsLabel(k);
   EventKind kind;
@@ -400,7 +402,7 @@ LRESULT CALLBACK Win32Toolkit::ControlSubclassProc(HWND hwnd, UINT msg, WPARAM w
     default:
       break;
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return passOn();
 }
 
 }  // namespace tk

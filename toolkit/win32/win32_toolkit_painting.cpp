@@ -61,8 +61,13 @@ void Win32Toolkit::PaintTransparent(Win& w, Ctl& c, HDC target) {
     RestoreDC(dc, saved);
   }
   SetViewportOrgEx(dc, 0, 0, nullptr);
-  // The static control draws the text (in the colour WM_CTLCOLORSTATIC gives).
-  DefSubclassProc(c.hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  // The static control draws the text (in the colour WM_CTLCOLORSTATIC gives),
+  // reached through the procedures beneath ours.
+  auto hook = g_feedbackHooks.find(c.hwnd);
+  if (hook != g_feedbackHooks.end())
+    CallWindowProcW(hook->second.next, c.hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  else
+    DefSubclassProc(c.hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
   SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
   SelectObject(dc, oldBitmap);
