@@ -16,8 +16,6 @@
 
 namespace player {
 
-inline constexpr char kCodecDownloadSection[] = "关于窗口";
-inline constexpr char kCodecDownloadKey[] = "解码器下载地址";
 inline constexpr char kCodecDownloadDefault[] = "https://github.com/Nevcairiel/LAVFilters/releases";
 
 const tk::FormDesc& AboutWindowForm();

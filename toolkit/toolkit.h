@@ -16,9 +16,13 @@
 
 namespace tk {
 
+// Where a minimised window is: its Left and Top read this (as the system
+// parks iconic windows), and the logic tells a minimised window by it.
+inline constexpr int kMinimisedPos = -32000;
+
 // Properties of windows and controls (see form.h for the kinds).
 enum class Prop {
-  Left, Top, Width, Height,  // pixels; a minimised window reads Top == -32000
+  Left, Top, Width, Height,  // pixels; a minimised window reads Top == kMinimisedPos
   Visible,                   // 0 / 1
   Caption,                   // text: window, button, label, menu item
   AlwaysOnTop,               // window: 0 / 1

@@ -24,7 +24,7 @@ constexpr int kMenuIdBase = 30000;     // menu command id = base + control numbe
 constexpr UINT kSyncRowsMessage = WM_APP + 0x21;
 constexpr UINT kTrayMessage = Win32Toolkit::kTrayCallbackMessage;
 constexpr UINT kFeedbackMessage = 0x8075;  // sent to labels by the relay library
-constexpr int kMinimisedTop = -32000;
+constexpr int kMinimisedTop = kMinimisedPos;  // the toolkit's own definition
 const wchar_t kCanvasClass[] = L"OrvikCanvas";
 const char kDefaultFont[] = "宋体";
 constexpr int kDefaultFontHeight = 12;
