@@ -84,6 +84,12 @@ ControlRef HeadlessToolkit::FromHandle(NativeHandle handle) const {
   return it == handles_.end() ? ControlRef{} : it->second;
 }
 
+void HeadlessToolkit::SetAlpha(NativeHandle window, int value) {
+  alpha[window] = value;
+  const ControlRef ref = FromHandle(window);
+  alphaSteps.push_back({window, value, GetInt(ref, Prop::Visible) != 0});
+}
+
 int64_t HeadlessToolkit::Fire(const Event& event) {
   auto it = windows_.find(event.source.window);
   if (it == windows_.end()) return 0;
