@@ -4,6 +4,7 @@
 #include "player/main_window.h"
 #include "player/settings_ini.h"
 #include "player/startup.h"
+#include "player/window_place.h"
 
 namespace player {
 namespace {
@@ -62,7 +63,7 @@ void MainWindowTrayEvent(App& app, int64_t code) {
           app.ui.GetText(lyrics::LyricsControl("置顶"), tk::Prop::Caption) == "已置顶";
       SetInt(app, Window(kLyricsWindow), tk::Prop::AlwaysOnTop, pinned);
     }
-  } else if (GetInt(app, main, tk::Prop::Top) == tk::kMinimisedPos) {
+  } else if (WindowMinimised(app, main)) {
     // Back to the place saved at the last exit; no saved place reads 0.
     PlaceWindow(app, main, ReadSettingNumber(app, kLayoutSection, kMainWindowPlace.left),
                 ReadSettingNumber(app, kLayoutSection, kMainWindowPlace.top));
