@@ -22,7 +22,6 @@ constexpr uint32_t kWmMoving = 0x0216;
 constexpr uint32_t kWmEnterSizeMove = 0x0231;
 constexpr uint32_t kWmExitSizeMove = 0x0232;
 constexpr int kHtCaption = 2;      // hit-test codes 10..17 are the borders
-constexpr int kMinimisedPos = -32000;
 
 // The rectangle that lParam of WM_MOVING and WM_SIZING points to.
 struct DockMsgRect {

@@ -41,7 +41,7 @@ void UpdateDockGroupOffsets(player::App& app) {
 void FollowMainWindow(player::App& app) {
   DockState& s = app.dock;
   tk::Rect m;
-  if (!ReadDockRect(app, 1, &m) || m.left == kMinimisedPos || m.top == kMinimisedPos) return;
+  if (!ReadDockRect(app, 1, &m) || m.left == tk::kMinimisedPos || m.top == tk::kMinimisedPos) return;
   const int n = std::min(DockCount(s), static_cast<int>(s.dockGroupOffsets.size()));
   // Either order, drawn afresh each time.
   const bool descending = std::uniform_int_distribution<int>(0, 1)(app.random) == 1;

@@ -47,7 +47,7 @@ void PressOnFrame(player::App& app, int i, uintptr_t hitTest) {
 
 void SnapMoving(player::App& app, int i, DockMsgRect* proposed) {
   DockState& s = app.dock;
-  if (!proposed || proposed->left == kMinimisedPos || proposed->top == kMinimisedPos) return;
+  if (!proposed || proposed->left == tk::kMinimisedPos || proposed->top == tk::kMinimisedPos) return;
   const int w = proposed->right - proposed->left, h = proposed->bottom - proposed->top;
   const int x = app.ui.MouseX(), y = app.ui.MouseY();
   // The grab offset belongs to the move under way: taken at its first step

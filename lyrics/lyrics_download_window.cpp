@@ -18,6 +18,8 @@
 #include "player/song_list.h"
 #include "toolkit/gbk.h"
 #include "toolkit/routes.h"
+#include "player/window_fade.h"
+#include "player/window_place.h"
 
 namespace lyrics {
 
@@ -29,7 +31,6 @@ using namespace download_form;
 
 namespace {
 
-const int kParked = -32000;  // the top of a minimised window
 const int64_t kEnter = 13;
 const char kDefaultFolder[] = "d:\\Program Files\\音乐播放器\\lrc\\";
 const size_t kMaxNameBytes = 200;
@@ -106,14 +107,6 @@ bool IsDeviceName(std::string base) {
          base[3] >= '1' && base[3] <= '9';
 }
 
-// Sets the window's alpha to each value from `from` to `to`.
-void Fade(App& app, int from, int to) {
-  const tk::NativeHandle window = app.ui.Handle(WindowRef());
-  for (int a = from;; a += from < to ? 1 : -1) {
-    app.ui.SetAlpha(window, a);
-    if (a == to) break;
-  }
-}
 
 }  // namespace
 
@@ -174,10 +167,11 @@ void LyricsDownloadWindowCreated(App& app) {
   auto& p = app.player;
   ++app.lyrics.downloadWindowOpenings;
   player::PlaceWindow(app, WindowRef(),
-                      player::ReadSettingNumber(app, "界面布局", "歌词下载窗口左边", "757"),
-                      player::ReadSettingNumber(app, "界面布局", "歌词下载窗口顶边", "50"));
-  ui.SetInt(WindowRef(), Prop::Visible, 1);
-  Fade(app, 1, 254);
+                      player::ReadSettingNumber(app, player::kLayoutSection,
+                                                 player::kLyricsDownloadWindowPlace.left, "757"),
+                      player::ReadSettingNumber(app, player::kLayoutSection,
+                                                 player::kLyricsDownloadWindowPlace.top, "50"));
+  player::FadeWindowIn(ui, WindowRef());
   ui.SetFocus(D(download_form::kTitleBox));
 
   // The played title split at "-".
@@ -343,13 +337,8 @@ int64_t LyricsDownloadWindowCanBeClosed(App& app) {
 void CloseLyricsDownloadWindow(App& app) {
   if (!LyricsDownloadWindowLoaded(app)) return;
   tk::Toolkit& ui = app.ui;
-  const int64_t top = ui.GetInt(WindowRef(), Prop::Top);
-  if (top != kParked) {
-    player::WriteSetting(app, "界面布局", "歌词下载窗口左边",
-                         std::to_string(ui.GetInt(WindowRef(), Prop::Left)));
-    player::WriteSetting(app, "界面布局", "歌词下载窗口顶边", std::to_string(top));
-  }
-  Fade(app, 253, 0);
+  player::SaveWindowPlace(app, WindowRef(), player::kLyricsDownloadWindowPlace);
+  player::FadeWindowOut(ui, WindowRef());
   ui.DestroyWindow(player::kLyricsDownloadWindow);
 }
 

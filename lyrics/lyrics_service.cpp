@@ -152,7 +152,7 @@ bool IsPlainServiceHost(const std::string& host) {
 }
 
 std::string LyricsServiceHost(player::App& app) {
-  std::string host = player::ReadSetting(app, kServiceHostSection, kServiceHostKey, "");
+  std::string host = player::ReadSetting(app, player::kLyricsSection, player::kServiceHostKey, "");
   const size_t first = host.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
   host = host.substr(first, host.find_last_not_of(" \t") - first + 1);

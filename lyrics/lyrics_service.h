@@ -31,9 +31,6 @@ namespace lyrics {
 
 // --- configuration -----------------------------------------------------------
 
-inline constexpr const char* kServiceHostSection = "歌词设置";
-inline constexpr const char* kServiceHostKey = "服务器";
-
 // True for a plain host[:port]: letters, digits, ".", "-", "_" (or an IPv6
 // address in brackets), then optionally ":" and 1 to 5 digits.  Anything
 // with "/", "?", "#", "@", blanks or control characters is refused.

@@ -11,10 +11,12 @@
 #include "lyrics/lyrics_window_commands.h"
 #include "player/about_window.h"
 #include "player/app.h"
+#include "player/colours.h"
 #include "player/main_window.h"
 #include "player/settings_ini.h"
 #include "player/startup.h"
 #include "player/text_number.h"
+#include "player/window_place.h"
 #include "toolkit/routes.h"
 
 namespace lyrics {
@@ -27,11 +29,9 @@ using namespace lyrics_form;
 
 namespace {
 
-const char kColourFile[] = "\\歌词设置.INI";
 const char kPictureFile[] = "\\歌词图片";
 const int32_t kDefaultLyricColour = 12632256;  // light grey
 const int32_t kDefaultHighlightColour = 128;   // dark red
-const int kParked = -32000;                    // the top of a parked (minimised) window
 const char kHyphens[] = "-------------------------------------------------------";  // 55
 
 ControlDesc Label(const char* name, int x, int y, int w, int h, const char* text, int font,
@@ -208,7 +208,7 @@ void OpenLyricsWindow(App& app) {
         lyrics_form::kNotPlayingLabel})
     ui.SetInt(LyricsControl(name), Prop::TextColour, app.player.fontColour);
   ui.SetText(player::MainControl(player::main_form::kLyricsButton), Prop::Caption, "歌词开");
-  player::WriteSetting(app, "歌词启动窗口", "是否：", "假");
+  player::WriteSetting(app, player::kLyricsWindowOpenSection, player::kAnswerKey, "假");
   docking::UnhookDockWindows(app);
   docking::RegisterDockWindow(app, ui.Handle(LyricsWindowRef()));
   docking::HookDockWindows(app, 1, 0);
@@ -217,13 +217,8 @@ void OpenLyricsWindow(App& app) {
 void CloseLyricsWindow(App& app) {
   if (!LyricsWindowLoaded(app)) return;
   tk::Toolkit& ui = app.ui;
-  const int64_t top = ui.GetInt(LyricsWindowRef(), Prop::Top);
-  if (top != kParked) {
-    player::WriteSetting(app, "界面布局", "歌词窗口左边",
-                         std::to_string(ui.GetInt(LyricsWindowRef(), Prop::Left)));
-    player::WriteSetting(app, "界面布局", "歌词窗口顶边", std::to_string(top));
-  }
-  player::WriteSetting(app, "歌词启动窗口", "是否：", "真");
+  player::SaveWindowPlace(app, LyricsWindowRef(), player::kLyricsWindowPlace);
+  player::WriteSetting(app, player::kLyricsWindowOpenSection, player::kAnswerKey, "真");
   ui.SetText(player::MainControl(player::main_form::kLyricsButton), Prop::Caption, "歌词关");
   ui.DestroyWindow(player::kLyricsWindow);
 }
@@ -236,8 +231,10 @@ int64_t LyricsWindowCanBeClosed(App& app) {
 void LyricsWindowCreated(App& app) {
   tk::Toolkit& ui = app.ui;
   player::PlaceWindow(app, LyricsWindowRef(),
-                      player::ReadSettingNumber(app, "界面布局", "歌词窗口左边", "408"),
-                      player::ReadSettingNumber(app, "界面布局", "歌词窗口顶边", "50"));
+                      player::ReadSettingNumber(app, player::kLayoutSection,
+                                                 player::kLyricsWindowPlace.left, "408"),
+                      player::ReadSettingNumber(app, player::kLayoutSection,
+                                                 player::kLyricsWindowPlace.top, "50"));
   const std::string picture = app.sys.RunDirectory() + kPictureFile;
   if (app.sys.FileExists(picture)) ui.SetText(LyricsWindowRef(), Prop::BackgroundPicture, picture);
   SetUpLyricLineLabels(app, app.player.lyricColour, app.player.lyricHighlightColour);
@@ -265,7 +262,7 @@ void LoadLyricColours(App& app) {
   p.lyricColour = kDefaultLyricColour;
   p.lyricHighlightColour = kDefaultHighlightColour;
   std::string text;
-  const std::string path = app.sys.RunDirectory() + kColourFile;
+  const std::string path = app.sys.RunDirectory() + player::kLyricColourFile;
   if (!app.sys.FileExists(path) || !app.sys.ReadFile(path, &text)) return;
   text = text.substr(0, text.find('\0'));
   const size_t split = text.find("---");

@@ -74,7 +74,7 @@ tk::EventHandler LyricsWindowHandler(player::App& app);
 // "歌词按钮": closes the window when it is loaded, else opens it.
 void LyricsButtonClicked(player::App& app);
 void OpenLyricsWindow(player::App& app);
-// Saves the place (unless parked at top -32000) and the flag, destroys the
+// Saves the place (unless minimised) and the flag, destroys the
 // window.
 void CloseLyricsWindow(player::App& app);
 void LyricsWindowCreated(player::App& app);

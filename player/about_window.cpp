@@ -6,7 +6,7 @@
 
 #include "player/main_window.h"
 #include "player/settings_ini.h"
-#include "toolkit/routes.h"
+#include "player/window_place.h"
 
 namespace player {
 
@@ -69,7 +69,7 @@ void PlaceWindow(App& app) {
   const int64_t width = ui.GetInt(about, Prop::Width), height = ui.GetInt(about, Prop::Height);
   const ControlRef main = MainWindowRef();
   int64_t left = (ui.ScreenWidth() - width) / 2, top = (ui.ScreenHeight() - height) / 2;
-  if (ui.IsLoaded(kMainWindow) && ui.GetInt(main, Prop::Top) != -32000 &&
+  if (ui.IsLoaded(kMainWindow) && !WindowMinimised(app, main) &&
       ui.GetInt(main, Prop::Visible)) {
     left = ui.GetInt(main, Prop::Left) + (ui.GetInt(main, Prop::Width) - width) / 2;
     top = ui.GetInt(main, Prop::Top) + (ui.GetInt(main, Prop::Height) - height) / 2;

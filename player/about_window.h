@@ -27,8 +27,6 @@ inline constexpr char kCountdownLabel[] = "透明标签2";
 inline constexpr char kCloseTimer[] = "时钟1";
 }  // namespace about_form
 
-inline constexpr char kCodecDownloadSection[] = "关于窗口";
-inline constexpr char kCodecDownloadKey[] = "解码器下载地址";
 inline constexpr char kCodecDownloadDefault[] = "https://github.com/Nevcairiel/LAVFilters/releases";
 
 const tk::FormDesc& AboutWindowForm();

@@ -20,19 +20,19 @@ void LoadColourPair(App& app, const std::string& path, int32_t* first, int32_t* 
 }
 
 void LoadListColours(App& app, const std::string& file) {
-  LoadColourPair(app, file.empty() ? app.sys.RunDirectory() + "\\背景颜色设置.INI" : file,
+  LoadColourPair(app, file.empty() ? app.sys.RunDirectory() + kListColourFile : file,
                  &app.player.playingRowTextColour, &app.player.playingRowBackColour, 255,
                  15527148);
 }
 
 void LoadSelectionColours(App& app, const std::string& file) {
-  LoadColourPair(app, file.empty() ? app.sys.RunDirectory() + "\\选中颜色设置.INI" : file,
+  LoadColourPair(app, file.empty() ? app.sys.RunDirectory() + kSelectionColourFile : file,
                  &app.player.selectedRowTextColour, &app.player.selectedRowBackColour, 16777215,
                  6316128);
 }
 
 void LoadFontColour(App& app, const std::string& file) {
-  const std::string path = file.empty() ? app.sys.RunDirectory() + "\\字体颜色设置.INI" : file;
+  const std::string path = file.empty() ? app.sys.RunDirectory() + kFontColourFile : file;
   app.player.fontColour = 6316128;
   if (!app.sys.FileExists(path)) return;
   std::string text;

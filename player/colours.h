@@ -9,17 +9,23 @@
 
 namespace player {
 
+// The colour files' names, each an ending for the run directory.
+inline constexpr char kListColourFile[] = "\\背景颜色设置.INI";
+inline constexpr char kSelectionColourFile[] = "\\选中颜色设置.INI";
+inline constexpr char kFontColourFile[] = "\\字体颜色设置.INI";
+inline constexpr char kLyricColourFile[] = "\\歌词设置.INI";
+
 // Reads a two-value colour file into `first` and `second`: a missing file,
 // or one that does not split into exactly two pieces at "---", gives both
 // defaults; a piece that is no number gives 0.
 void LoadColourPair(App& app, const std::string& path, int32_t* first, int32_t* second,
                     int32_t firstDefault, int32_t secondDefault);
 
-// "\背景颜色设置.INI": playing-row text and back colours.
+// kListColourFile: playing-row text and back colours.
 void LoadListColours(App& app, const std::string& file = "");
-// "\选中颜色设置.INI": selected-row text and back colours.
+// kSelectionColourFile: selected-row text and back colours.
 void LoadSelectionColours(App& app, const std::string& file = "");
-// "\字体颜色设置.INI": the interface font colour (any existing file counts).
+// kFontColourFile: the interface font colour (any existing file counts).
 void LoadFontColour(App& app, const std::string& file = "");
 
 }  // namespace player

@@ -19,7 +19,6 @@
 
 namespace player {
 
-constexpr uint32_t kRelayNotifyMessage = 0x8075;
 constexpr uint32_t kWmDropFiles = 0x233;
 constexpr uint32_t kDragQueryCount = 0xFFFFFFFF;  // DragQueryFile index: the number of files
 

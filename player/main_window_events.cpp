@@ -4,11 +4,10 @@
 #include "player/main_window.h"
 #include "player/settings_ini.h"
 #include "player/startup.h"
+#include "player/window_place.h"
 
 namespace player {
 namespace {
-
-constexpr int kMinimisedTop = -32000;
 
 ControlRef Window(int id) { return ControlRef{id, 0}; }
 
@@ -64,10 +63,10 @@ void MainWindowTrayEvent(App& app, int64_t code) {
                                          tk::Prop::Caption) == "已置顶";
       SetInt(app, Window(kLyricsWindow), tk::Prop::AlwaysOnTop, pinned);
     }
-  } else if (GetInt(app, main, tk::Prop::Top) == kMinimisedTop) {
+  } else if (WindowMinimised(app, main)) {
     // Back to the place saved at the last exit; no saved place reads 0.
-    PlaceWindow(app, main, ReadSettingNumber(app, "界面布局", "启动窗口左边"),
-                ReadSettingNumber(app, "界面布局", "启动窗口顶边"));
+    PlaceWindow(app, main, ReadSettingNumber(app, kLayoutSection, kMainWindowPlace.left),
+                ReadSettingNumber(app, kLayoutSection, kMainWindowPlace.top));
   } else {
     // Hidden to the tray.
     SetInt(app, main, tk::Prop::Visible, 0);
@@ -90,9 +89,9 @@ void MainWindowPositionChanged(App& app) {
   if (!lyrics::LyricsWindowLoaded(app)) return;
   const int64_t mainTop = GetInt(app, MainWindowRef(), tk::Prop::Top);
   const ControlRef lyricsWindow = Window(kLyricsWindow);
-  if (mainTop == kMinimisedTop)
-    SetInt(app, lyricsWindow, tk::Prop::Top, kMinimisedTop);
-  else if (GetInt(app, lyricsWindow, tk::Prop::Top) == kMinimisedTop)
+  if (mainTop == tk::kMinimisedPos)
+    SetInt(app, lyricsWindow, tk::Prop::Top, tk::kMinimisedPos);
+  else if (GetInt(app, lyricsWindow, tk::Prop::Top) == tk::kMinimisedPos)
     SetInt(app, lyricsWindow, tk::Prop::Top, mainTop);
 }
 

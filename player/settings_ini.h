@@ -37,6 +37,45 @@ std::string SetIniText(const std::string& fileText, const std::string& section,
 
 // The settings file: run directory + "\设置.INI".
 std::string SettingsFilePath(App& app);
+
+// The sections and keys of the settings file.  Each is written here only;
+// every reader and writer names it by these constants, so a key cannot be
+// read under one spelling and written under another.
+//
+// [界面布局]: the saved place (left, top) of each window, and the volume.
+inline constexpr char kLayoutSection[] = "界面布局";
+struct PlaceKeys {
+  const char* left;
+  const char* top;
+};
+inline constexpr PlaceKeys kMainWindowPlace = {"启动窗口左边", "启动窗口顶边"};
+inline constexpr PlaceKeys kLyricsWindowPlace = {"歌词窗口左边", "歌词窗口顶边"};
+inline constexpr PlaceKeys kSettingsWindowPlace = {"设置窗口左边", "设置窗口顶边"};
+inline constexpr PlaceKeys kLyricsDownloadWindowPlace = {"歌词下载窗口左边", "歌词下载窗口顶边"};
+inline constexpr char kVolumeKey[] = "音量位置";
+// The key of both yes/no sections below; it ends in a full-width colon.
+inline constexpr char kAnswerKey[] = "是否：";
+// [是否启动播放] 是否： "是" / "否": start playing at start-up.
+inline constexpr char kAutoPlaySection[] = "是否启动播放";
+// [歌词启动窗口] 是否： "假" while the lyrics window is open, "真" once closed.
+inline constexpr char kLyricsWindowOpenSection[] = "歌词启动窗口";
+// [皮肤选择] 第几: the skin's number.
+inline constexpr char kSkinSection[] = "皮肤选择";
+inline constexpr char kSkinKey[] = "第几";
+// [列表文件] 模式: the play mode's name.
+inline constexpr char kPlayModeSection[] = "列表文件";
+inline constexpr char kPlayModeKey[] = "模式";
+// [歌词设置] 目录 (the lyrics folder) and 服务器 (the lyrics service's host).
+inline constexpr char kLyricsSection[] = "歌词设置";
+inline constexpr char kLyricsFolderKey[] = "目录";
+inline constexpr char kServiceHostKey[] = "服务器";
+// [关于窗口] 解码器下载地址: the decoder download page.
+inline constexpr char kCodecDownloadSection[] = "关于窗口";
+inline constexpr char kCodecDownloadKey[] = "解码器下载地址";
+// [查找选项] 当前为: the song search's mode.
+inline constexpr char kSearchOptionSection[] = "查找选项";
+inline constexpr char kSearchOptionKey[] = "当前为";
+
 std::string ReadSetting(App& app, const std::string& section, const std::string& key,
                         const std::string& defaultValue = "");
 // The setting as a number (truncated toward zero; 0 when it is no number).

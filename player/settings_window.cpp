@@ -10,6 +10,8 @@
 #include "player/font_colour.h"
 #include "player/settings_ini.h"
 #include "player/startup.h"
+#include "player/window_fade.h"
+#include "player/window_place.h"
 #include "player/skin.h"
 #include "toolkit/routes.h"
 
@@ -21,14 +23,6 @@ using tk::Prop;
 using namespace settings_form;
 
 namespace {
-
-const char kSkinSection[] = "皮肤选择";
-const char kSkinKey[] = "第几";
-const char kAutoPlaySection[] = "是否启动播放";
-const char kAnswerKey[] = "是否：";  // ends in a full-width colon
-const char kLayout[] = "界面布局";
-const int kMinimisedTop = -32000;
-const int kShownAlpha = 254;  // the window stays just short of opaque
 
 // The combo entries; "第几" stores the entry's place (1 to 14), and
 // kSkinTable gives the skin number each stands for.
@@ -154,8 +148,8 @@ void SettingsWindowCreated(App& app) {
     if (autoPlay == "是") ui.SetInt(C(settings_form::kAutoPlayCheck), Prop::Checked, 1);
     if (autoPlay == "否") ui.SetInt(C(settings_form::kAutoPlayCheck), Prop::Checked, 0);
   }
-  PlaceWindow(app, window, ReadSettingNumber(app, kLayout, "设置窗口左边", "408"),
-              ReadSettingNumber(app, kLayout, "设置窗口顶边", "365"));
+  PlaceWindow(app, window, ReadSettingNumber(app, kLayoutSection, kSettingsWindowPlace.left, "408"),
+              ReadSettingNumber(app, kLayoutSection, kSettingsWindowPlace.top, "365"));
 
   lyrics::LoadLyricColours(app);
   const PlayerState& p = app.player;
@@ -167,11 +161,7 @@ void SettingsWindowCreated(App& app) {
   SetColour(app, settings_form::kSelectedSwapColourPicker, p.selectedRowBackColour);
   SetColour(app, settings_form::kFontColourPicker, p.fontColour);
 
-  const tk::NativeHandle handle = ui.Handle(window);
-  for (int alpha = 1; alpha <= kShownAlpha; ++alpha) {
-    ui.SetAlpha(handle, alpha);
-    ui.SetInt(window, Prop::Visible, 1);
-  }
+  FadeWindowIn(ui, window);
 }
 
 void ApplySettingsAndClose(App& app) {
@@ -183,7 +173,7 @@ void ApplySettingsAndClose(App& app) {
   // Lyric colours, shown at once when the lyrics window is open.
   p.lyricColour = Colour(app, settings_form::kLyricColourPicker);
   p.lyricHighlightColour = Colour(app, settings_form::kHighlightColourPicker);
-  saved &= WriteColourFile(app, "\\歌词设置.INI", Pair(p.lyricColour, p.lyricHighlightColour));
+  saved &= WriteColourFile(app, kLyricColourFile, Pair(p.lyricColour, p.lyricHighlightColour));
   if (lyrics::LyricsWindowLoaded(app))
     lyrics::ApplyLyricColours(app, p.lyricColour, p.lyricHighlightColour);
 
@@ -195,10 +185,10 @@ void ApplySettingsAndClose(App& app) {
   p.selectedRowTextColour = Colour(app, settings_form::kSelectedColourPicker);
   p.selectedRowBackColour = Colour(app, settings_form::kSelectedSwapColourPicker);
   p.fontColour = Colour(app, settings_form::kFontColourPicker);
-  saved &= WriteColourFile(app, "\\选中颜色设置.INI",
+  saved &= WriteColourFile(app, kSelectionColourFile,
                            Pair(p.selectedRowTextColour, p.selectedRowBackColour));
-  saved &= WriteColourFile(app, "\\字体颜色设置.INI", std::to_string(p.fontColour));
-  saved &= WriteColourFile(app, "\\背景颜色设置.INI",
+  saved &= WriteColourFile(app, kFontColourFile, std::to_string(p.fontColour));
+  saved &= WriteColourFile(app, kListColourFile,
                            Pair(p.playingRowTextColour, p.playingRowBackColour));
 
   // Skin (applied already when it was chosen) and autoplay.
@@ -210,14 +200,9 @@ void ApplySettingsAndClose(App& app) {
 
   // Place, unless minimised.
   const ControlRef window = SettingsWindowRef();
-  const int64_t top = ui.GetInt(window, Prop::Top);
-  if (top != kMinimisedTop) {
-    saved &= WriteSetting(app, kLayout, "设置窗口左边", std::to_string(ui.GetInt(window, Prop::Left)));
-    saved &= WriteSetting(app, kLayout, "设置窗口顶边", std::to_string(top));
-  }
+  saved &= SaveWindowPlace(app, window, kSettingsWindowPlace);
 
-  const tk::NativeHandle handle = ui.Handle(window);
-  for (int i = 1; i <= kShownAlpha; ++i) ui.SetAlpha(handle, kShownAlpha - i);
+  FadeWindowOut(ui, window);
   ui.DestroyWindow(kSettingsWindow);
 
   if (!saved)

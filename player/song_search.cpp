@@ -19,8 +19,6 @@ using namespace search_form;
 
 namespace {
 
-const char kOptionSection[] = "查找选项";
-const char kOptionKey[] = "当前为";
 const char kInitialsMode[] = "汉字首拼";
 const char kTextMode[] = "直接汉字";
 
@@ -130,7 +128,7 @@ void SongSearchWindowCreated(App& app) {
   ui.SetInt(initials, Prop::Checked, 1);
   ui.SetInt(text, Prop::Checked, 0);
   if (!app.sys.FileExists(SettingsFilePath(app))) return;
-  const std::string mode = ReadSetting(app, kOptionSection, kOptionKey);
+  const std::string mode = ReadSetting(app, kSearchOptionSection, kSearchOptionKey);
   if (mode == kInitialsMode) ui.SetInt(initials, Prop::Checked, 1);
   if (mode == kTextMode) ui.SetInt(text, Prop::Checked, 1);
   if (ui.GetInt(text, Prop::Checked)) ui.SetInt(initials, Prop::Checked, 0);
@@ -170,10 +168,8 @@ int64_t SongSearchWindowCanBeClosed(App& app) {
 }
 
 void SaveSearchOptionAndClose(App& app) {
-  if (IsChecked(app, search_form::kInitialsRadio))
-    WriteSetting(app, kOptionSection, kOptionKey, kInitialsMode);
-  if (IsChecked(app, search_form::kTextRadio))
-    WriteSetting(app, kOptionSection, kOptionKey, kTextMode);
+  if (IsChecked(app, search_form::kInitialsRadio)) WriteSetting(app, kSearchOptionSection, kSearchOptionKey, kInitialsMode);
+  if (IsChecked(app, search_form::kTextRadio)) WriteSetting(app, kSearchOptionSection, kSearchOptionKey, kTextMode);
   app.ui.DestroyWindow(kSongSearchWindow);
 }
 

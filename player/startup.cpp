@@ -16,15 +16,12 @@
 #include "player/skin.h"
 #include "player/settings_ini.h"
 #include "player/song_list.h"
+#include "player/window_place.h"
 
 namespace player {
 namespace {
 
 const char kInstanceEvent[] = "Orvik乐播放器";
-const char kLayout[] = "界面布局";
-const char kModeSection[] = "列表文件";
-const char kModeKey[] = "模式";
-const char kAnswerKey[] = "是否：";  // ends in a full-width colon
 const int kLyricsWindowDesignWidth = 347;
 // Pixels of a window that must lie on the work area for its saved place to stand.
 const int64_t kReachable = 32;
@@ -44,10 +41,6 @@ const Mode kModes[] = {
 };
 
 // "第几" -> skin number.
-
-bool Minimised(App& app, ControlRef window) {
-  return app.ui.GetInt(window, tk::Prop::Top) == -32000;
-}
 
 }  // namespace
 
@@ -108,10 +101,10 @@ void InitializeMainWindow(App& app) {
   sys.WriteRegistryNumber("temp", static_cast<int64_t>(reinterpret_cast<intptr_t>(ui.Handle(main))));
 
   // 3. Window place and volume.
-  PlaceWindow(app, main, ReadSettingNumber(app, kLayout, "启动窗口左边", "100"),
-              ReadSettingNumber(app, kLayout, "启动窗口顶边", "50"));
+  PlaceWindow(app, main, ReadSettingNumber(app, kLayoutSection, kMainWindowPlace.left, "100"),
+              ReadSettingNumber(app, kLayoutSection, kMainWindowPlace.top, "50"));
   ui.SetInt(MainControl(main_form::kVolumeSlider), tk::Prop::Position,
-            ReadSettingNumber(app, kLayout, "音量位置", "72"));
+            ReadSettingNumber(app, kLayoutSection, kVolumeKey, "72"));
 
   // 4. The main window keeps its width at this minus 39.
   app.player.lyricsWindowWidth = kLyricsWindowDesignWidth;
@@ -134,9 +127,9 @@ void InitializeMainWindow(App& app) {
 
   // 10. First run.
   if (!sys.FileExists(SettingsFilePath(app))) {
-    WriteSetting(app, "皮肤选择", "第几", "5");
-    WriteSetting(app, kModeSection, kModeKey, "随机播放");
-    WriteSetting(app, "是否启动播放", kAnswerKey, "否");
+    WriteSetting(app, kSkinSection, kSkinKey, "5");
+    WriteSetting(app, kPlayModeSection, kPlayModeKey, "随机播放");
+    WriteSetting(app, kAutoPlaySection, kAnswerKey, "否");
   }
 
   // 11. Nothing to remove in an empty list.
@@ -157,22 +150,22 @@ void InitializeMainWindow(App& app) {
   docking::HookDockWindows(app, 1, 0);
 
   // 14. Play mode: the saved one gets the check mark.
-  const std::string mode = ReadSetting(app, kModeSection, kModeKey);
+  const std::string mode = ReadSetting(app, kPlayModeSection, kPlayModeKey);
   for (const Mode& m : kModes) {
     if (mode == m.text) m.select(app);
   }
 
   // 15. Skin "1" .. "14".
-  const std::string skin = ReadSetting(app, "皮肤选择", "第几");
+  const std::string skin = ReadSetting(app, kSkinSection, kSkinKey);
   for (int i = 1; i <= 14; ++i) {
     if (skin == std::to_string(i)) ApplySkin(app, kSkinTable[i - 1]);
   }
 
   // 16. Autoplay.
-  if (ReadSetting(app, "是否启动播放", kAnswerKey) == "是") PlayPauseButtonClicked(app);
+  if (ReadSetting(app, kAutoPlaySection, kAnswerKey) == "是") PlayPauseButtonClicked(app);
 
   // 17, 18. Lyrics window and the lyrics button's caption.
-  if (ReadSetting(app, "歌词启动窗口", kAnswerKey) == "假") lyrics::OpenLyricsWindow(app);
+  if (ReadSetting(app, kLyricsWindowOpenSection, kAnswerKey) == "假") lyrics::OpenLyricsWindow(app);
   ui.SetText(MainControl(main_form::kLyricsButton), tk::Prop::Caption,
              ui.IsLoaded(kLyricsWindow) ? "歌词开" : "歌词关");
 
@@ -185,33 +178,22 @@ void SaveSettingsAndExit(App& app) {
   const ControlRef main = MainWindowRef();
 
   // 1-3. Window places, unless minimised.
-  if (!Minimised(app, main)) {
-    WriteSetting(app, kLayout, "启动窗口左边", std::to_string(ui.GetInt(main, tk::Prop::Left)));
-    WriteSetting(app, kLayout, "启动窗口顶边", std::to_string(ui.GetInt(main, tk::Prop::Top)));
-  }
-  const ControlRef lyricsWindow{kLyricsWindow, 0};
-  if (ui.IsLoaded(kLyricsWindow) && !Minimised(app, lyricsWindow)) {
-    WriteSetting(app, kLayout, "歌词窗口左边", std::to_string(ui.GetInt(lyricsWindow, tk::Prop::Left)));
-    WriteSetting(app, kLayout, "歌词窗口顶边", std::to_string(ui.GetInt(lyricsWindow, tk::Prop::Top)));
-  }
-  const ControlRef settingsWindow{kSettingsWindow, 0};
-  if (ui.IsLoaded(kSettingsWindow) && !Minimised(app, settingsWindow)) {
-    WriteSetting(app, kLayout, "设置窗口左边", std::to_string(ui.GetInt(settingsWindow, tk::Prop::Left)));
-    WriteSetting(app, kLayout, "设置窗口顶边", std::to_string(ui.GetInt(settingsWindow, tk::Prop::Top)));
-  }
+  SaveWindowPlace(app, main, kMainWindowPlace);
+  if (ui.IsLoaded(kLyricsWindow)) SaveWindowPlace(app, ControlRef{kLyricsWindow, 0}, kLyricsWindowPlace);
+  if (ui.IsLoaded(kSettingsWindow))
+    SaveWindowPlace(app, ControlRef{kSettingsWindow, 0}, kSettingsWindowPlace);
   // 4. Volume.
-  WriteSetting(
-      app, kLayout, "音量位置",
-      std::to_string(ui.GetInt(MainControl(main_form::kVolumeSlider), tk::Prop::Position)));
+  WriteSetting(app, kLayoutSection, kVolumeKey,
+               std::to_string(ui.GetInt(MainControl(main_form::kVolumeSlider), tk::Prop::Position)));
   // 5. The first marked mode; none marked leaves the key alone.
   for (const Mode& m : kModes) {
     if (ui.GetInt(MainControl(m.item), tk::Prop::Checked)) {
-      WriteSetting(app, kModeSection, kModeKey, m.text);
+      WriteSetting(app, kPlayModeSection, kPlayModeKey, m.text);
       break;
     }
   }
   // 6. Lyrics folder.
-  if (!app.player.lyricsFolder.empty()) WriteSetting(app, "歌词设置", "目录", app.player.lyricsFolder);
+  if (!app.player.lyricsFolder.empty()) WriteSetting(app, kLyricsSection, kLyricsFolderKey, app.player.lyricsFolder);
   // 7. This instance no longer runs.
   app.sys.DeleteRegistryValue("temp");
   // 8. Stop and close the song.  A stopped or finished song still holds its

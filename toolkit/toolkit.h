@@ -16,9 +16,17 @@
 
 namespace tk {
 
+// Where a minimised window is: its Left and Top read this (as the system
+// parks iconic windows), and the logic tells a minimised window by it.
+inline constexpr int kMinimisedPos = -32000;
+
+// The message the relay library sends the program's two notification
+// labels; a label raises it as a Feedback event.
+inline constexpr uint32_t kRelayNotifyMessage = 0x8075;
+
 // Properties of windows and controls (see form.h for the kinds).
 enum class Prop {
-  Left, Top, Width, Height,  // pixels; a minimised window reads Top == -32000
+  Left, Top, Width, Height,  // pixels; a minimised window reads Top == kMinimisedPos
   Visible,                   // 0 / 1
   Caption,                   // text: window, button, label, menu item
   AlwaysOnTop,               // window: 0 / 1
@@ -41,7 +49,7 @@ enum class EventKind {
   Tray,             // a = 1 left click, 3 right click
   Clicked,          // button
   LeftButtonDown, LeftButtonUp,  // label
-  Feedback,         // label: message 0x8075 arrived; a = wParam, b = lParam; answer = result
+  Feedback,         // label: kRelayNotifyMessage arrived; a = wParam, b = lParam; answer = result
   DoubleClicked,    // list view
   KeyPressed,       // list view, edit box: a = key code
   RightClicked,     // list view

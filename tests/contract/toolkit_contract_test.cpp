@@ -17,7 +17,7 @@ using tk::EventKind;
 using tk::Kind;
 using tk::Prop;
 
-constexpr uint32_t kRelayMessage = 0x8075;  // what the relay library sends a label
+using tk::kRelayNotifyMessage;
 
 tk::ControlDesc MenuItem(const char* name, const char* caption) {
   tk::ControlDesc d = tk::Placed(name, Kind::MenuItem, 0, 0, 0, 0, caption);
@@ -406,12 +406,12 @@ TEST_F(ToolkitContract, LabelFeedbackAnswersTheRelayMessage) {
     int64_t answer;
     bool feedback;
   } cases[] = {
-      {"标签1", kRelayMessage, 0x515, -7, 1234, true},
-      {"标签1", kRelayMessage, 1, 2, 0, true},
-      {"透明标签", kRelayMessage, 3, 4, 77, true},
-      {"标签1", kRelayMessage + 1, 5, 6, 99, false},
-      {"按钮", kRelayMessage, 1, 2, 55, false},
-      {"列表", kRelayMessage, 1, 2, 55, false},
+      {"标签1", kRelayNotifyMessage, 0x515, -7, 1234, true},
+      {"标签1", kRelayNotifyMessage, 1, 2, 0, true},
+      {"透明标签", kRelayNotifyMessage, 3, 4, 77, true},
+      {"标签1", kRelayNotifyMessage + 1, 5, 6, 99, false},
+      {"按钮", kRelayNotifyMessage, 1, 2, 55, false},
+      {"列表", kRelayNotifyMessage, 1, 2, 55, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
@@ -459,7 +459,7 @@ TEST_F(ToolkitContract, ASubclassSeesMessagesFirstAndTheLayersOwnHandlingRunsBeh
     uint32_t message;
     intptr_t result;
     int feedback;
-  } cases[] = {{kProbe, 5, 0}, {kRelayMessage, 42, 1}, {kProbe, 5, 0}, {kRelayMessage, 42, 1}};
+  } cases[] = {{kProbe, 5, 0}, {kRelayNotifyMessage, 42, 1}, {kProbe, 5, 0}, {kRelayNotifyMessage, 42, 1}};
   int seen = 0, feedback = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -471,7 +471,7 @@ TEST_F(ToolkitContract, ASubclassSeesMessagesFirstAndTheLayersOwnHandlingRunsBeh
   EXPECT_EQ(windows.SetWindowProc(label, g_chainPrevious), &ChainProc);
   EXPECT_EQ(windows.GetWindowProc(label), g_chainPrevious);
   EXPECT_NE(windows.SendMessage(label, kProbe, 1, 2), 5);
-  EXPECT_EQ(windows.SendMessage(label, kRelayMessage, 1, 2), 42);
+  EXPECT_EQ(windows.SendMessage(label, kRelayNotifyMessage, 1, 2), 42);
   EXPECT_EQ(g_chainSeen, seen);
   EXPECT_EQ(Count(EventKind::Feedback, R("标签1")), feedback + 1);
 }

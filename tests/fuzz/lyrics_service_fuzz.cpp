@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Any setting: the host is "" or plain, and stays the authority.
   {
     TestApp t;
-    player::WriteSetting(t.app, lyrics::kServiceHostSection, lyrics::kServiceHostKey, hostSetting);
+    player::WriteSetting(t.app, player::kLyricsSection, player::kServiceHostKey, hostSetting);
     const std::string host = lyrics::LyricsServiceHost(t.app);
     if (!host.empty()) {
       FUZZ_CHECK(lyrics::IsPlainServiceHost(host));
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A configured service answers a search with the input's bytes.
   TestApp t;
   const std::string host = "lrc.test:8080";
-  player::WriteSetting(t.app, lyrics::kServiceHostSection, lyrics::kServiceHostKey, host);
+  player::WriteSetting(t.app, player::kLyricsSection, player::kServiceHostKey, host);
   const std::string search = lyrics::LyricsSearchAddress(host, "41004200", "4C6BF266");
   t.sys.AddHttpAnswer(search, answer);
   bool reached = false;

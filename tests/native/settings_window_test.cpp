@@ -166,6 +166,7 @@ TEST(SettingsWindow, MinimisedWindowClosesWithoutStoringItsPlace) {
   EXPECT_EQ(t.Setting("界面布局", "设置窗口左边"), "440");
   EXPECT_EQ(t.Setting("界面布局", "设置窗口顶边"), "370");
   EXPECT_EQ(t.Setting("是否启动播放", "是否："), "否");  // the other choices are stored
+  EXPECT_TRUE(t.ui.boxes.empty());  // nothing failed: a place not written is no failure
 }
 
 TEST(SettingsWindow, WithoutASettingsFileItKeepsItsDesignAndStoresNoSkin) {

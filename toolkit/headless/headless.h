@@ -328,6 +328,13 @@ class HeadlessToolkit : public Toolkit {
   ControlRef focused;
   std::vector<int> raised;
   std::map<NativeHandle, int> alpha;
+  // Every alpha change in order, with whether the window was visible then.
+  struct AlphaStep {
+    NativeHandle window;
+    int alpha;
+    bool visible;
+  };
+  std::vector<AlphaStep> alphaSteps;
   std::vector<ControlRef> textWrites;  // every SetText call's control, in order
   int screenWidth = 1024, screenHeight = 768, mouseX = 0, mouseY = 0;
 
@@ -346,7 +353,7 @@ class HeadlessToolkit : public Toolkit {
   NativeHandle Handle(ControlRef ref) override;
   void SetFocus(ControlRef ref) override { focused = ref; }
   void Raise(int window) override { raised.push_back(window); }
-  void SetAlpha(NativeHandle window, int value) override { alpha[window] = value; }
+  void SetAlpha(NativeHandle window, int value) override;
   int64_t GetInt(ControlRef ref, Prop prop) override;
   void SetInt(ControlRef ref, Prop prop, int64_t value) override;
   std::string GetText(ControlRef ref, Prop prop) override;

@@ -10,7 +10,6 @@
 namespace tk::headless {
 
 namespace {
-constexpr int kMinimisedPlace = -32000;  // Left and Top of a minimised window
 }  // namespace
 
 HeadlessToolkit::HeadlessToolkit(HeadlessPlatform& sys) : sys_(sys) {}
@@ -108,6 +107,12 @@ ControlRef HeadlessToolkit::FromHandle(NativeHandle handle) const {
   return it == handles_.end() ? ControlRef{} : it->second;
 }
 
+void HeadlessToolkit::SetAlpha(NativeHandle window, int value) {
+  alpha[window] = value;
+  const ControlRef ref = FromHandle(window);
+  alphaSteps.push_back({window, value, GetInt(ref, Prop::Visible) != 0});
+}
+
 int64_t HeadlessToolkit::Fire(const Event& event) {
   auto it = windows_.find(event.source.window);
   if (it == windows_.end()) return 0;
@@ -176,7 +181,7 @@ void HeadlessToolkit::Minimise(int window) {
   Control* c = Find(ref);
   if (!c || c->minimised) return;
   const int64_t left = c->ints[Prop::Left], top = c->ints[Prop::Top];
-  SetPlace(ref, kMinimisedPlace, kMinimisedPlace, int(c->ints[Prop::Width]),
+  SetPlace(ref, kMinimisedPos, kMinimisedPos, int(c->ints[Prop::Width]),
            int(c->ints[Prop::Height]));
   c = Find(ref);  // the move's event may have destroyed it
   if (!c) return;
@@ -213,7 +218,7 @@ void HeadlessToolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
       return;
     case Prop::Left: case Prop::Top: case Prop::Width: case Prop::Height: {
       const bool move = prop == Prop::Left || prop == Prop::Top;
-      if (c->minimised && !(move && value != kMinimisedPlace)) {
+      if (c->minimised && !(move && value != kMinimisedPos)) {
         // Still minimised: only where it comes back changes.
         (prop == Prop::Left ? c->normalLeft : prop == Prop::Top ? c->normalTop : c->ints[prop]) = value;
         return;

@@ -8,7 +8,6 @@
 namespace tk::headless {
 namespace {
 
-constexpr uint32_t kRelayMessage = 0x8075;  // the relay library's message to a label
 
 // What reached the default procedure, per window handle.  The procedure is a
 // plain function, so its log lives here; handles are unique per machine.
@@ -69,7 +68,7 @@ WindowProc HeadlessWindows::SetWindowProc(NativeHandle window, WindowProc proc) 
 intptr_t HeadlessWindows::BottomProc(NativeHandle window, uint32_t message, uintptr_t wParam,
                                      intptr_t lParam) {
   const ControlRef ref = ui_.FromHandle(window);
-  if (message == kRelayMessage && ui_.TakesFeedback(ref))
+  if (message == kRelayNotifyMessage && ui_.TakesFeedback(ref))
     return intptr_t(ui_.Fire(ref, EventKind::Feedback, int64_t(wParam), int64_t(lParam)));
   return DefaultWindowProc(window, message, wParam, lParam);
 }

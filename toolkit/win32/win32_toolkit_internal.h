@@ -27,8 +27,6 @@ constexpr int kControlIdBase = 1000;   // child window id = base + control numbe
 constexpr int kMenuIdBase = 30000;     // menu command id = base + control number
 constexpr UINT kSyncRowsMessage = WM_APP + 0x21;
 constexpr UINT kTrayMessage = Win32Toolkit::kTrayCallbackMessage;
-constexpr UINT kFeedbackMessage = 0x8075;  // sent to labels by the relay library
-constexpr int kMinimisedTop = -32000;
 const wchar_t kCanvasClass[] = L"OrvikCanvas";
 const char kDefaultFont[] = "宋体";
 constexpr int kDefaultFontHeight = 12;

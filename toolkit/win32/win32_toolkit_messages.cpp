@@ -356,7 +356,7 @@ LRESULT Win32Toolkit::ControlMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, 
   bool label = IsLabel(k);
   EventKind kind;
   switch (msg) {
-    case kFeedbackMessage:
+    case kRelayNotifyMessage:
       if (!label) break;
       return LRESULT(self->Dispatch(window, EventKind::Feedback, number, int64_t(wp), int64_t(lp)));
     case WM_PAINT:

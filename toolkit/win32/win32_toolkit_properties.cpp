@@ -25,8 +25,8 @@ int64_t Win32Toolkit::GetInt(ControlRef ref, Prop prop) {
       ::GetWindowRect(h, &r);
     }
     switch (prop) {
-      case Prop::Left: return iconic ? kMinimisedTop : r.left;
-      case Prop::Top: return iconic ? kMinimisedTop : r.top;
+      case Prop::Left: return iconic ? kMinimisedPos : r.left;
+      case Prop::Top: return iconic ? kMinimisedPos : r.top;
       case Prop::Width: return r.right - r.left;
       case Prop::Height: return r.bottom - r.top;
       case Prop::Visible: return w->shown ? (IsWindowVisible(h) ? 1 : 0) : (w->wantVisible ? 1 : 0);
@@ -107,7 +107,7 @@ void Win32Toolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
           if (prop == Prop::Height) height = v;
           r.right = r.left + width;
           r.bottom = r.top + height;
-          bool move = (prop == Prop::Left || prop == Prop::Top) && v != kMinimisedTop;
+          bool move = (prop == Prop::Left || prop == Prop::Top) && v != kMinimisedPos;
           if (move) p.showCmd = SW_RESTORE;
           p.flags = 0;
           SetWindowPlacement(h, &p);
