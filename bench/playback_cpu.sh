@@ -46,8 +46,7 @@ rm -f "$wine_tmp/tone.wav"
 # one song), $3 play at start (是/否), $4 lyrics window at start (真 shut / 假 open).
 make_run() {
   mkdir -p "$1"
-  cp "$build/player.exe" "$build/winrelay.dll" "$1/" 2>/dev/null ||
-    cp "$build/toolkit/win32/player.exe" "$build/toolkit/win32/winrelay.dll" "$1/"
+  cp "$build/dist/player.exe" "$build/dist/winrelay.dll" "$1/"
   python3 - "$1" "$(wine_path "$song")" "$2" "$3" "$4" <<'PY'
 import sys
 run, song, entries, play, lyrics = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]

@@ -9,7 +9,7 @@ packages=(
   wine wine64 xvfb xauth x11-utils
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   lame flac vorbis-tools sox
-  fonts-wqy-microhei imagemagick unicode-data locales
+  fonts-wqy-microhei imagemagick unicode-data locales clang-format
 )
 
 missing=()

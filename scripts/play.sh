@@ -18,5 +18,5 @@ if [ -z "${DISPLAY:-}" ]; then
   sleep 1
   echo "no display: the player runs on the virtual screen $DISPLAY"
 fi
-cd "$root/build/win64/toolkit/win32"
+cd "$root/build/win64/dist"
 exec /usr/lib/wine/wine64 explorer /desktop=orvik,1024x768 player.exe

@@ -74,7 +74,7 @@ media="$wine_tmp/media"
 mkdir -p "$media"
 if [ -x tests/win/make_media.sh ]; then tests/win/make_media.sh "$media" >/dev/null 2>&1; fi
 export ORVIK_TEST_MEDIA="$(wine_path "$media")"
-export ORVIK_PLAYER_EXE="$(wine_path "$root/build/win64/toolkit/win32/player.exe")"
+export ORVIK_PLAYER_EXE="$(wine_path "$root/build/win64/dist/player.exe")"
 # The skin cases run in child processes of their own (a skin lasts for the
 # life of a process); their parent test starts them.
 (cd build/win64/tests && timeout 900 "$wine_loader" ./win_tests.exe --gtest_filter='-SkinEngineChild.*') >"$log_dir/wine.log" 2>&1

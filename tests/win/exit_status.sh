@@ -12,7 +12,7 @@ wine_loader=${wine_loader:-/usr/lib/wine/wine64}
 wine_path() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 run="$work/exit-run"
 rm -rf "$run"; mkdir -p "$run"
-cp "$build/toolkit/win32/player.exe" "$build/toolkit/win32/winrelay.dll" "$run/"
+cp "$build/dist/player.exe" "$build/dist/winrelay.dll" "$run/"
 sox -q -n -r 44100 -c 2 -b 16 "$work/exit-short.wav" synth 0.5 sine 440 vol 0.5
 lame --quiet -b 128 "$work/exit-short.wav" "$run/short.mp3"
 python3 - "$run" "$(wine_path "$run")" <<'PY'

@@ -30,7 +30,7 @@ std::wstring TestProgramFolder() {
 std::wstring PlayerExe() {
   const char* env = std::getenv("ORVIK_PLAYER_EXE");
   if (env && *env) return tk::Wide(env);
-  return TestProgramFolder() + L"\\..\\toolkit\\win32\\player.exe";
+  return TestProgramFolder() + L"\\..\\dist\\player.exe";
 }
 
 bool Put(const std::wstring& path, const std::string& bytes) {

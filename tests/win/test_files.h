@@ -13,14 +13,14 @@
 namespace wintest {
 
 // ORVIK_PLAYER_EXE, or the player.exe of the same build tree
-// (..\toolkit\win32\player.exe beside this test's folder).
+// (..\dist\player.exe beside this test's folder).
 inline std::wstring PlayerExe() {
   if (const char* env = std::getenv("ORVIK_PLAYER_EXE")) return tk::Wide(env);
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring dir(self);
   dir.resize(dir.find_last_of(L'\\'));
-  return dir + L"\\..\\toolkit\\win32\\player.exe";
+  return dir + L"\\..\\dist\\player.exe";
 }
 
 // The bytes of the file at `path`; "<none>" when it cannot be opened.

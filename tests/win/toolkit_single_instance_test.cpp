@@ -2,7 +2,7 @@
 // first one's window and ends without a window of its own.
 //
 // The program is ORVIK_PLAYER_EXE, or the player.exe of the same build tree
-// (..\toolkit\win32\player.exe beside this test's folder).  It runs from a
+// (..\dist\player.exe beside this test's folder).  It runs from a
 // fresh folder, so that its settings and playlist files start empty.
 #include <gtest/gtest.h>
 
