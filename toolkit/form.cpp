@@ -20,4 +20,21 @@ const ControlDesc* Describe(const FormDesc& form, ControlRef ref) {
   return &form.controls[size_t(ref.control) - 1];
 }
 
+FormPoint PlaceInWindow(const FormDesc& form, const ControlDesc& d) {
+  FormPoint p{d.x, d.y};
+  // At most one step per control: a form whose boxes sit in each other in a
+  // ring still ends.
+  size_t steps = form.controls.size();
+  for (const char* parent = d.parent; parent && steps-- > 0;) {
+    const ControlDesc* group = nullptr;
+    for (const ControlDesc& g : form.controls)
+      if (g.kind == Kind::GroupBox && std::strcmp(g.name, parent) == 0) group = &g;
+    if (!group || group == &d) break;  // no such group box, or a box inside itself
+    p.x += group->x;
+    p.y += group->y;
+    parent = group->parent;
+  }
+  return p;
+}
+
 }  // namespace tk

@@ -109,4 +109,11 @@ ControlRef Find(const FormDesc& form, const char* name);
 // The description of a control (or nullptr for the window / out of range).
 const ControlDesc* Describe(const FormDesc& form, ControlRef ref);
 
+// Where control `d` of `form` lies in its window's client area: its x and y
+// are relative to the group box it sits in (if any), and so on outwards.
+struct FormPoint {
+  int x, y;
+};
+FormPoint PlaceInWindow(const FormDesc& form, const ControlDesc& d);
+
 }  // namespace tk

@@ -1,4 +1,4 @@
-// The main window's form.
+// The main window's form, and where a form places its controls.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -115,3 +115,31 @@ TEST(MainWindowForm, NamesAreUnique) {
 }
 
 }  // namespace
+
+// A control's place in its window adds the places of the group boxes it sits
+// in, outwards; a box that names no box, itself, or a ring of boxes ends.
+TEST(FormPlace, AddsTheGroupBoxesOutwards) {
+  tk::FormDesc form{9, "T", "T", 300, 200, 0, nullptr, 0,
+                    {tk::Placed("outer", tk::Kind::GroupBox, 10, 20, 200, 150),
+                     tk::Placed("inner", tk::Kind::GroupBox, 5, 6, 100, 80),
+                     tk::Placed("button", tk::Kind::Button, 1, 2, 30, 20),
+                     tk::Placed("loose", tk::Kind::Button, 7, 8, 30, 20),
+                     tk::Placed("ringA", tk::Kind::GroupBox, 1, 1, 10, 10),
+                     tk::Placed("ringB", tk::Kind::GroupBox, 2, 2, 10, 10),
+                     tk::Placed("self", tk::Kind::GroupBox, 3, 3, 10, 10)}};
+  form.controls[1].parent = "outer";
+  form.controls[2].parent = "inner";
+  form.controls[3].parent = "nowhere";
+  form.controls[4].parent = "ringB";
+  form.controls[5].parent = "ringA";
+  form.controls[6].parent = "self";
+  const struct {
+    int index, x, y;
+  } cases[] = {{0, 10, 20}, {1, 15, 26}, {2, 16, 28}, {3, 7, 8}, {6, 3, 3}};
+  for (const auto& c : cases) {
+    const tk::FormPoint p = tk::PlaceInWindow(form, form.controls[size_t(c.index)]);
+    EXPECT_EQ(p.x, c.x) << form.controls[size_t(c.index)].name;
+    EXPECT_EQ(p.y, c.y) << form.controls[size_t(c.index)].name;
+  }
+  tk::PlaceInWindow(form, form.controls[4]);  // the ring: returns at all
+}

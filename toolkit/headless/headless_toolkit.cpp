@@ -52,17 +52,7 @@ void HeadlessToolkit::LoadWindow(const FormDesc& form, EventHandler handler) {
     c.flags = d.flags;
     c.handle = sys_.machine().NewHandle();
     c.text = d.text ? d.text : "";
-    // Controls inside group boxes are placed relative to them.
-    int x = d.x, y = d.y;
-    for (const char* parent = d.parent; parent;) {
-      const ControlDesc* group = nullptr;
-      for (const ControlDesc& g : form.controls)
-        if (g.kind == Kind::GroupBox && std::strcmp(g.name, parent) == 0) group = &g;
-      if (!group || group == &d) break;
-      x += group->x;
-      y += group->y;
-      parent = group->parent;
-    }
+    const auto [x, y] = PlaceInWindow(form, d);
     c.ints[Prop::Left] = x;
     c.ints[Prop::Top] = y;
     c.ints[Prop::Width] = d.width;

@@ -97,17 +97,7 @@ void Win32Toolkit::CreateControls(Win& w) {
     }
     if (!HasWindow(d.kind)) continue;
 
-    // Controls inside a group box are placed relative to it.
-    int x = d.x, y = d.y;
-    for (const char* parent = d.parent; parent;) {
-      const ControlDesc* group = nullptr;
-      for (const ControlDesc& g : form.controls)
-        if (g.kind == Kind::GroupBox && std::strcmp(g.name, parent) == 0) group = &g;
-      if (!group || group == &d) break;
-      x += group->x;
-      y += group->y;
-      parent = group->parent;
-    }
+    const auto [x, y] = PlaceInWindow(form, d);
 
     // Controls later in the form lie above earlier ones, take the clicks
     // there and clip what lies beneath them.  This holds for transparent
