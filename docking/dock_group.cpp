@@ -41,14 +41,16 @@ void UpdateDockGroupOffsets(player::App& app) {
 void FollowMainWindow(player::App& app) {
   DockState& s = app.dock;
   tk::Rect m;
-  if (!ReadDockRect(app, 1, &m) || m.left == tk::kMinimisedPos || m.top == tk::kMinimisedPos) return;
+  if (!ReadDockRect(app, 1, &m) || m.left == tk::kMinimisedPos || m.top == tk::kMinimisedPos)
+    return;
   const int n = std::min(DockCount(s), static_cast<int>(s.dockGroupOffsets.size()));
   // Either order, drawn afresh each time.
   const bool descending = std::uniform_int_distribution<int>(0, 1)(app.random) == 1;
   for (int step = 0; step < n - 1; ++step) {
     const int j = descending ? n - step : 2 + step;
     const DockGroupOffset g = s.dockGroupOffsets[j - 1];
-    if (g.docked && DockEnabled(s, j)) MoveDockWindow(app, j, m.left + g.dx, std::nullopt, m.top + g.dy);
+    if (g.docked && DockEnabled(s, j))
+      MoveDockWindow(app, j, m.left + g.dx, std::nullopt, m.top + g.dy);
   }
 }
 

@@ -16,8 +16,8 @@ DockSnapTargets TargetsFor(const DockState& s, int i, bool skipDocked) {
   t.distance = s.dockSnapDistance;
   t.isTarget.assign(t.windowCount, 0);
   for (int k = 1; k <= t.windowCount; ++k) {
-    bool docked = k <= static_cast<int>(s.dockGroupOffsets.size()) &&
-                  s.dockGroupOffsets[k - 1].docked != 0;
+    bool docked =
+        k <= static_cast<int>(s.dockGroupOffsets.size()) && s.dockGroupOffsets[k - 1].docked != 0;
     t.isTarget[k - 1] = k != i && DockEnabled(s, k) && !(skipDocked && docked);
   }
   return t;
@@ -47,7 +47,8 @@ void PressOnFrame(player::App& app, int i, uintptr_t hitTest) {
 
 void SnapMoving(player::App& app, int i, DockMsgRect* proposed) {
   DockState& s = app.dock;
-  if (!proposed || proposed->left == tk::kMinimisedPos || proposed->top == tk::kMinimisedPos) return;
+  if (!proposed || proposed->left == tk::kMinimisedPos || proposed->top == tk::kMinimisedPos)
+    return;
   const int w = proposed->right - proposed->left, h = proposed->bottom - proposed->top;
   const int x = app.ui.MouseX(), y = app.ui.MouseY();
   // The grab offset belongs to the move under way: taken at its first step
@@ -94,8 +95,8 @@ void SnapSizing(player::App& app, int i, uintptr_t edge, DockMsgRect* proposed) 
 
 }  // namespace
 
-intptr_t TK_STDCALL DockWindowProcEntry(tk::NativeHandle window, uint32_t message,
-                                        uintptr_t wParam, intptr_t lParam) {
+intptr_t TK_STDCALL DockWindowProcEntry(tk::NativeHandle window, uint32_t message, uintptr_t wParam,
+                                        intptr_t lParam) {
   player::App* app = player::CurrentApp();
   return app ? DockWindowProc(*app, window, message, wParam, lParam) : 0;
 }

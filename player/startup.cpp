@@ -55,7 +55,8 @@ WindowPlace PlaceOnWorkArea(int64_t left, int64_t top, int64_t width, int64_t he
   auto fit = [](int64_t at, int64_t size, int64_t low, int64_t high) {
     return std::max(low, std::min(at, high - std::max<int64_t>(size, 0)));
   };
-  return WindowPlace{fit(left, width, area.left, area.right), fit(top, height, area.top, area.bottom)};
+  return WindowPlace{fit(left, width, area.left, area.right),
+                     fit(top, height, area.top, area.bottom)};
 }
 
 void PlaceWindow(App& app, ControlRef window, int64_t left, int64_t top) {
@@ -98,7 +99,8 @@ void InitializeMainWindow(App& app) {
   }
   // 2. This is the one instance.
   sys.CreateNamedEvent(kInstanceEvent);
-  sys.WriteRegistryNumber("temp", static_cast<int64_t>(reinterpret_cast<intptr_t>(ui.Handle(main))));
+  sys.WriteRegistryNumber("temp",
+                          static_cast<int64_t>(reinterpret_cast<intptr_t>(ui.Handle(main))));
 
   // 3. Window place and volume.
   PlaceWindow(app, main, ReadSettingNumber(app, kLayoutSection, kMainWindowPlace.left, "100"),
@@ -179,12 +181,14 @@ void SaveSettingsAndExit(App& app) {
 
   // 1-3. Window places, unless minimised.
   SaveWindowPlace(app, main, kMainWindowPlace);
-  if (ui.IsLoaded(kLyricsWindow)) SaveWindowPlace(app, ControlRef{kLyricsWindow, 0}, kLyricsWindowPlace);
+  if (ui.IsLoaded(kLyricsWindow))
+    SaveWindowPlace(app, ControlRef{kLyricsWindow, 0}, kLyricsWindowPlace);
   if (ui.IsLoaded(kSettingsWindow))
     SaveWindowPlace(app, ControlRef{kSettingsWindow, 0}, kSettingsWindowPlace);
   // 4. Volume.
-  WriteSetting(app, kLayoutSection, kVolumeKey,
-               std::to_string(ui.GetInt(MainControl(main_form::kVolumeSlider), tk::Prop::Position)));
+  WriteSetting(
+      app, kLayoutSection, kVolumeKey,
+      std::to_string(ui.GetInt(MainControl(main_form::kVolumeSlider), tk::Prop::Position)));
   // 5. The first marked mode; none marked leaves the key alone.
   for (const Mode& m : kModes) {
     if (ui.GetInt(MainControl(m.item), tk::Prop::Checked)) {
@@ -193,7 +197,8 @@ void SaveSettingsAndExit(App& app) {
     }
   }
   // 6. Lyrics folder.
-  if (!app.player.lyricsFolder.empty()) WriteSetting(app, kLyricsSection, kLyricsFolderKey, app.player.lyricsFolder);
+  if (!app.player.lyricsFolder.empty())
+    WriteSetting(app, kLyricsSection, kLyricsFolderKey, app.player.lyricsFolder);
   // 7. This instance no longer runs.
   app.sys.DeleteRegistryValue("temp");
   // 8. Stop and close the song.  A stopped or finished song still holds its

@@ -25,6 +25,7 @@ inline constexpr int kMinimisedPos = -32000;
 inline constexpr uint32_t kRelayNotifyMessage = 0x8075;
 
 // Properties of windows and controls (see form.h for the kinds).
+// clang-format off
 enum class Prop {
   Left, Top, Width, Height,  // pixels; a minimised window reads Top == kMinimisedPos
   Visible,                   // 0 / 1
@@ -40,7 +41,9 @@ enum class Prop {
   Text,                      // edit box text; combo box: chosen entry's text
   CurrentRow,                // list view: -1 none; writing -1 clears the selection
 };
+// clang-format on
 
+// clang-format off
 enum class EventKind {
   Created,          // window loaded (raised inside LoadWindow)
   CanBeClosed,      // answer 0 refuses the close
@@ -58,6 +61,7 @@ enum class EventKind {
   EntrySelected,    // combo box
   MenuSelected,     // menu item
 };
+// clang-format on
 
 struct Event {
   EventKind kind;

@@ -97,8 +97,10 @@ TEST(WindowPlace, SavedUnlessMinimisedAndAFailedWriteIsTold) {
     EXPECT_EQ(result, c.result) << c.what;
     t.sys.SetReadOnly(settings, false);
     // Read back by the file's own key names.
-    EXPECT_EQ(player::ReadSetting(t.app, "界面布局", "设置窗口左边", "<none>"), c.savedLeft) << c.what;
-    EXPECT_EQ(player::ReadSetting(t.app, "界面布局", "设置窗口顶边", "<none>"), c.savedTop) << c.what;
+    EXPECT_EQ(player::ReadSetting(t.app, "界面布局", "设置窗口左边", "<none>"), c.savedLeft)
+        << c.what;
+    EXPECT_EQ(player::ReadSetting(t.app, "界面布局", "设置窗口顶边", "<none>"), c.savedTop)
+        << c.what;
     EXPECT_EQ(player::WindowMinimised(t.app, t.Main()), c.top == -32000) << c.what;
   }
 }
