@@ -31,6 +31,14 @@ show_failures() {  # log: each failure with the lines that say why, then the sum
   tr -d '\r' <"$1" | grep -E '^\[  (FAILED|PASSED) ' | head -n 40
 }
 
+echo "== layout"
+if scripts/format.sh --check >"$log_dir/format.log" 2>&1; then
+  passed=$((passed + 1)); echo "layout: every source as .clang-format lays it out"
+else
+  failed=$((failed + 1)); problems+=("layout: scripts/format.sh would change files (see $log_dir/format.log)")
+  grep -m 20 'warning' "$log_dir/format.log"
+fi
+
 echo "== build"
 if ! scripts/build.sh all; then
   echo "build failed"
