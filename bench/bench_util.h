@@ -48,7 +48,8 @@ class FolderPlatform : public tk::Win32Platform {
 
 // The arguments every benchmark takes, "FOLDER [samples]": false, after the
 // usage line, when FOLDER is missing; else the samples (at least 1).
-inline bool FolderAndSamples(int argc, char** argv, const char* program, int fallback, int* samples) {
+inline bool FolderAndSamples(int argc, char** argv, const char* program, int fallback,
+                             int* samples) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s FOLDER [samples]\n", program);
     return false;

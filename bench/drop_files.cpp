@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
     const std::string path = folder + "\\第" + std::to_string(i) + "首歌.mp3";
     gbk.push_back(path);
     wide.push_back(bench::Wide(path));
-    HANDLE h = CreateFileW(wide.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE h =
+        CreateFileW(wide.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
   const std::vector<std::wstring> wide1000(wide.begin(), wide.begin() + 1000);
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  for (int round = 0; round < std::min(samples, 3); ++round) each1k.push_back(b.DropSavingEach(gbk1000));
+  for (int round = 0; round < std::min(samples, 3); ++round)
+    each1k.push_back(b.DropSavingEach(gbk1000));
 
   const double d1 = bench::Median(drop1k), d10 = bench::Median(drop10k), s = bench::Median(scan);
   const double e1 = bench::Median(each1k);

@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
     added = app.player.folderScanFileCount;
   });
   ui.ProcessPendingEvents();
-  std::printf("files made %d, listed %d, added %d (rows %d)\n", made, listed, added, ui.RowCount(list));
+  std::printf("files made %d, listed %d, added %d (rows %d)\n", made, listed, added,
+              ui.RowCount(list));
   std::printf("listing: %.1f ms   scan: %.1f ms   scan / listing: %.2f\n", listMs, scanMs,
               scanMs / listMs);
   ui.DestroyWindow(player::kMainWindow);

@@ -24,7 +24,8 @@ std::string ReadAll(const std::string& path) {
 // lines every 3.5 s, every tenth line a chorus that comes back 90 s later
 // (two tags on one line), and now and then two lines at the same time.
 std::string MakeLyrics(size_t size) {
-  const char* words[] = {"我们", "一起", "走过", "风雨", "的路", "沒有", "回头", "看见", "明天", "阳光"};
+  const char* words[] = {"我们", "一起", "走过", "风雨", "的路",
+                         "沒有", "回头", "看见", "明天", "阳光"};
   std::string text = "[ti:长夜]\r\n[ar:歌手]\r\n[al:专辑]\r\n[by:]\r\n";
   for (int line = 0; text.size() < size; ++line) {
     auto tag = [](int t) {

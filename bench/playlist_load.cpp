@@ -102,8 +102,9 @@ int main(int argc, char** argv) {
     }
     load = median(loads);
     paint = median(paints);
-    std::printf("%6d entries: LoadPlaylistFile %.1f ms, first paint %.1f ms = %.2fx the empty list's\n",
-                entries, load, paint, emptyPaint > 0 ? paint / emptyPaint : 0.0);
+    std::printf(
+        "%6d entries: LoadPlaylistFile %.1f ms, first paint %.1f ms = %.2fx the empty list's\n",
+        entries, load, paint, emptyPaint > 0 ? paint / emptyPaint : 0.0);
     if (entries == 10000) load10k = load;
   }
   std::printf("100k / 10k load time: %.2f (linear is 10)\n", load10k > 0 ? load / load10k : 0.0);

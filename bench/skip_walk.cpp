@@ -78,8 +78,10 @@ int main(int argc, char** argv) {
   }
   const double ms = bench::Median(small), mb = bench::Median(big);
   std::printf("walk over %d missing entries, median of %d (ms)\n", walked, samples);
-  std::printf("  list of %6d rows (baseline): %8.1f  (%.1f us a step)\n", walked, ms, ms * 1000 / walked);
-  std::printf("  list of %6d rows:            %8.1f  (%.1f us a step)\n", 200000, mb, mb * 1000 / walked);
+  std::printf("  list of %6d rows (baseline): %8.1f  (%.1f us a step)\n", walked, ms,
+              ms * 1000 / walked);
+  std::printf("  list of %6d rows:            %8.1f  (%.1f us a step)\n", 200000, mb,
+              mb * 1000 / walked);
   std::printf("  ratio 200,000 / 2,000:          %8.2f  (target: about 1)\n", mb / ms);
 
   // For reference: what each step once cost, the selection cleared by one
@@ -116,9 +118,10 @@ int main(int argc, char** argv) {
   walking = false;
   b.ui.ProcessPendingEvents();
   asker.join();
-  std::printf("walk over all 200,000 missing entries: %.1f ms, the window answered within %.1f ms "
-              "at the longest\n",
-              whole, longest.load());
+  std::printf(
+      "walk over all 200,000 missing entries: %.1f ms, the window answered within %.1f ms "
+      "at the longest\n",
+      whole, longest.load());
   DeleteFileW(bench::Wide(std::string(argv[1]) + "\\播放器默认列表.ini").c_str());
   return 0;
 }

@@ -13,7 +13,8 @@ namespace docking {
 static_assert(kWmDestroy == WM_DESTROY && kWmMove == WM_MOVE && kWmSize == WM_SIZE, "messages");
 static_assert(kWmNcMouseMove == WM_NCMOUSEMOVE && kWmNcLButtonDown == WM_NCLBUTTONDOWN, "messages");
 static_assert(kWmSizing == WM_SIZING && kWmMoving == WM_MOVING, "messages");
-static_assert(kWmEnterSizeMove == WM_ENTERSIZEMOVE && kWmExitSizeMove == WM_EXITSIZEMOVE, "messages");
+static_assert(kWmEnterSizeMove == WM_ENTERSIZEMOVE && kWmExitSizeMove == WM_EXITSIZEMOVE,
+              "messages");
 static_assert(kHtCaption == HTCAPTION && HTLEFT == 10 && HTRIGHT == 11 && HTTOP == 12 &&
                   HTTOPLEFT == 13 && HTTOPRIGHT == 14 && HTBOTTOM == 15 && HTBOTTOMLEFT == 16 &&
                   HTBOTTOMRIGHT == 17,

@@ -33,8 +33,8 @@ bool SlotIsTarget(const DockSnapTargets& t, int c) {
   return k != t.self && k >= 1 && k <= static_cast<int>(t.isTarget.size()) && t.isTarget[k - 1];
 }
 
-void Push(std::vector<Candidate>& out, const DockEdge& e, int64_t pos, int64_t distance,
-          int source, int64_t spanStart, int64_t spanEnd) {
+void Push(std::vector<Candidate>& out, const DockEdge& e, int64_t pos, int64_t distance, int source,
+          int64_t spanStart, int64_t spanEnd) {
   DockSnapCandidate c;
   c.edge = {Narrow(pos), e.from, e.to};
   c.line = e.pos;
@@ -176,10 +176,10 @@ bool Limited(int32_t limit) { return limit >= 0; }
 
 tk::Rect WorkAreaFromTaskbar(const tk::Rect& t, int screenWidth, int screenHeight) {
   tk::Rect area{0, 0, screenWidth, screenHeight};
-  if (t.top <= 0 && t.left <= 0 && t.right < t.bottom) area.left = t.right;   // left side
-  if (t.top <= 0 && t.left <= 0 && t.right > t.bottom) area.top = t.bottom;   // top
-  if (t.top > 0 && t.left <= 0) area.bottom = t.top;                          // bottom
-  if (t.top <= 0 && t.left > 0) area.right = t.left;                          // right side
+  if (t.top <= 0 && t.left <= 0 && t.right < t.bottom) area.left = t.right;  // left side
+  if (t.top <= 0 && t.left <= 0 && t.right > t.bottom) area.top = t.bottom;  // top
+  if (t.top > 0 && t.left <= 0) area.bottom = t.top;                         // bottom
+  if (t.top <= 0 && t.left > 0) area.right = t.left;                         // right side
   return area;
 }
 
@@ -252,9 +252,9 @@ void CollectConnectedWindows(const DockState& s, int a, std::vector<char>& reach
 bool FixedSidesFromHitTest(int hitTest, DockFixedSides* sides) {
   // HTLEFT .. HTBOTTOMRIGHT: {left, top, right, bottom} fixed.
   static const DockFixedSides kTable[8] = {
-      {false, true, true, true},   {true, true, false, true},  {true, false, true, true},
-      {false, false, true, true},  {true, false, false, true}, {true, true, true, false},
-      {false, true, true, false},  {true, true, false, false},
+      {false, true, true, true},  {true, true, false, true},  {true, false, true, true},
+      {false, false, true, true}, {true, false, false, true}, {true, true, true, false},
+      {false, true, true, false}, {true, true, false, false},
   };
   if (hitTest < 10 || hitTest > 17) return false;
   *sides = kTable[hitTest - 10];
@@ -286,29 +286,49 @@ void SnapMovingRect(tk::Rect& rect, const DockSnapTargets& t,
 void SnapSizingRect(tk::Rect& r, const DockSnapTargets& t, const DockFixedSides& fixed,
                     const DockSizeLimits& lim) {
   auto clampLeft = [&] {
-    if (Limited(lim.minWidth) && int64_t{r.right} - r.left < lim.minWidth) r.left = r.right - lim.minWidth;
-    if (Limited(lim.maxWidth) && int64_t{r.right} - r.left > lim.maxWidth) r.left = r.right - lim.maxWidth;
+    if (Limited(lim.minWidth) && int64_t{r.right} - r.left < lim.minWidth)
+      r.left = r.right - lim.minWidth;
+    if (Limited(lim.maxWidth) && int64_t{r.right} - r.left > lim.maxWidth)
+      r.left = r.right - lim.maxWidth;
   };
   auto clampRight = [&] {
-    if (Limited(lim.minWidth) && int64_t{r.right} - r.left < lim.minWidth) r.right = r.left + lim.minWidth;
-    if (Limited(lim.maxWidth) && int64_t{r.right} - r.left > lim.maxWidth) r.right = r.left + lim.maxWidth;
+    if (Limited(lim.minWidth) && int64_t{r.right} - r.left < lim.minWidth)
+      r.right = r.left + lim.minWidth;
+    if (Limited(lim.maxWidth) && int64_t{r.right} - r.left > lim.maxWidth)
+      r.right = r.left + lim.maxWidth;
   };
   auto clampTop = [&] {
-    if (Limited(lim.minHeight) && int64_t{r.bottom} - r.top < lim.minHeight) r.top = r.bottom - lim.minHeight;
-    if (Limited(lim.maxHeight) && int64_t{r.bottom} - r.top > lim.maxHeight) r.top = r.bottom - lim.maxHeight;
+    if (Limited(lim.minHeight) && int64_t{r.bottom} - r.top < lim.minHeight)
+      r.top = r.bottom - lim.minHeight;
+    if (Limited(lim.maxHeight) && int64_t{r.bottom} - r.top > lim.maxHeight)
+      r.top = r.bottom - lim.maxHeight;
   };
   auto clampBottom = [&] {
-    if (Limited(lim.minHeight) && int64_t{r.bottom} - r.top < lim.minHeight) r.bottom = r.top + lim.minHeight;
-    if (Limited(lim.maxHeight) && int64_t{r.bottom} - r.top > lim.maxHeight) r.bottom = r.top + lim.maxHeight;
+    if (Limited(lim.minHeight) && int64_t{r.bottom} - r.top < lim.minHeight)
+      r.bottom = r.top + lim.minHeight;
+    if (Limited(lim.maxHeight) && int64_t{r.bottom} - r.top > lim.maxHeight)
+      r.bottom = r.top + lim.maxHeight;
   };
 
   // The dragged side of each axis: 0 none, 1 left / top, 2 right / bottom
   // (right and bottom win when both sides are dragged).
   int dragX = 0, dragY = 0;
-  if (!fixed.left) { clampLeft(); dragX = 1; }
-  if (!fixed.right) { clampRight(); dragX = 2; }
-  if (!fixed.top) { clampTop(); dragY = 1; }
-  if (!fixed.bottom) { clampBottom(); dragY = 2; }
+  if (!fixed.left) {
+    clampLeft();
+    dragX = 1;
+  }
+  if (!fixed.right) {
+    clampRight();
+    dragX = 2;
+  }
+  if (!fixed.top) {
+    clampTop();
+    dragY = 1;
+  }
+  if (!fixed.bottom) {
+    clampBottom();
+    dragY = 2;
+  }
   const int64_t refX = dragX == 1 ? r.left : r.right;
   const int64_t refY = dragY == 1 ? r.top : r.bottom;
 
@@ -318,10 +338,22 @@ void SnapSizingRect(tk::Rect& r, const DockSnapTargets& t, const DockFixedSides&
   if (dragX) vs = CollectSizing(t.vertical ? *t.vertical : kNone, t, refX, r.top, r.bottom);
   Choice c = Choose(std::move(hs), std::move(vs), refX, refY);
 
-  if (dragY == 1) { r.top = c.y.value_or(r.top); clampTop(); }
-  if (dragY == 2) { r.bottom = c.y.value_or(r.bottom); clampBottom(); }
-  if (dragX == 1) { r.left = c.x.value_or(r.left); clampLeft(); }
-  if (dragX == 2) { r.right = c.x.value_or(r.right); clampRight(); }
+  if (dragY == 1) {
+    r.top = c.y.value_or(r.top);
+    clampTop();
+  }
+  if (dragY == 2) {
+    r.bottom = c.y.value_or(r.bottom);
+    clampBottom();
+  }
+  if (dragX == 1) {
+    r.left = c.x.value_or(r.left);
+    clampLeft();
+  }
+  if (dragX == 2) {
+    r.right = c.x.value_or(r.right);
+    clampRight();
+  }
 }
 
 }  // namespace docking

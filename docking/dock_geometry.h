@@ -21,7 +21,7 @@ constexpr uint32_t kWmSizing = 0x0214;
 constexpr uint32_t kWmMoving = 0x0216;
 constexpr uint32_t kWmEnterSizeMove = 0x0231;
 constexpr uint32_t kWmExitSizeMove = 0x0232;
-constexpr int kHtCaption = 2;      // hit-test codes 10..17 are the borders
+constexpr int kHtCaption = 2;  // hit-test codes 10..17 are the borders
 constexpr int kMinimisedPos = -32000;
 
 // The rectangle that lParam of WM_MOVING and WM_SIZING points to.
@@ -75,17 +75,17 @@ struct DockSnapCorner {
 struct DockSnapTargets {
   const std::vector<DockEdge>* horizontal = nullptr;
   const std::vector<DockEdge>* vertical = nullptr;
-  int windowCount = 0;           // N; slots above 2N are the work area
-  int self = 0;                  // index of the snapping window (the source of its candidates)
-  std::vector<char> isTarget;    // per window (0-based): its edges attract
-  int distance = 0;              // D
+  int windowCount = 0;         // N; slots above 2N are the work area
+  int self = 0;                // index of the snapping window (the source of its candidates)
+  std::vector<char> isTarget;  // per window (0-based): its edges attract
+  int distance = 0;            // D
 };
 
 // A docked window that the main window drags along (group mode).
 struct DockFollower {
   int32_t index = 0;
-  int32_t dx = 0, dy = 0;          // offset from the dragged window's left / top
-  int32_t width = 0, height = 0;   // its current size
+  int32_t dx = 0, dy = 0;         // offset from the dragged window's left / top
+  int32_t width = 0, height = 0;  // its current size
 };
 
 // Sides of a window that a border drag does not move.

@@ -48,7 +48,8 @@ void FollowMainWindow(player::App& app) {
   for (int step = 0; step < n - 1; ++step) {
     const int j = descending ? n - step : 2 + step;
     const DockGroupOffset g = s.dockGroupOffsets[j - 1];
-    if (g.docked && DockEnabled(s, j)) MoveDockWindow(app, j, m.left + g.dx, std::nullopt, m.top + g.dy);
+    if (g.docked && DockEnabled(s, j))
+      MoveDockWindow(app, j, m.left + g.dx, std::nullopt, m.top + g.dy);
   }
 }
 

@@ -16,8 +16,8 @@ DockSnapTargets TargetsFor(const DockState& s, int i, bool skipDocked) {
   t.distance = s.dockSnapDistance;
   t.isTarget.assign(t.windowCount, 0);
   for (int k = 1; k <= t.windowCount; ++k) {
-    bool docked = k <= static_cast<int>(s.dockGroupOffsets.size()) &&
-                  s.dockGroupOffsets[k - 1].docked != 0;
+    bool docked =
+        k <= static_cast<int>(s.dockGroupOffsets.size()) && s.dockGroupOffsets[k - 1].docked != 0;
     t.isTarget[k - 1] = k != i && DockEnabled(s, k) && !(skipDocked && docked);
   }
   return t;
@@ -94,8 +94,8 @@ void SnapSizing(player::App& app, int i, uintptr_t edge, DockMsgRect* proposed) 
 
 }  // namespace
 
-intptr_t TK_STDCALL DockWindowProcEntry(tk::NativeHandle window, uint32_t message,
-                                        uintptr_t wParam, intptr_t lParam) {
+intptr_t TK_STDCALL DockWindowProcEntry(tk::NativeHandle window, uint32_t message, uintptr_t wParam,
+                                        intptr_t lParam) {
   player::App* app = player::CurrentApp();
   return app ? DockWindowProc(*app, window, message, wParam, lParam) : 0;
 }

@@ -120,18 +120,23 @@ int GetDockWindowMetric(player::App& app, int index, int selector) {
   tk::Rect r;
   if (selector < 1 || selector > 6 || !ReadDockRect(app, index, &r)) return 0;
   switch (selector) {
-    case 1: return r.left;
-    case 2: return r.right;
-    case 3: return r.top;
-    case 4: return r.bottom;
-    case 5: return r.right - r.left;
-    default: return r.bottom - r.top;
+    case 1:
+      return r.left;
+    case 2:
+      return r.right;
+    case 3:
+      return r.top;
+    case 4:
+      return r.bottom;
+    case 5:
+      return r.right - r.left;
+    default:
+      return r.bottom - r.top;
   }
 }
 
-void MoveDockWindow(player::App& app, int index, std::optional<int> left,
-                    std::optional<int> right, std::optional<int> top,
-                    std::optional<int> bottom) {
+void MoveDockWindow(player::App& app, int index, std::optional<int> left, std::optional<int> right,
+                    std::optional<int> top, std::optional<int> bottom) {
   DockState& s = app.dock;
   tk::Rect r;
   if (!ReadDockRect(app, index, &r)) return;

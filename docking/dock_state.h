@@ -19,7 +19,7 @@ struct DockSizeLimits {
 
 // Membership of the main window's group, as of the last adjacency pass.
 struct DockGroupOffset {
-  int32_t docked = 0;  // 1: connected to window 1 through touching windows
+  int32_t docked = 0;      // 1: connected to window 1 through touching windows
   int32_t dx = 0, dy = 0;  // left and top minus window 1's left and top
 };
 
@@ -34,11 +34,11 @@ constexpr int kMaxDockWindows = 9;
 
 struct DockState {
   // --- registry and hooks ----------------------------------------------------
-  std::vector<tk::NativeHandle> dockWindows;   // only ever appended to
+  std::vector<tk::NativeHandle> dockWindows;  // only ever appended to
   std::vector<DockSizeLimits> dockLimits;
-  std::vector<tk::WindowProc> dockOldProcs;    // procedure each install replaced
-  std::vector<int32_t> dockEnabled;            // 0 once the window is destroyed
-  std::vector<std::string> dockNeighbours;     // digits of the touching windows
+  std::vector<tk::WindowProc> dockOldProcs;  // procedure each install replaced
+  std::vector<int32_t> dockEnabled;          // 0 once the window is destroyed
+  std::vector<std::string> dockNeighbours;   // digits of the touching windows
   std::vector<DockGroupOffset> dockGroupOffsets;
   // Slots 2i-1 / 2i: window i's top / bottom (horizontal list) and left /
   // right (vertical list); slots 2N+1 / 2N+2: the work area, when snapping
@@ -50,8 +50,8 @@ struct DockState {
   int32_t dockSnapToWorkArea = 0;  // the edge lists carry the work area
   int32_t dockSnapDistance = 0;    // pixels
   int32_t dockHooksInstalled = 0;
-  int32_t dockGroupDragging = 0;   // adjacency frozen while window 1 is dragged
-  int32_t dockMovingWindow = 0;    // adjacency frozen while MoveDockWindow runs
+  int32_t dockGroupDragging = 0;  // adjacency frozen while window 1 is dragged
+  int32_t dockMovingWindow = 0;   // adjacency frozen while MoveDockWindow runs
 
   // --- drag state of snapping (one set for all windows) ----------------------
   int32_t dockGrabX = 0;  // pointer minus the window's left at the move start

@@ -17,7 +17,9 @@
 #include "toolkit/platform.h"
 #include "toolkit/toolkit.h"
 
-namespace player { struct App; }
+namespace player {
+struct App;
+}
 
 namespace docking {
 
@@ -42,8 +44,8 @@ void RefreshWorkAreaEdges(player::App& app);
 // --- window procedure -------------------------------------------------------------
 // The procedure installed on every registered window; it works on
 // player::CurrentApp().
-intptr_t TK_STDCALL DockWindowProcEntry(tk::NativeHandle window, uint32_t message,
-                                        uintptr_t wParam, intptr_t lParam);
+intptr_t TK_STDCALL DockWindowProcEntry(tk::NativeHandle window, uint32_t message, uintptr_t wParam,
+                                        intptr_t lParam);
 intptr_t DockWindowProc(player::App& app, tk::NativeHandle window, uint32_t message,
                         uintptr_t wParam, intptr_t lParam);
 void HandleDockMessage(player::App& app, int index, uint32_t message, uintptr_t wParam,
@@ -55,8 +57,7 @@ void SetDockWindowEnabled(player::App& app, int index, int flag);
 // current rectangle; 0 for anything else or when it cannot be read.
 int GetDockWindowMetric(player::App& app, int index, int selector);
 void MoveDockWindow(player::App& app, int index, std::optional<int> left = std::nullopt,
-                    std::optional<int> right = std::nullopt,
-                    std::optional<int> top = std::nullopt,
+                    std::optional<int> right = std::nullopt, std::optional<int> top = std::nullopt,
                     std::optional<int> bottom = std::nullopt);
 
 // --- adjacency and group -----------------------------------------------------------

@@ -264,7 +264,8 @@ std::optional<int32_t> ParseLrcTimeTag(std::string_view tag) {
     if (colons == 2 && AllDigits(tag.substr(0, first)) &&
         AllDigits(tag.substr(first + 1, second - first - 1)) && AllDigits(tag.substr(second + 1))) {
       // "mm:ss:xx": the last field is hundredths, as many players write them.
-      const std::string_view m = tag.substr(0, first), s = tag.substr(first + 1, second - first - 1);
+      const std::string_view m = tag.substr(0, first),
+                             s = tag.substr(first + 1, second - first - 1);
       if (m.size() > kWholeDigits || s.size() > kWholeDigits) return std::nullopt;
       const std::string fraction = "0." + std::string(tag.substr(second + 1));
       ms = TruncatedSum(*LeadingNumber(m), 60000, *LeadingNumber(s), 1000) +
@@ -355,8 +356,8 @@ std::string_view FileNameOf(std::string_view path) {
 std::string ReplaceExtension(std::string_view path, std::string_view extension) {
   const std::string_view name = FileNameOf(path);
   const size_t dot = name.rfind('.');  // "." is never the second byte of a GBK character
-  std::string result(path.substr(0, dot == std::string_view::npos ? path.size()
-                                                                  : path.size() - name.size() + dot));
+  std::string result(path.substr(
+      0, dot == std::string_view::npos ? path.size() : path.size() - name.size() + dot));
   result += extension;
   return result;
 }

@@ -31,10 +31,10 @@ int UpdateLyricsAtPosition(App& app, int64_t positionMs, bool force) {
   auto& L = app.lyrics;
   if (L.lyricTimes.empty() || !LabelsShown(app)) return 0;
   // The number of times not after the position (the times ascend).
-  const int32_t index = int32_t(
-      std::upper_bound(L.lyricTimes.begin(), L.lyricTimes.end(), positionMs,
-                       [](int64_t pos, int32_t t) { return pos < int64_t(t); }) -
-      L.lyricTimes.begin());
+  const int32_t index =
+      int32_t(std::upper_bound(L.lyricTimes.begin(), L.lyricTimes.end(), positionMs,
+                               [](int64_t pos, int32_t t) { return pos < int64_t(t); }) -
+              L.lyricTimes.begin());
   if (index != L.shownLyricIndex || force) {
     ShowLyricLinesAround(app, index);
     L.shownLyricIndex = index;
@@ -70,18 +70,23 @@ void ShowLyricLinesAround(App& app, int32_t index) {
     return k >= 1 && k <= n ? L.lyricTexts[size_t(k - 1)] : std::string(" ");
   };
   std::vector<std::string> texts;
-  for (size_t k = L.lyricLabelsAbove.size(); k >= 1; --k) texts.push_back(line(int64_t(index) - int64_t(k)));
+  for (size_t k = L.lyricLabelsAbove.size(); k >= 1; --k)
+    texts.push_back(line(int64_t(index) - int64_t(k)));
   texts.push_back(line(index));
-  for (size_t k = 1; k <= L.lyricLabelsBelow.size(); ++k) texts.push_back(line(int64_t(index) + int64_t(k)));
+  for (size_t k = 1; k <= L.lyricLabelsBelow.size(); ++k)
+    texts.push_back(line(int64_t(index) + int64_t(k)));
   WriteLyricLines(app, texts);
 }
 
 void ClearLyricLines(App& app) {
   auto& L = app.lyrics;
   if (!LabelsShown(app)) return;
-  WriteLyricLines(app, std::vector<std::string>(L.lyricLabelsAbove.size() + 1 + L.lyricLabelsBelow.size()));
+  WriteLyricLines(
+      app, std::vector<std::string>(L.lyricLabelsAbove.size() + 1 + L.lyricLabelsBelow.size()));
 }
 
-void LyricsWindowSyncTimerTick(App& app) { UpdateLyricsAtPosition(app, PlayerPositionMs(app), true); }
+void LyricsWindowSyncTimerTick(App& app) {
+  UpdateLyricsAtPosition(app, PlayerPositionMs(app), true);
+}
 
 }  // namespace lyrics

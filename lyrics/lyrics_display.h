@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-namespace player { struct App; }
+namespace player {
+struct App;
+}
 
 namespace lyrics {
 

@@ -53,8 +53,14 @@ tk::FormDesc BuildForm() {
   list.columns = {"歌手", "歌名", "地址"};
   list.columnWidths = {60, 192, 1};  // the address is there but not seen
   return tk::FormDesc{
-      player::kLyricsDownloadWindow, "LyricsDownloadWindow", "歌词搜索及下载。。。。", 281, 310,
-      tk::FormNoMaximise | tk::FormLayered, "宋体", 12,
+      player::kLyricsDownloadWindow,
+      "LyricsDownloadWindow",
+      "歌词搜索及下载。。。。",
+      281,
+      310,
+      tk::FormNoMaximise | tk::FormLayered,
+      "宋体",
+      12,
       {
           tk::Placed(kArtistCaption, Kind::Label, 8, 8, 28, 12, "歌手:"),
           tk::Placed(kArtistBox, Kind::EditBox, 40, 6, 136, 18),
@@ -79,7 +85,9 @@ void SetBoxText(App& app, const char* box, const std::string& text) {
   app.ui.SetText(D(box), Prop::Text, text);
 }
 
-void Tell(App& app, const char* text) { app.ui.MessageBox(text, tk::MbOk | tk::MbIconWarning, nullptr); }
+void Tell(App& app, const char* text) {
+  app.ui.MessageBox(text, tk::MbOk | tk::MbIconWarning, nullptr);
+}
 
 // The window instance that `opening` names is still there.
 bool StillOpen(App& app, uint32_t opening) {
@@ -130,17 +138,19 @@ bool LyricsDownloadWindowLoaded(App& app) { return app.ui.IsLoaded(player::kLyri
 
 const tk::RouteTable<App>& LyricsDownloadWindowRoutes() {
   using tk::EventKind;
-  static const tk::RouteTable<App> routes(LyricsDownloadWindowForm(), {
-      {nullptr, EventKind::Created, LyricsDownloadWindowCreated},
-      {nullptr, EventKind::CanBeClosed, LyricsDownloadWindowCanBeClosed},
-      {kSearchButton, EventKind::Clicked, LyricsDownloadWindowSearchButtonClicked},
-      {kDownloadButton, EventKind::Clicked, LyricsDownloadWindowDownloadButtonClicked},
-      {kCancelButton, EventKind::Clicked, LyricsDownloadWindowCancelButtonClicked},
-      {kResultList, EventKind::DoubleClicked, LyricsDownloadWindowResultListDoubleClicked},
-      {kArtistBox, EventKind::KeyPressed, LyricsDownloadWindowArtistBoxKeyPressed},
-      {kTitleBox, EventKind::KeyPressed, LyricsDownloadWindowTitleBoxKeyPressed},
-      {kResultList, EventKind::KeyPressed, LyricsDownloadWindowResultListKeyPressed},
-  });
+  static const tk::RouteTable<App> routes(
+      LyricsDownloadWindowForm(),
+      {
+          {nullptr, EventKind::Created, LyricsDownloadWindowCreated},
+          {nullptr, EventKind::CanBeClosed, LyricsDownloadWindowCanBeClosed},
+          {kSearchButton, EventKind::Clicked, LyricsDownloadWindowSearchButtonClicked},
+          {kDownloadButton, EventKind::Clicked, LyricsDownloadWindowDownloadButtonClicked},
+          {kCancelButton, EventKind::Clicked, LyricsDownloadWindowCancelButtonClicked},
+          {kResultList, EventKind::DoubleClicked, LyricsDownloadWindowResultListDoubleClicked},
+          {kArtistBox, EventKind::KeyPressed, LyricsDownloadWindowArtistBoxKeyPressed},
+          {kTitleBox, EventKind::KeyPressed, LyricsDownloadWindowTitleBoxKeyPressed},
+          {kResultList, EventKind::KeyPressed, LyricsDownloadWindowResultListKeyPressed},
+      });
   return routes;
 }
 
@@ -271,8 +281,8 @@ void DownloadSelectedLyrics(App& app) {
   std::string fileName = LyricsFileNameFor(BoxText(app, download_form::kFileNameBox));
   if (fileName.empty()) {
     const std::string artist = ui.CellText(list, row, 0), title = ui.CellText(list, row, 1);
-    fileName = LyricsFileNameFor(artist.empty() || title.empty() ? artist + title
-                                                                 : artist + "-" + title);
+    fileName =
+        LyricsFileNameFor(artist.empty() || title.empty() ? artist + title : artist + "-" + title);
   }
   if (fileName.empty()) {
     Tell(app, kNoNameText);

@@ -11,7 +11,9 @@
 #include "toolkit/routes.h"
 #include "toolkit/toolkit.h"
 
-namespace player { struct App; }
+namespace player {
+struct App;
+}
 
 namespace lyrics {
 

@@ -14,9 +14,7 @@ using tk::Prop;
 
 namespace {
 
-bool IsBlank(const std::string& path) {
-  return path.find_first_not_of(' ') == std::string::npos;
-}
+bool IsBlank(const std::string& path) { return path.find_first_not_of(' ') == std::string::npos; }
 
 void SetVisible(App& app, const char* name, bool visible) {
   app.ui.SetInt(LyricsControl(name), Prop::Visible, visible ? 1 : 0);
@@ -46,7 +44,8 @@ LyricLookupSnapshot BeginLyricLookup(App& app) {
   LyricLookupSnapshot snapshot;
   const auto& p = app.player;
   const int32_t cur = p.currentSongIndex;
-  snapshot.inRange = cur >= 1 && size_t(cur) <= p.lyricPaths.size() && size_t(cur) <= p.songPaths.size();
+  snapshot.inRange =
+      cur >= 1 && size_t(cur) <= p.lyricPaths.size() && size_t(cur) <= p.songPaths.size();
   if (snapshot.inRange) {
     snapshot.boundPath = p.lyricPaths[size_t(cur) - 1];
     snapshot.songPath = p.songPaths[size_t(cur) - 1];
@@ -99,7 +98,8 @@ std::vector<std::string> LyricCandidates(const LyricLookupSnapshot& snapshot) {
           snapshot.lyricsFolder + ReplaceExtension(FileNameOf(snapshot.songPath), ".lrc")};
 }
 
-LyricLookupResult SearchAndParseLyrics(const LyricLookupSnapshot& snapshot, tk::WorkerFiles& files) {
+LyricLookupResult SearchAndParseLyrics(const LyricLookupSnapshot& snapshot,
+                                       tk::WorkerFiles& files) {
   LyricLookupResult result;
   result.inRange = snapshot.inRange;
   if (!snapshot.inRange) return result;
@@ -123,7 +123,8 @@ void LyricLookupThreadProc(LyricLookupJob job) {
   auto result = std::make_shared<LyricLookupResult>(SearchAndParseLyrics(job.snapshot, *job.files));
   App* app = job.app;
   const uint64_t generation = job.generation;
-  job.gui->Post([app, generation, result] { ApplyLyricLookup(*app, generation, std::move(*result)); });
+  job.gui->Post(
+      [app, generation, result] { ApplyLyricLookup(*app, generation, std::move(*result)); });
 }
 
 void StartLyricLookup(App& app) {

@@ -10,7 +10,9 @@
 
 #include "lyrics/lrc.h"
 
-namespace player { struct App; }
+namespace player {
+struct App;
+}
 
 namespace tk {
 class GuiDispatcher;
@@ -29,7 +31,7 @@ struct LyricLookupResult {
   bool inRange = false;
   std::string path;  // the file settled on
   bool found = false;
-  LrcLines lines;    // parsed when found
+  LrcLines lines;  // parsed when found
 };
 
 // The candidate files, in order: the bound lyrics file; the song with the

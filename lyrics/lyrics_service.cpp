@@ -30,7 +30,8 @@ const char searchPunctuation[] =
     "㈠㈡㈢㈣㈤㈥㈦㈧㈨㈩①②③④⑤⑥⑦⑧⑨⑩⑴⑵⑶⑷⑸⑹⑺⑻⑼⑽⑾⑿⒀⒁⒂⒃⒄⒅⒆⒇"
     "─━│┃┄┅┆┇┈┉┊┋┌┍┎┏┐┑┒┓└┕┖┗┘┙┚┛├┝┞┟┠┡┢┣┤┥"
     "┦┧┨┩┪┫┬┭┮┯┰┱┲┳┴┵┶┷┸┹┺┻┼┽┾┿╀╁╂╃╄╅╆╇╈╉╊╋";
-static_assert(sizeof searchPunctuation == kSearchPunctuationBytes + 1, "searchPunctuation is 638 bytes");
+static_assert(sizeof searchPunctuation == kSearchPunctuationBytes + 1,
+              "searchPunctuation is 638 bytes");
 
 namespace {
 
@@ -75,7 +76,9 @@ bool IsTextControl(uint8_t b) {
   return (b < 0x20 && b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r') || b == 0x7F;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 bool IsAsciiLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -138,7 +141,8 @@ bool IsPlainServiceHost(const std::string& host) {
       if (!IsHexDigit(uint8_t(host[k])) && host[k] != ':' && host[k] != '.') return false;
     i = close + 1;
   } else {
-    while (i < n && (IsAsciiAlnum(uint8_t(host[i])) || host[i] == '.' || host[i] == '-' || host[i] == '_'))
+    while (i < n &&
+           (IsAsciiAlnum(uint8_t(host[i])) || host[i] == '.' || host[i] == '-' || host[i] == '_'))
       ++i;
     if (i == 0) return false;
   }
@@ -146,7 +150,8 @@ bool IsPlainServiceHost(const std::string& host) {
   if (host[i] != ':') return false;
   const std::string port = host.substr(i + 1);
   if (port.empty() || port.size() > 5) return false;
-  if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
   const long value = std::stol(port);
   return value >= 1 && value <= 65535;
 }
@@ -161,7 +166,9 @@ std::string LyricsServiceHost(player::App& app) {
 
 std::string LyricsSearchTemplate(const std::string& host) { return "http://" + host + kSearchPath; }
 
-std::string LyricsDownloadPrefix(const std::string& host) { return "http://" + host + kDownloadPath; }
+std::string LyricsDownloadPrefix(const std::string& host) {
+  return "http://" + host + kDownloadPath;
+}
 
 // --- routines ------------------------------------------------------------------
 
@@ -340,10 +347,12 @@ std::vector<LyricsSearchResult> SearchLyricsService(player::App& app, const std:
   const std::string host = LyricsServiceHost(app);
   if (host.empty() || !IsHexText(artistHex) || !IsHexText(titleHex)) return {};
   bool answered = false;
-  const std::string body = HttpGetChecked(app, LyricsSearchAddress(host, artistHex, titleHex), &answered);
+  const std::string body =
+      HttpGetChecked(app, LyricsSearchAddress(host, artistHex, titleHex), &answered);
   if (reached) *reached = answered;
   // "&amp;" becomes "&"; no other reference is decoded.
-  const std::string answer = ReplaceGbkText(DecodeResponseBytes(body, "UTF-8"), "amp;", "", -1, false);
+  const std::string answer =
+      ReplaceGbkText(DecodeResponseBytes(body, "UTF-8"), "amp;", "", -1, false);
   std::vector<std::string> records;
   SplitResultRecords(answer, "<lrc", "></lrc>", &records);
   std::vector<LyricsSearchResult> results;

@@ -24,8 +24,12 @@
 #include <string>
 #include <vector>
 
-namespace player { struct App; }
-namespace tk { class Toolkit; }
+namespace player {
+struct App;
+}
+namespace tk {
+class Toolkit;
+}
 
 namespace lyrics {
 
@@ -66,7 +70,8 @@ std::string ConvertAnsiToUtf16(const std::string& text);
 // Upper-case hex digits of bytes[start .. start + count - 1] (1-based; start
 // below 1 = 1; count below 1 or past the end = to the end).  Lets the GUI
 // process pending events after every byte but the last.
-std::string FormatBytesAsHex(tk::Toolkit& ui, const std::string& bytes, int start = 0, int count = 0);
+std::string FormatBytesAsHex(tk::Toolkit& ui, const std::string& bytes, int start = 0,
+                             int count = 0);
 
 // The two upper-case hex digits of one byte, high half first.
 std::string FormatByteAsHex(uint8_t byte);

@@ -67,13 +67,20 @@ tk::FormDesc BuildForm() {
   ControlDesc separator3 = Control(kSeparator3, Kind::MenuSeparator, kOptionsMenu);
   for (ControlDesc* s : {&separator1, &separator2, &separator3}) s->text = "-";
   return tk::FormDesc{
-      player::kLyricsWindow, "LyricsWindow", "歌词显示窗口", 347, 310,
-      tk::FormToolWindow | tk::FormNoMaximise, "宋体", 12,
+      player::kLyricsWindow,
+      "LyricsWindow",
+      "歌词显示窗口",
+      347,
+      310,
+      tk::FormToolWindow | tk::FormNoMaximise,
+      "宋体",
+      12,
       {
           Label(kNowPlayingLabel, 5, 4, 66, 12, "正在播放：", 12, FlagBold),
           Label(kNotPlayingLabel, 75, 4, 168, 12, "没有播放", 12, FlagBold),
           canvas,
-          Label(kPreviousLabel, 9, 23, 50, 17, "上一曲", 16, FlagBold | FlagHandCursor | FlagNoWrap),
+          Label(kPreviousLabel, 9, 23, 50, 17, "上一曲", 16,
+                FlagBold | FlagHandCursor | FlagNoWrap),
           Label(kPlayLabel, 68, 23, 39, 16, "播放", 16, FlagBold | FlagHandCursor),
           Label(kNextLabel, 114, 23, 49, 16, "下一曲", 16, FlagBold | FlagHandCursor | FlagNoWrap),
           Label(kTimeLabel, 168, 20, 46, 24, "00:00", 16, FlagBold),
@@ -142,39 +149,41 @@ bool LyricsWindowLoaded(App& app) { return app.ui.IsLoaded(player::kLyricsWindow
 
 const tk::RouteTable<App>& LyricsWindowRoutes() {
   using tk::EventKind;
-  static const tk::RouteTable<App> routes(LyricsWindowForm(), {
-      {nullptr, EventKind::Created, LyricsWindowCreated},
-      {nullptr, EventKind::CanBeClosed, LyricsWindowCanBeClosed},
-      {kSyncTimer, EventKind::Tick, LyricsWindowSyncTimerTick},
-      {kNoticeTimer, EventKind::Tick, LyricsWindowNoticeTimerTick},
-      {kPlayLabel, EventKind::LeftButtonDown, LyricsWindowPlayLabelPressed},
-      {kPreviousLabel, EventKind::LeftButtonDown, LyricsWindowPreviousLabelPressed},
-      {kNextLabel, EventKind::LeftButtonDown, LyricsWindowNextLabelPressed},
-      {kTopmostLabel, EventKind::LeftButtonUp, LyricsWindowTopmostLabelReleased},
-      {kMatchLink, EventKind::LeftButtonDown, LyricsWindowMatchLinkPressed},
-      {kDownloadLink, EventKind::LeftButtonUp, LyricsWindowDownloadLinkReleased},
-      {nullptr, EventKind::RightButtonUp, LyricsWindowRightReleased},
-      {kDisplayLabel, EventKind::RightButtonUp, LyricsWindowDisplayLabelRightReleased},
-      {kStatusLabel, EventKind::RightButtonUp, LyricsWindowStatusLabelRightReleased},
-      {kMatchLink, EventKind::RightButtonUp, LyricsWindowMatchLinkRightReleased},
-      {kDownloadLink, EventKind::RightButtonUp, LyricsWindowDownloadLinkRightReleased},
-      {kLine2, EventKind::RightButtonUp, LyricsWindowLine2RightReleased},
-      {kLine3, EventKind::RightButtonUp, LyricsWindowLine3RightReleased},
-      {kLine4, EventKind::RightButtonUp, LyricsWindowLine4RightReleased},
-      {kLine5, EventKind::RightButtonUp, LyricsWindowLine5RightReleased},
-      {kLine6, EventKind::RightButtonUp, LyricsWindowLine6RightReleased},
-      {kLine7, EventKind::RightButtonUp, LyricsWindowLine7RightReleased},
-      {kLine8, EventKind::RightButtonUp, LyricsWindowLine8RightReleased},
-      {kLine9, EventKind::RightButtonUp, LyricsWindowLine9RightReleased},
-      {kLine10, EventKind::RightButtonUp, LyricsWindowLine10RightReleased},
-      {kDownloadItem, EventKind::MenuSelected, LyricsWindowDownloadMenuSelected},
-      {kBrowseItem, EventKind::MenuSelected, LyricsWindowBrowseMenuSelected},
-      {kLocateItem, EventKind::MenuSelected, LyricsWindowLocateMenuSelected},
-      {kSettingsItem, EventKind::MenuSelected, LyricsWindowSettingsMenuSelected},
-      {kResetWindowsItem, EventKind::MenuSelected, LyricsWindowResetWindowsMenuSelected},
-      {kAboutItem, EventKind::MenuSelected, LyricsWindowAboutMenuSelected},
-      {kExitItem, EventKind::MenuSelected, LyricsWindowExitMenuSelected},
-  });
+  static const tk::RouteTable<App> routes(
+      LyricsWindowForm(),
+      {
+          {nullptr, EventKind::Created, LyricsWindowCreated},
+          {nullptr, EventKind::CanBeClosed, LyricsWindowCanBeClosed},
+          {kSyncTimer, EventKind::Tick, LyricsWindowSyncTimerTick},
+          {kNoticeTimer, EventKind::Tick, LyricsWindowNoticeTimerTick},
+          {kPlayLabel, EventKind::LeftButtonDown, LyricsWindowPlayLabelPressed},
+          {kPreviousLabel, EventKind::LeftButtonDown, LyricsWindowPreviousLabelPressed},
+          {kNextLabel, EventKind::LeftButtonDown, LyricsWindowNextLabelPressed},
+          {kTopmostLabel, EventKind::LeftButtonUp, LyricsWindowTopmostLabelReleased},
+          {kMatchLink, EventKind::LeftButtonDown, LyricsWindowMatchLinkPressed},
+          {kDownloadLink, EventKind::LeftButtonUp, LyricsWindowDownloadLinkReleased},
+          {nullptr, EventKind::RightButtonUp, LyricsWindowRightReleased},
+          {kDisplayLabel, EventKind::RightButtonUp, LyricsWindowDisplayLabelRightReleased},
+          {kStatusLabel, EventKind::RightButtonUp, LyricsWindowStatusLabelRightReleased},
+          {kMatchLink, EventKind::RightButtonUp, LyricsWindowMatchLinkRightReleased},
+          {kDownloadLink, EventKind::RightButtonUp, LyricsWindowDownloadLinkRightReleased},
+          {kLine2, EventKind::RightButtonUp, LyricsWindowLine2RightReleased},
+          {kLine3, EventKind::RightButtonUp, LyricsWindowLine3RightReleased},
+          {kLine4, EventKind::RightButtonUp, LyricsWindowLine4RightReleased},
+          {kLine5, EventKind::RightButtonUp, LyricsWindowLine5RightReleased},
+          {kLine6, EventKind::RightButtonUp, LyricsWindowLine6RightReleased},
+          {kLine7, EventKind::RightButtonUp, LyricsWindowLine7RightReleased},
+          {kLine8, EventKind::RightButtonUp, LyricsWindowLine8RightReleased},
+          {kLine9, EventKind::RightButtonUp, LyricsWindowLine9RightReleased},
+          {kLine10, EventKind::RightButtonUp, LyricsWindowLine10RightReleased},
+          {kDownloadItem, EventKind::MenuSelected, LyricsWindowDownloadMenuSelected},
+          {kBrowseItem, EventKind::MenuSelected, LyricsWindowBrowseMenuSelected},
+          {kLocateItem, EventKind::MenuSelected, LyricsWindowLocateMenuSelected},
+          {kSettingsItem, EventKind::MenuSelected, LyricsWindowSettingsMenuSelected},
+          {kResetWindowsItem, EventKind::MenuSelected, LyricsWindowResetWindowsMenuSelected},
+          {kAboutItem, EventKind::MenuSelected, LyricsWindowAboutMenuSelected},
+          {kExitItem, EventKind::MenuSelected, LyricsWindowExitMenuSelected},
+      });
   return routes;
 }
 
@@ -281,8 +290,10 @@ void ApplyLyricColours(App& app) {
 void ApplyLyricColours(App& app, int32_t normal, int32_t highlight) {
   auto& L = app.lyrics;
   if (L.currentLyricLabel.IsNull() || !app.ui.IsLoaded(L.currentLyricLabel.window)) return;
-  for (const tk::ControlRef& label : L.lyricLabelsAbove) app.ui.SetInt(label, Prop::TextColour, normal);
-  for (const tk::ControlRef& label : L.lyricLabelsBelow) app.ui.SetInt(label, Prop::TextColour, normal);
+  for (const tk::ControlRef& label : L.lyricLabelsAbove)
+    app.ui.SetInt(label, Prop::TextColour, normal);
+  for (const tk::ControlRef& label : L.lyricLabelsBelow)
+    app.ui.SetInt(label, Prop::TextColour, normal);
   app.ui.SetInt(L.currentLyricLabel, Prop::TextColour, highlight);
 }
 

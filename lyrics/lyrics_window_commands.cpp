@@ -65,7 +65,8 @@ void LyricsWindowPlayLabelPressed(App& app) {
     player::PlayPauseButtonClicked(app);
   const bool pauseShown = app.ui.GetText(player::MainControl(player::main_form::kPlayPauseButton),
                                          Prop::Caption) == "暂停";
-  app.ui.SetText(LyricsControl(lyrics_form::kPlayLabel), Prop::Caption, pauseShown ? "暂停" : "播放");
+  app.ui.SetText(LyricsControl(lyrics_form::kPlayLabel), Prop::Caption,
+                 pauseShown ? "暂停" : "播放");
 }
 
 void LyricsWindowPreviousLabelPressed(App& app) { player::PreviousButtonClicked(app); }
@@ -75,7 +76,8 @@ void LyricsWindowNextLabelPressed(App& app) { player::NextButtonClicked(app); }
 void LyricsWindowTopmostLabelReleased(App& app) {
   const bool onTop = app.ui.GetInt(LyricsWindowRef(), Prop::AlwaysOnTop) != 0;
   app.ui.SetInt(LyricsWindowRef(), Prop::AlwaysOnTop, onTop ? 0 : 1);
-  app.ui.SetText(LyricsControl(lyrics_form::kTopmostLabel), Prop::Caption, onTop ? "未置顶" : "已置顶");
+  app.ui.SetText(LyricsControl(lyrics_form::kTopmostLabel), Prop::Caption,
+                 onTop ? "未置顶" : "已置顶");
 }
 
 void LyricsWindowMatchLinkPressed(App& app) { LyricsWindowBrowseMenuSelected(app); }
@@ -109,8 +111,8 @@ void LyricsWindowLine10RightReleased(App& app) { PopUpOptionsMenu(app); }
 
 void LyricsWindowBrowseMenuSelected(App& app) {
   std::string file;
-  if (!app.ui.OpenFileDialog(LyricsControl(lyrics_form::kFileDialog), "打开歌词文件", "歌词文件（*.lrc）|*.lrc",
-                             &file) ||
+  if (!app.ui.OpenFileDialog(LyricsControl(lyrics_form::kFileDialog), "打开歌词文件",
+                             "歌词文件（*.lrc）|*.lrc", &file) ||
       file.empty())
     return;
   // Read after the dialog: the list may have changed while it was open.

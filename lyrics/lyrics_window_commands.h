@@ -6,7 +6,9 @@
 
 #include <string>
 
-namespace player { struct App; }
+namespace player {
+struct App;
+}
 
 namespace lyrics {
 

@@ -76,7 +76,9 @@ Units Substr(const Units& t, int64_t start, int64_t count) {
 // String.prototype.slice (end absent: the length).
 Units Slice(const Units& t, int64_t start, std::optional<int64_t> end) {
   const int64_t len = int64_t(t.size());
-  auto clamp = [len](int64_t k) { return k < 0 ? std::max<int64_t>(len + k, 0) : std::min(k, len); };
+  auto clamp = [len](int64_t k) {
+    return k < 0 ? std::max<int64_t>(len + k, 0) : std::min(k, len);
+  };
   const int64_t from = clamp(start);
   const int64_t to = end ? clamp(*end) : len;
   return from < to ? t.substr(size_t(from), size_t(to - from)) : Units();
@@ -133,13 +135,15 @@ class MemoryScriptHost : public ScriptHost {
     auto number = [](int64_t n) { return ScriptValue{false, {}, double(n)}; };
     const size_t n = args.size();
     if (function == kLengthFunction && n >= 1) return number(int64_t(text(0).size()));
-    if (function == kMidFunction && n >= 3) return give(Substr(text(0), integer(1) - 1, integer(2)));
+    if (function == kMidFunction && n >= 3)
+      return give(Substr(text(0), integer(1) - 1, integer(2)));
     if (function == kLeftFunction && n >= 2) return give(Slice(text(0), 0, integer(1)));
     if (function == kRightFunction && n >= 2) {
       const Units t = text(0);
       return give(Slice(t, int64_t(t.size()) - integer(1), std::nullopt));
     }
-    if (function == kFindFunction && n >= 3) return number(IndexOf(text(0), text(1), integer(2) - 1) + 1);
+    if (function == kFindFunction && n >= 3)
+      return number(IndexOf(text(0), text(1), integer(2) - 1) + 1);
     if (function == kFindLastFunction && n >= 2) return number(LastIndexOf(text(0), text(1)) + 1);
     if (function == kSortFunction && n >= 2) return give(SortParts(text(0), text(1)));
     return std::nullopt;
@@ -270,8 +274,8 @@ std::string ScriptTextHelper::CharAt(const std::string& text, std::optional<int>
 }
 
 std::string ScriptTextHelper::Mid(const std::string& text, int start, int count) {
-  return RunText(kMidFunction, {ScriptValue::Text(text), ScriptValue::Number(start),
-                                ScriptValue::Number(count)});
+  return RunText(kMidFunction,
+                 {ScriptValue::Text(text), ScriptValue::Number(start), ScriptValue::Number(count)});
 }
 
 std::string ScriptTextHelper::Left(const std::string& text, int count) {
@@ -319,8 +323,9 @@ int ScriptTextHelper::FindLast(const std::string& text, const std::string& find,
                                std::optional<int> start, bool ignoreCase) {
   if (start) return Find(text, find, start, ignoreCase);
   const bool fold = ignoreCase;
-  const int p = RunNumber(kFindLastFunction, {ScriptValue::Text(fold ? LowerGbkAscii(text) : text),
-                                              ScriptValue::Text(fold ? LowerGbkAscii(find) : find)});
+  const int p =
+      RunNumber(kFindLastFunction, {ScriptValue::Text(fold ? LowerGbkAscii(text) : text),
+                                    ScriptValue::Text(fold ? LowerGbkAscii(find) : find)});
   return p == 0 ? -1 : p;
 }
 

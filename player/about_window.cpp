@@ -35,8 +35,14 @@ const char kAboutText[] =
 tk::FormDesc BuildForm() {
   ControlDesc timer{kCloseTimer, Kind::Timer};
   return tk::FormDesc{
-      kAboutWindow, "AboutWindow", "关于", 361, 201,
-      tk::FormNoCaption | tk::FormToolWindow | tk::FormNoMaximise, nullptr, 0,
+      kAboutWindow,
+      "AboutWindow",
+      "关于",
+      361,
+      201,
+      tk::FormNoCaption | tk::FormToolWindow | tk::FormNoMaximise,
+      nullptr,
+      0,
       {
           tk::Placed(kTextLabel, Kind::TransparentLabel, 17, 16, 336, 160, kAboutText),
           tk::Placed(kLink, Kind::HyperLink, 41, 66, 69, 16, "点击下载"),
@@ -94,13 +100,14 @@ ControlRef AboutControl(const char* name) { return tk::Find(AboutWindowForm(), n
 
 const tk::RouteTable<App>& AboutWindowRoutes() {
   using tk::EventKind;
-  static const tk::RouteTable<App> routes(AboutWindowForm(), {
-      {nullptr, EventKind::Created, AboutWindowCreated},
-      {nullptr, EventKind::CanBeClosed, AboutWindowCanBeClosed},
-      {kCloseTimer, EventKind::Tick, AboutWindowCloseTimerTick},
-      {kTextLabel, EventKind::LeftButtonDown, AboutWindowTextLabelPressed},
-      {kLink, EventKind::Clicked, AboutWindowLinkClicked},
-  });
+  static const tk::RouteTable<App> routes(
+      AboutWindowForm(), {
+                             {nullptr, EventKind::Created, AboutWindowCreated},
+                             {nullptr, EventKind::CanBeClosed, AboutWindowCanBeClosed},
+                             {kCloseTimer, EventKind::Tick, AboutWindowCloseTimerTick},
+                             {kTextLabel, EventKind::LeftButtonDown, AboutWindowTextLabelPressed},
+                             {kLink, EventKind::Clicked, AboutWindowLinkClicked},
+                         });
   return routes;
 }
 
@@ -141,8 +148,9 @@ void AboutWindowLinkClicked(App& app) {
   const std::string address = CodecDownloadAddress(app);
   std::string problem;
   if (!IsWebAddress(address))
-    problem = "设置文件中的解码器下载地址无效，只能打开以 http:// 或 https:// 开头的网址。\r\n"
-              "请检查“设置.INI”的 [关于窗口] 解码器下载地址。";
+    problem =
+        "设置文件中的解码器下载地址无效，只能打开以 http:// 或 https:// 开头的网址。\r\n"
+        "请检查“设置.INI”的 [关于窗口] 解码器下载地址。";
   else if (!app.sys.ShellOpen(address))
     problem = "无法打开下载页面，请在浏览器中访问：\r\n" + address;
   if (problem.empty()) return;

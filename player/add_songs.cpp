@@ -45,7 +45,8 @@ void AppendSeparator(std::string& folder) {
 }
 
 // Adds the music files among one folder's entries, kind by kind.
-void AddMusicFiles(App& app, const std::string& folder, const std::vector<tk::FoundEntry>& entries) {
+void AddMusicFiles(App& app, const std::string& folder,
+                   const std::vector<tk::FoundEntry>& entries) {
   std::vector<const tk::FoundEntry*> kinds[kKinds];
   for (const tk::FoundEntry& e : entries) {
     if (e.isDirectory || IsDots(e.name)) continue;

@@ -56,7 +56,7 @@ struct PlayerState {
 
   // Playback.
   int volume = 0;
-  int skipDirection = 0;  // 0 after next, 1 after previous
+  int skipDirection = 0;    // 0 after next, 1 after previous
   uint32_t songStarts = 0;  // PlaySongAt calls so far: a newer one ends an older walk
   bool progressUpdating = false;
   std::string marqueeText;
@@ -72,9 +72,9 @@ struct PlayerState {
   // one that only says so.
   int64_t playFromMs = 0;
   int64_t playClockMs = 0;
-  bool playSeen = false;  // the loaded song has been seen on its way
+  bool playSeen = false;       // the loaded song has been seen on its way
   bool stoppedByWalk = false;  // a walk found nothing to play and showed the stopped player
-  int64_t noticeUntilMs = 0;  // the marquee leaves a red notice standing until then
+  int64_t noticeUntilMs = 0;   // the marquee leaves a red notice standing until then
 
   // Colours (0x00BBGGRR).
   int32_t playingRowTextColour = 255;

@@ -21,8 +21,7 @@ void LoadColourPair(App& app, const std::string& path, int32_t* first, int32_t* 
 
 void LoadListColours(App& app, const std::string& file) {
   LoadColourPair(app, file.empty() ? app.sys.RunDirectory() + "\\背景颜色设置.INI" : file,
-                 &app.player.playingRowTextColour, &app.player.playingRowBackColour, 255,
-                 15527148);
+                 &app.player.playingRowTextColour, &app.player.playingRowBackColour, 255, 15527148);
 }
 
 void LoadSelectionColours(App& app, const std::string& file) {

@@ -71,8 +71,7 @@ int64_t Label2Feedback(App& app, int64_t wParam, int64_t lParam) {
   uint32_t count = app.drop->DragQueryFile(drop, kDragQueryCount, nullptr, 0);
   p.droppedFileCount = count > uint32_t(INT32_MAX) ? 0 : int32_t(count);
   bool added = false;
-  for (p.droppedFileNumber = 1; p.droppedFileNumber <= p.droppedFileCount;
-       ++p.droppedFileNumber) {
+  for (p.droppedFileNumber = 1; p.droppedFileNumber <= p.droppedFileCount; ++p.droppedFileNumber) {
     if (ReadDroppedPath(app, drop, uint32_t(p.droppedFileNumber - 1)) &&
         IsDroppableSong(DropBufferText(p.dropPathBuffer))) {
       if (!added) app.ui.WaitCursor(true);

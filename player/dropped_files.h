@@ -39,16 +39,14 @@ class DropServices {
   // terminating zero; otherwise at most size - 1 bytes and a zero are copied
   // and the number of bytes copied is given.  0 for a path that cannot be
   // read or cannot be written in GBK.
-  virtual uint32_t DragQueryFile(uintptr_t drop, uint32_t index, char* buffer,
-                                 uint32_t size) = 0;
+  virtual uint32_t DragQueryFile(uintptr_t drop, uint32_t index, char* buffer, uint32_t size) = 0;
   virtual void DragFinish(uintptr_t drop) = 0;
 };
 
 // Has the relay library subclass `target` and report its messages to the
 // windows of the two controls.  Dropping stays off when the library cannot
 // be used.
-void InstallMessageRelay(App& app, tk::NativeHandle target, ControlRef notify1,
-                         ControlRef notify2);
+void InstallMessageRelay(App& app, tk::NativeHandle target, ControlRef notify1, ControlRef notify2);
 // Lets Explorer drop files onto `window`; refused while no relay reports
 // the drops (they would never be read or released).
 void DragAcceptFiles(App& app, tk::NativeHandle window, bool accept);

@@ -32,8 +32,8 @@ WinRelayProc LoadWinRelay() {
   path += L"winrelay.dll";
   HMODULE library = LoadLibraryW(path.c_str());
   if (!library) return nullptr;
-  auto relay = reinterpret_cast<WinRelayProc>(
-      reinterpret_cast<void*>(GetProcAddress(library, "WinRelay")));
+  auto relay =
+      reinterpret_cast<WinRelayProc>(reinterpret_cast<void*>(GetProcAddress(library, "WinRelay")));
   if (!relay) FreeLibrary(library);
   return relay;  // the library stays loaded for the run
 }
@@ -80,8 +80,8 @@ class Win32Drop final : public DropServices {
                                      nullptr, 0, nullptr, &lossy);
     if (length <= 0 || lossy) return 0;
     std::string gbk(size_t(length), '\0');
-    WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide.data(), int(wideLength), &gbk[0],
-                        length, nullptr, nullptr);
+    WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide.data(), int(wideLength), &gbk[0], length,
+                        nullptr, nullptr);
     if (!buffer || size == 0) return uint32_t(length);
     uint32_t copied = uint32_t(length) < size ? uint32_t(length) : size - 1;
     gbk.copy(buffer, copied);
@@ -108,7 +108,8 @@ class Win32Drop final : public DropServices {
     const auto* header = static_cast<const DROPFILES*>(GlobalLock(handle));
     if (!header) return;
     bool whole = false;
-    if (bytes >= sizeof(DROPFILES) && header->pFiles >= sizeof(DROPFILES) && header->pFiles < bytes) {
+    if (bytes >= sizeof(DROPFILES) && header->pFiles >= sizeof(DROPFILES) &&
+        header->pFiles < bytes) {
       const char* at = reinterpret_cast<const char*>(header) + header->pFiles;
       const char* end = reinterpret_cast<const char*>(header) + bytes;
       if (header->fWide) {

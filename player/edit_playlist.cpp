@@ -94,7 +94,8 @@ std::string LyricsFileOf(App& app, int e) {
 
 void SetDisabled(App& app, const char* item, bool disabled) {
   const ControlRef ref = MainControl(item);
-  if ((app.ui.GetInt(ref, Prop::Disabled) != 0) != disabled) app.ui.SetInt(ref, Prop::Disabled, disabled);
+  if ((app.ui.GetInt(ref, Prop::Disabled) != 0) != disabled)
+    app.ui.SetInt(ref, Prop::Disabled, disabled);
 }
 
 }  // namespace
@@ -229,10 +230,10 @@ void DeleteToRecycleBinMenuSelected(App& app) {
   }
   const std::string song = app.player.songPaths[size_t(e) - 1];
   const std::string lyricsFile = LyricsFileOf(app, e);
-  const int answer =
-      lyricsFile.empty()
-          ? app.ui.MessageBox("是否删除此歌曲文件到回收站！", tk::MbYesNo, &title)
-          : app.ui.MessageBox("发现歌词文件，是否连歌词一起删除到回收站！", tk::MbYesNoCancel, &title);
+  const int answer = lyricsFile.empty()
+                         ? app.ui.MessageBox("是否删除此歌曲文件到回收站！", tk::MbYesNo, &title)
+                         : app.ui.MessageBox("发现歌词文件，是否连歌词一起删除到回收站！",
+                                             tk::MbYesNoCancel, &title);
   // Yes recycles the song (and its lyrics); No, when asked about lyrics, the
   // song alone; Cancel or any other answer nothing.
   if (answer != tk::IdYes && (answer != tk::IdNo || lyricsFile.empty())) return;

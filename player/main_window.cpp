@@ -23,8 +23,8 @@ using namespace main_form;
 
 namespace {
 
-ControlDesc Control(const char* name, Kind kind, int x, int y, int w, int h,
-                    const char* text = "", uint32_t flags = 0) {
+ControlDesc Control(const char* name, Kind kind, int x, int y, int w, int h, const char* text = "",
+                    uint32_t flags = 0) {
   return tk::Placed(name, kind, x, y, w, h, text, flags);
 }
 
@@ -60,8 +60,14 @@ tk::FormDesc BuildForm() {
   list.columns = {"歌曲编号", "歌曲名称"};
   list.columnWidths = {60, 200};
   return tk::FormDesc{
-      kMainWindow, "MainWindow", "Orvik乐播放器", 307, 516,
-      tk::FormSizable | tk::FormNoMaximise, nullptr, 0,
+      kMainWindow,
+      "MainWindow",
+      "Orvik乐播放器",
+      307,
+      516,
+      tk::FormSizable | tk::FormNoMaximise,
+      nullptr,
+      0,
       {
           Control(kPlayPauseButton, Kind::Button, 59, 6, 49, 23, "播放"),
           Control(kPreviousButton, Kind::Button, 9, 6, 49, 23, "上一曲"),
@@ -137,60 +143,62 @@ tk::ControlRef MainControl(const char* name) { return tk::Find(MainWindowForm(),
 
 const tk::RouteTable<App>& MainWindowRoutes() {
   using tk::EventKind;
-  static const tk::RouteTable<App> routes(MainWindowForm(), {
-      // The window.
-      {nullptr, EventKind::Created, MainWindowCreated},
-      {nullptr, EventKind::CanBeClosed, MainWindowCanBeClosed},
-      {nullptr, EventKind::Tray, MainWindowTrayEvent},
-      {nullptr, EventKind::SizeChanged, MainWindowSizeChanged},
-      {nullptr, EventKind::PositionChanged, MainWindowPositionChanged},
-      {nullptr, EventKind::GotFocus, MainWindowGotFocus},
-      // Buttons.
-      {kPlayPauseButton, EventKind::Clicked, PlayPauseButtonClicked},
-      {kPreviousButton, EventKind::Clicked, PreviousButtonClicked},
-      {kNextButton, EventKind::Clicked, NextButtonClicked},
-      {kStopButton, EventKind::Clicked, StopButtonClicked},
-      {kRecordButton, EventKind::Clicked, RecordButtonClicked},
-      {kAddButton, EventKind::Clicked, AddButtonClicked},
-      {kDeleteButton, EventKind::Clicked, DeleteButtonClicked},
-      {kModeButton, EventKind::Clicked, ModeButtonClicked},
-      {kFindButton, EventKind::Clicked, FindButtonClicked},
-      {kSettingsButton, EventKind::Clicked, SettingsButtonClicked},
-      {kLyricsButton, EventKind::Clicked, lyrics::LyricsButtonClicked},
-      {kAboutButton, EventKind::Clicked, AboutButtonClicked},
-      // Sliders, list, relay labels, timers.
-      {kProgressBar, EventKind::Changed, SongProgressBarChanged},
-      {kVolumeSlider, EventKind::Changed, VolumeSliderChanged},
-      {kPlaylist, EventKind::DoubleClicked, PlaylistDoubleClicked},
-      {kPlaylist, EventKind::KeyPressed, PlaylistKeyPressed},
-      {kPlaylist, EventKind::RightClicked, PlaylistRightClicked},
-      {kRelayLabel1, EventKind::Feedback, Label1Feedback},
-      {kRelayLabel2, EventKind::Feedback, Label2Feedback},
-      {kPlayTimeTimer, EventKind::Tick, PlayTimeTimerTick},
-      {kScrollTimer, EventKind::Tick, SongScrollTimerTick},
-      {kListTimer, EventKind::Tick, ListTimerTick},
-      // Menus.
-      {kAddFilesItem, EventKind::MenuSelected, AddFilesMenuSelected},
-      {kAddFolderItem, EventKind::MenuSelected, AddFolderMenuSelected},
-      {kRefreshListItem, EventKind::MenuSelected, RefreshListMenuSelected},
-      {kRemoveSelectedItem, EventKind::MenuSelected, RemoveSelectedMenuSelected},
-      {kRemoveAllItem, EventKind::MenuSelected, RemoveAllMenuSelected},
-      {kRemoveDuplicatesItem, EventKind::MenuSelected, RemoveDuplicatesMenuSelected},
-      {kRecycleItem, EventKind::MenuSelected, DeleteToRecycleBinMenuSelected},
-      {kLocateFileItem, EventKind::MenuSelected, LocateFileMenuSelected},
-      {kSingleLoopItem, EventKind::MenuSelected, SingleLoopModeMenuSelected},
-      {kListLoopItem, EventKind::MenuSelected, ListLoopModeMenuSelected},
-      {kSequentialItem, EventKind::MenuSelected, SequentialModeMenuSelected},
-      {kRandomItem, EventKind::MenuSelected, RandomModeMenuSelected},
-      {kPlayItem, EventKind::MenuSelected, PlayMenuSelected},
-      {kPreviousItem, EventKind::MenuSelected, PreviousMenuSelected},
-      {kNextItem, EventKind::MenuSelected, NextMenuSelected},
-      {kStopItem, EventKind::MenuSelected, StopMenuSelected},
-      {kRecordItem, EventKind::MenuSelected, RecordMenuSelected},
-      {kSettingsItem, EventKind::MenuSelected, SettingsMenuSelected},
-      {kResetWindowsItem, EventKind::MenuSelected, ResetWindowsMenuSelected},
-      {kExitItem, EventKind::MenuSelected, ExitMenuSelected},
-  });
+  static const tk::RouteTable<App> routes(
+      MainWindowForm(),
+      {
+          // The window.
+          {nullptr, EventKind::Created, MainWindowCreated},
+          {nullptr, EventKind::CanBeClosed, MainWindowCanBeClosed},
+          {nullptr, EventKind::Tray, MainWindowTrayEvent},
+          {nullptr, EventKind::SizeChanged, MainWindowSizeChanged},
+          {nullptr, EventKind::PositionChanged, MainWindowPositionChanged},
+          {nullptr, EventKind::GotFocus, MainWindowGotFocus},
+          // Buttons.
+          {kPlayPauseButton, EventKind::Clicked, PlayPauseButtonClicked},
+          {kPreviousButton, EventKind::Clicked, PreviousButtonClicked},
+          {kNextButton, EventKind::Clicked, NextButtonClicked},
+          {kStopButton, EventKind::Clicked, StopButtonClicked},
+          {kRecordButton, EventKind::Clicked, RecordButtonClicked},
+          {kAddButton, EventKind::Clicked, AddButtonClicked},
+          {kDeleteButton, EventKind::Clicked, DeleteButtonClicked},
+          {kModeButton, EventKind::Clicked, ModeButtonClicked},
+          {kFindButton, EventKind::Clicked, FindButtonClicked},
+          {kSettingsButton, EventKind::Clicked, SettingsButtonClicked},
+          {kLyricsButton, EventKind::Clicked, lyrics::LyricsButtonClicked},
+          {kAboutButton, EventKind::Clicked, AboutButtonClicked},
+          // Sliders, list, relay labels, timers.
+          {kProgressBar, EventKind::Changed, SongProgressBarChanged},
+          {kVolumeSlider, EventKind::Changed, VolumeSliderChanged},
+          {kPlaylist, EventKind::DoubleClicked, PlaylistDoubleClicked},
+          {kPlaylist, EventKind::KeyPressed, PlaylistKeyPressed},
+          {kPlaylist, EventKind::RightClicked, PlaylistRightClicked},
+          {kRelayLabel1, EventKind::Feedback, Label1Feedback},
+          {kRelayLabel2, EventKind::Feedback, Label2Feedback},
+          {kPlayTimeTimer, EventKind::Tick, PlayTimeTimerTick},
+          {kScrollTimer, EventKind::Tick, SongScrollTimerTick},
+          {kListTimer, EventKind::Tick, ListTimerTick},
+          // Menus.
+          {kAddFilesItem, EventKind::MenuSelected, AddFilesMenuSelected},
+          {kAddFolderItem, EventKind::MenuSelected, AddFolderMenuSelected},
+          {kRefreshListItem, EventKind::MenuSelected, RefreshListMenuSelected},
+          {kRemoveSelectedItem, EventKind::MenuSelected, RemoveSelectedMenuSelected},
+          {kRemoveAllItem, EventKind::MenuSelected, RemoveAllMenuSelected},
+          {kRemoveDuplicatesItem, EventKind::MenuSelected, RemoveDuplicatesMenuSelected},
+          {kRecycleItem, EventKind::MenuSelected, DeleteToRecycleBinMenuSelected},
+          {kLocateFileItem, EventKind::MenuSelected, LocateFileMenuSelected},
+          {kSingleLoopItem, EventKind::MenuSelected, SingleLoopModeMenuSelected},
+          {kListLoopItem, EventKind::MenuSelected, ListLoopModeMenuSelected},
+          {kSequentialItem, EventKind::MenuSelected, SequentialModeMenuSelected},
+          {kRandomItem, EventKind::MenuSelected, RandomModeMenuSelected},
+          {kPlayItem, EventKind::MenuSelected, PlayMenuSelected},
+          {kPreviousItem, EventKind::MenuSelected, PreviousMenuSelected},
+          {kNextItem, EventKind::MenuSelected, NextMenuSelected},
+          {kStopItem, EventKind::MenuSelected, StopMenuSelected},
+          {kRecordItem, EventKind::MenuSelected, RecordMenuSelected},
+          {kSettingsItem, EventKind::MenuSelected, SettingsMenuSelected},
+          {kResetWindowsItem, EventKind::MenuSelected, ResetWindowsMenuSelected},
+          {kExitItem, EventKind::MenuSelected, ExitMenuSelected},
+      });
   return routes;
 }
 

@@ -121,8 +121,8 @@ int32_t UnregisterListRowColours(App& app, ControlRef list) {
   return 1;
 }
 
-intptr_t RowColourWindowProc(App& app, tk::NativeHandle window, uint32_t message,
-                             uintptr_t wParam, intptr_t lParam) {
+intptr_t RowColourWindowProc(App& app, tk::NativeHandle window, uint32_t message, uintptr_t wParam,
+                             intptr_t lParam) {
   RowColourState& s = app.player.rowColour;
   if (message == kWmNotify && lParam) {
     ListCustomDraw cd;
@@ -136,10 +136,9 @@ intptr_t RowColourWindowProc(App& app, tk::NativeHandle window, uint32_t message
           if (app.ui.Handle(list) != cd.hdr.hwndFrom) continue;
           const int64_t row = int64_t(cd.dwItemSpec);
           const bool selected = row <= INT32_MAX && app.ui.IsRowSelected(list, int(row));
-          DecideRowColours(s.rowColourRows[i], s.rowColourTextColours[i],
-                           s.rowColourBackColours[i], row, selected,
-                           app.player.selectedRowTextColour, app.player.selectedRowBackColour,
-                           &cd.clrText, &cd.clrTextBk);
+          DecideRowColours(s.rowColourRows[i], s.rowColourTextColours[i], s.rowColourBackColours[i],
+                           row, selected, app.player.selectedRowTextColour,
+                           app.player.selectedRowBackColour, &cd.clrText, &cd.clrTextBk);
           cd.uItemState = 0;  // no highlight or focus of the list view's own
           std::memcpy(reinterpret_cast<void*>(lParam), &cd, kListCustomDrawBytes);
           return kCdrfDoDefault;

@@ -23,8 +23,8 @@ int32_t UnregisterListRowColours(App& app, ControlRef list);
 
 // The subclass procedure of a parent window, and its entry point installed on
 // the parent (it works on CurrentApp()).
-intptr_t RowColourWindowProc(App& app, tk::NativeHandle window, uint32_t message,
-                             uintptr_t wParam, intptr_t lParam);
+intptr_t RowColourWindowProc(App& app, tk::NativeHandle window, uint32_t message, uintptr_t wParam,
+                             intptr_t lParam);
 intptr_t TK_STDCALL RowColourWindowProcEntry(tk::NativeHandle window, uint32_t message,
                                              uintptr_t wParam, intptr_t lParam);
 
@@ -34,7 +34,7 @@ intptr_t TK_STDCALL RowColourWindowProcEntry(tk::NativeHandle window, uint32_t m
 struct ListNotifyHeader {
   void* hwndFrom;  // the notifying control
   uintptr_t idFrom;
-  uint32_t code;   // NM_CUSTOMDRAW
+  uint32_t code;  // NM_CUSTOMDRAW
 };
 struct ListCustomDraw {
   ListNotifyHeader hdr;

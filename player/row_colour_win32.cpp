@@ -9,10 +9,10 @@
 
 namespace player {
 
-#define SAME_FIELD(mine, theirs)                                           \
+#define SAME_FIELD(mine, theirs)                                                      \
   static_assert(offsetof(ListCustomDraw, mine) == offsetof(NMLVCUSTOMDRAW, theirs) && \
-                    sizeof(static_cast<ListCustomDraw*>(nullptr)->mine) ==                      \
-                    sizeof(static_cast<NMLVCUSTOMDRAW*>(nullptr)->theirs), \
+                    sizeof(static_cast<ListCustomDraw*>(nullptr)->mine) ==            \
+                        sizeof(static_cast<NMLVCUSTOMDRAW*>(nullptr)->theirs),        \
                 #theirs)
 
 SAME_FIELD(hdr.hwndFrom, nmcd.hdr.hwndFrom);

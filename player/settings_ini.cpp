@@ -153,7 +153,8 @@ bool WriteIniText(tk::Platform& sys, const std::string& path, const std::string&
                   const std::string& key, const std::string& value) {
   std::string text;
   const IniFile file = ReadIniFile(sys, path, &text);
-  if (file != IniFile::Read && file != IniFile::Missing) return false;  // never lose what cannot be read
+  if (file != IniFile::Read && file != IniFile::Missing)
+    return false;  // never lose what cannot be read
   return sys.WriteFile(path, SetIniText(text, section, key, value));  // a missing file starts empty
 }
 

@@ -32,8 +32,8 @@ const int kShownAlpha = 254;  // the window stays just short of opaque
 
 // The combo entries; "第几" stores the entry's place (1 to 14), and
 // kSkinTable gives the skin number each stands for.
-const char* const kSkinEntries[14] = {"皮肤1", "皮肤2",  "皮肤3",  "皮肤4",  "皮肤5",
-                                      "皮肤6", "皮肤7",  "皮肤8",  "皮肤9",  "皮肤10",
+const char* const kSkinEntries[14] = {"皮肤1",  "皮肤2",  "皮肤3",  "皮肤4", "皮肤5",
+                                      "皮肤6",  "皮肤7",  "皮肤8",  "皮肤9", "皮肤10",
                                       "皮肤11", "皮肤12", "皮肤13", "皮肤14"};
 
 // A control at its place within `group` (nullptr: within the window).
@@ -50,15 +50,22 @@ tk::FormDesc BuildForm() {
   ControlDesc combo = In(kSkinGroup, kSkinCombo, Kind::ComboBox, 63, 19, 57, 20);
   combo.columns.assign(std::begin(kSkinEntries), std::end(kSkinEntries));
   return tk::FormDesc{
-      kSettingsWindow, "SettingsWindow", "歌词窗口设置", 398, 199,
-      tk::FormNoMaximise | tk::FormLayered, nullptr, 0,
+      kSettingsWindow,
+      "SettingsWindow",
+      "歌词窗口设置",
+      398,
+      199,
+      tk::FormNoMaximise | tk::FormLayered,
+      nullptr,
+      0,
       {
           In(nullptr, kPlayerGroup, Kind::GroupBox, 7, 6, 377, 161, "播放器设置"),
           In(kPlayerGroup, kSkinGroup, Kind::GroupBox, 7, 15, 127, 45, "皮肤"),
           In(kSkinGroup, kSkinCaption, Kind::Label, 6, 16, 53, 24, "皮肤选择："),
           combo,
           In(kPlayerGroup, kAutoPlayGroup, Kind::GroupBox, 7, 60, 127, 29),
-          In(kAutoPlayGroup, kAutoPlayLabel, Kind::TransparentLabel, 8, 9, 72, 16, "是否自动播放："),
+          In(kAutoPlayGroup, kAutoPlayLabel, Kind::TransparentLabel, 8, 9, 72, 16,
+             "是否自动播放："),
           In(kAutoPlayGroup, kAutoPlayCheck, Kind::CheckBox, 94, 10, 28, 16),
           In(kPlayerGroup, kColourGroup, Kind::GroupBox, 7, 94, 127, 60, "界面颜色"),
           In(kColourGroup, kFontColourCaption, Kind::TransparentLabel, 6, 24, 57, 16, "字体颜色："),
@@ -110,13 +117,15 @@ ControlRef SettingsControl(const char* name) { return tk::Find(SettingsWindowFor
 
 const tk::RouteTable<App>& SettingsWindowRoutes() {
   using tk::EventKind;
-  static const tk::RouteTable<App> routes(SettingsWindowForm(), {
-      {nullptr, EventKind::Created, SettingsWindowCreated},
-      {nullptr, EventKind::CanBeClosed, SettingsWindowCanBeClosed},
-      {kAutoPlayLabel, EventKind::LeftButtonDown, SettingsWindowAutoPlayLabelPressed},
-      {kFontColourPicker, EventKind::Changed, SettingsWindowFontColourChanged},
-      {kSkinCombo, EventKind::EntrySelected, SettingsWindowSkinComboSelected},
-  });
+  static const tk::RouteTable<App> routes(
+      SettingsWindowForm(),
+      {
+          {nullptr, EventKind::Created, SettingsWindowCreated},
+          {nullptr, EventKind::CanBeClosed, SettingsWindowCanBeClosed},
+          {kAutoPlayLabel, EventKind::LeftButtonDown, SettingsWindowAutoPlayLabelPressed},
+          {kFontColourPicker, EventKind::Changed, SettingsWindowFontColourChanged},
+          {kSkinCombo, EventKind::EntrySelected, SettingsWindowSkinComboSelected},
+      });
   return routes;
 }
 
@@ -204,7 +213,8 @@ void ApplySettingsAndClose(App& app) {
   // Skin (applied already when it was chosen) and autoplay.
   const std::string skin = ui.GetText(C(settings_form::kSkinCombo), Prop::Text);
   for (int k = 1; k <= 14; ++k)
-    if (skin == kSkinEntries[k - 1]) saved &= WriteSetting(app, kSkinSection, kSkinKey, std::to_string(k));
+    if (skin == kSkinEntries[k - 1])
+      saved &= WriteSetting(app, kSkinSection, kSkinKey, std::to_string(k));
   const bool autoPlay = ui.GetInt(C(settings_form::kAutoPlayCheck), Prop::Checked) != 0;
   saved &= WriteSetting(app, kAutoPlaySection, kAnswerKey, autoPlay ? "是" : "否");
 
@@ -212,7 +222,8 @@ void ApplySettingsAndClose(App& app) {
   const ControlRef window = SettingsWindowRef();
   const int64_t top = ui.GetInt(window, Prop::Top);
   if (top != kMinimisedTop) {
-    saved &= WriteSetting(app, kLayout, "设置窗口左边", std::to_string(ui.GetInt(window, Prop::Left)));
+    saved &=
+        WriteSetting(app, kLayout, "设置窗口左边", std::to_string(ui.GetInt(window, Prop::Left)));
     saved &= WriteSetting(app, kLayout, "设置窗口顶边", std::to_string(top));
   }
 
@@ -221,9 +232,10 @@ void ApplySettingsAndClose(App& app) {
   ui.DestroyWindow(kSettingsWindow);
 
   if (!saved)
-    ui.MessageBox("设置未能全部保存到程序目录下的文件中，本次运行仍按新设置工作，"
-                  "下次启动时可能恢复原来的设置。\r\n请确认程序目录可以写入。",
-                  tk::MbIconWarning, nullptr);
+    ui.MessageBox(
+        "设置未能全部保存到程序目录下的文件中，本次运行仍按新设置工作，"
+        "下次启动时可能恢复原来的设置。\r\n请确认程序目录可以写入。",
+        tk::MbIconWarning, nullptr);
 }
 
 int64_t SettingsWindowCanBeClosed(App& app) {

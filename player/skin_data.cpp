@@ -17,6 +17,7 @@ using Block = std::array<unsigned char, skin::kSkinBlockSize>;
 
 // Order: window back, button face, text, field back, field text, highlight,
 // highlight text, frame, track groove, track thumb.
+// clang-format off
 constexpr Palette kPalettes[kSkinDataCount] = {
     Palette{0xE8EBEF, 0xD5DAE1, 0x1F2933, 0xFFFFFF, 0x1F2933, 0x3D7EBF, 0xFFFFFF, 0x8A96A3, 0xC3CAD3, 0x5B7FA6},  // 1 Silver
     Palette{0xDCEBF7, 0xBFDAF0, 0x12344D, 0xF5FAFF, 0x12344D, 0x2F80C8, 0xFFFFFF, 0x6F9CC2, 0xA9CBE6, 0x2F80C8},  // 2 Sky
@@ -52,6 +53,7 @@ constexpr Palette kPalettes[kSkinDataCount] = {
     Palette{0xE1EEDD, 0xCAE1C1, 0x203B16, 0xFFFFFF, 0x203B16, 0x5BA63F, 0xFFFFFF, 0x8FAD85, 0xB6D2AC, 0x5BA63F},  // 32 Tint 32
     Palette{0xD8DCE6, 0xC0C6D4, 0x20263A, 0xF7F8FB, 0x20263A, 0x4A5A8C, 0xFFFFFF, 0x8A93AD, 0xB3BACB, 0x4A5A8C},  // 33 Slate
 };
+// clang-format on
 
 constexpr Block Encode(const Palette& p) {
   Block b{};

@@ -12,8 +12,7 @@ namespace player {
 namespace {
 
 // int __stdcall SkinH_AttachRes(data, size, password, 0, 0, 0)
-using AttachResProc = int(WINAPI*)(const void* data, int size, const char* password, int, int,
-                                   int);
+using AttachResProc = int(WINAPI*)(const void* data, int size, const char* password, int, int, int);
 
 class Win32Skin final : public SkinEngine {
  public:

@@ -66,7 +66,8 @@ void LoadPlaylistFile(App& app, const std::string& file) {
       while (end != std::string::npos) {
         size_t start = end + 2;
         end = text.find("\r\n", start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string line =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (line.empty()) continue;  // never written; skipped
         size_t mark = line.find(kLyricsMark);
         if (mark == std::string::npos) {

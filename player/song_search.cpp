@@ -2,7 +2,6 @@
 // the user types, and the pinyin-initials and text matchers.
 #include "player/song_search.h"
 
-
 #include "player/main_window.h"
 #include "player/pinyin_initials.h"
 #include "player/playback.h"
@@ -26,20 +25,25 @@ const char kTextMode[] = "直接汉字";
 
 tk::FormDesc BuildForm() {
   using tk::Placed;
-  return tk::FormDesc{
-      kSongSearchWindow, "SongSearchWindow", "歌曲查找窗口", 223, 90,
-      tk::FormToolWindow | tk::FormNoMaximise, nullptr, 0,
-      {
-          Placed(kQueryBox, Kind::EditBox, 8, 8, 152, 19),
-          Placed(kPlayButton, Kind::Button, 163, 7, 46, 22, "播放"),
-          // Shown only after a query that matches nothing.  It lies beneath
-          // the mode buttons (earlier in the form), which stay in front and
-          // keep their clicks while it shows.
-          Placed(kNotFoundLabel, Kind::Label, 7, 29, 200, 24, "没有找到你的歌曲，请添加！！！",
-                 tk::FlagHidden),
-          Placed(kInitialsRadio, Kind::RadioButton, 8, 35, 96, 15, "使用汉字首拼"),
-          Placed(kTextRadio, Kind::RadioButton, 112, 36, 96, 13, "直接使用汉字"),
-      }};
+  return tk::FormDesc{kSongSearchWindow,
+                      "SongSearchWindow",
+                      "歌曲查找窗口",
+                      223,
+                      90,
+                      tk::FormToolWindow | tk::FormNoMaximise,
+                      nullptr,
+                      0,
+                      {
+                          Placed(kQueryBox, Kind::EditBox, 8, 8, 152, 19),
+                          Placed(kPlayButton, Kind::Button, 163, 7, 46, 22, "播放"),
+                          // Shown only after a query that matches nothing.  It lies beneath
+                          // the mode buttons (earlier in the form), which stay in front and
+                          // keep their clicks while it shows.
+                          Placed(kNotFoundLabel, Kind::Label, 7, 29, 200, 24,
+                                 "没有找到你的歌曲，请添加！！！", tk::FlagHidden),
+                          Placed(kInitialsRadio, Kind::RadioButton, 8, 35, 96, 15, "使用汉字首拼"),
+                          Placed(kTextRadio, Kind::RadioButton, 112, 36, 96, 13, "直接使用汉字"),
+                      }};
 }
 
 ControlRef PlaylistView() { return MainControl(main_form::kPlaylist); }
@@ -94,13 +98,15 @@ ControlRef SongSearchControl(const char* name) { return tk::Find(SongSearchWindo
 
 const tk::RouteTable<App>& SongSearchWindowRoutes() {
   using tk::EventKind;
-  static const tk::RouteTable<App> routes(SongSearchWindowForm(), {
-      {nullptr, EventKind::Created, SongSearchWindowCreated},
-      {nullptr, EventKind::CanBeClosed, SongSearchWindowCanBeClosed},
-      {kQueryBox, EventKind::Changed, SongSearchWindowQueryChanged},
-      {kQueryBox, EventKind::KeyPressed, SongSearchWindowQueryKeyPressed},
-      {kPlayButton, EventKind::Clicked, SongSearchWindowPlayButtonClicked},
-  });
+  static const tk::RouteTable<App> routes(
+      SongSearchWindowForm(),
+      {
+          {nullptr, EventKind::Created, SongSearchWindowCreated},
+          {nullptr, EventKind::CanBeClosed, SongSearchWindowCanBeClosed},
+          {kQueryBox, EventKind::Changed, SongSearchWindowQueryChanged},
+          {kQueryBox, EventKind::KeyPressed, SongSearchWindowQueryKeyPressed},
+          {kPlayButton, EventKind::Clicked, SongSearchWindowPlayButtonClicked},
+      });
   return routes;
 }
 

@@ -62,7 +62,8 @@ WindowPlace PlaceOnWorkArea(int64_t left, int64_t top, int64_t width, int64_t he
   auto fit = [](int64_t at, int64_t size, int64_t low, int64_t high) {
     return std::max(low, std::min(at, high - std::max<int64_t>(size, 0)));
   };
-  return WindowPlace{fit(left, width, area.left, area.right), fit(top, height, area.top, area.bottom)};
+  return WindowPlace{fit(left, width, area.left, area.right),
+                     fit(top, height, area.top, area.bottom)};
 }
 
 void PlaceWindow(App& app, ControlRef window, int64_t left, int64_t top) {
@@ -105,7 +106,8 @@ void InitializeMainWindow(App& app) {
   }
   // 2. This is the one instance.
   sys.CreateNamedEvent(kInstanceEvent);
-  sys.WriteRegistryNumber("temp", static_cast<int64_t>(reinterpret_cast<intptr_t>(ui.Handle(main))));
+  sys.WriteRegistryNumber("temp",
+                          static_cast<int64_t>(reinterpret_cast<intptr_t>(ui.Handle(main))));
 
   // 3. Window place and volume.
   PlaceWindow(app, main, ReadSettingNumber(app, kLayout, "启动窗口左边", "100"),
@@ -191,13 +193,17 @@ void SaveSettingsAndExit(App& app) {
   }
   const ControlRef lyricsWindow{kLyricsWindow, 0};
   if (ui.IsLoaded(kLyricsWindow) && !Minimised(app, lyricsWindow)) {
-    WriteSetting(app, kLayout, "歌词窗口左边", std::to_string(ui.GetInt(lyricsWindow, tk::Prop::Left)));
-    WriteSetting(app, kLayout, "歌词窗口顶边", std::to_string(ui.GetInt(lyricsWindow, tk::Prop::Top)));
+    WriteSetting(app, kLayout, "歌词窗口左边",
+                 std::to_string(ui.GetInt(lyricsWindow, tk::Prop::Left)));
+    WriteSetting(app, kLayout, "歌词窗口顶边",
+                 std::to_string(ui.GetInt(lyricsWindow, tk::Prop::Top)));
   }
   const ControlRef settingsWindow{kSettingsWindow, 0};
   if (ui.IsLoaded(kSettingsWindow) && !Minimised(app, settingsWindow)) {
-    WriteSetting(app, kLayout, "设置窗口左边", std::to_string(ui.GetInt(settingsWindow, tk::Prop::Left)));
-    WriteSetting(app, kLayout, "设置窗口顶边", std::to_string(ui.GetInt(settingsWindow, tk::Prop::Top)));
+    WriteSetting(app, kLayout, "设置窗口左边",
+                 std::to_string(ui.GetInt(settingsWindow, tk::Prop::Left)));
+    WriteSetting(app, kLayout, "设置窗口顶边",
+                 std::to_string(ui.GetInt(settingsWindow, tk::Prop::Top)));
   }
   // 4. Volume.
   WriteSetting(
@@ -211,7 +217,8 @@ void SaveSettingsAndExit(App& app) {
     }
   }
   // 6. Lyrics folder.
-  if (!app.player.lyricsFolder.empty()) WriteSetting(app, "歌词设置", "目录", app.player.lyricsFolder);
+  if (!app.player.lyricsFolder.empty())
+    WriteSetting(app, "歌词设置", "目录", app.player.lyricsFolder);
   // 7. This instance no longer runs.
   app.sys.DeleteRegistryValue("temp");
   // 8. Stop and close the song.  A stopped or finished song still holds its

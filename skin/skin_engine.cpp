@@ -57,7 +57,17 @@ Engine g;
 COLORREF Colour(int which) { return COLORREF(g.colours.colour[which]); }
 HBRUSH Brush(int which) { return g.brush[which]; }
 
-enum class ControlType { None, Static, PushButton, Button, Edit, ComboBox, ListBox, TrackBar, ListView };
+enum class ControlType {
+  None,
+  Static,
+  PushButton,
+  Button,
+  Edit,
+  ComboBox,
+  ListBox,
+  TrackBar,
+  ListView
+};
 
 ControlType TypeOf(HWND window) {
   wchar_t name[64] = {};
@@ -87,9 +97,10 @@ bool IsDefaultTextColour(COLORREF c) {
 LRESULT Recolour(UINT message, HDC dc, HWND control, LRESULT given) {
   if (!g.active || !dc) return given;
   bool field = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
-  if (message == WM_CTLCOLORSTATIC && TypeOf(control) == ControlType::Edit) field = true;  // read-only
-  if (message != WM_CTLCOLOREDIT && message != WM_CTLCOLORLISTBOX &&
-      message != WM_CTLCOLORSTATIC && message != WM_CTLCOLORBTN && message != WM_CTLCOLORDLG)
+  if (message == WM_CTLCOLORSTATIC && TypeOf(control) == ControlType::Edit)
+    field = true;  // read-only
+  if (message != WM_CTLCOLOREDIT && message != WM_CTLCOLORLISTBOX && message != WM_CTLCOLORSTATIC &&
+      message != WM_CTLCOLORBTN && message != WM_CTLCOLORDLG)
     return given;
   if (IsDefaultTextColour(GetTextColor(dc)))
     SetTextColor(dc, Colour(field ? skin::kFieldText : skin::kText));
@@ -238,12 +249,27 @@ void PaintPushButton(HWND button, HDC given) {
 // directly (not through WM_PAINT), in the system's colours.
 bool MayDrawDirectly(UINT message) {
   switch (message) {
-    case BM_SETCHECK: case BM_SETSTATE: case BM_CLICK: case BM_SETSTYLE:
-    case WM_SETFOCUS: case WM_KILLFOCUS: case WM_ENABLE: case WM_SETTEXT:
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
-    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_CAPTURECHANGED:
-    case WM_UPDATEUISTATE: case WM_MOUSEWHEEL: case WM_COMMAND:
-    case CB_SETCURSEL: case CB_SELECTSTRING: case CB_SHOWDROPDOWN:
+    case BM_SETCHECK:
+    case BM_SETSTATE:
+    case BM_CLICK:
+    case BM_SETSTYLE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+    case WM_SETTEXT:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_CAPTURECHANGED:
+    case WM_UPDATEUISTATE:
+    case WM_MOUSEWHEEL:
+    case WM_COMMAND:
+    case CB_SETCURSEL:
+    case CB_SELECTSTRING:
+    case CB_SHOWDROPDOWN:
       return true;
     default:
       return false;
@@ -429,8 +455,8 @@ LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-extern "C" int WINAPI SkinH_AttachRes(const void* data, int size, const char* password, int,
-                                      int, int) {
+extern "C" int WINAPI SkinH_AttachRes(const void* data, int size, const char* password, int, int,
+                                      int) {
   (void)password;
   skin::SkinColours colours;
   if (!skin::ParseSkin(data, size, &colours)) return 0;

@@ -17,16 +17,16 @@
 namespace skin {
 
 enum SkinColour : int {
-  kWindowBack = 0,     // window and label background
-  kFace,               // push button face
-  kText,               // labels, buttons, check boxes, group boxes
-  kFieldBack,          // edit, combo and list view background
-  kFieldText,          // edit and combo text
-  kHighlight,          // the chosen entry of a combo's list
+  kWindowBack = 0,  // window and label background
+  kFace,            // push button face
+  kText,            // labels, buttons, check boxes, group boxes
+  kFieldBack,       // edit, combo and list view background
+  kFieldText,       // edit and combo text
+  kHighlight,       // the chosen entry of a combo's list
   kHighlightText,
-  kFrame,              // button border
-  kTrackChannel,       // track bar groove
-  kTrackThumb,         // track bar thumb
+  kFrame,         // button border
+  kTrackChannel,  // track bar groove
+  kTrackThumb,    // track bar thumb
   kSkinColourCount
 };
 
@@ -50,8 +50,8 @@ inline bool ParseSkin(const void* data, long long size, SkinColours* out) {
   SkinColours read;
   for (int i = 0; i < kSkinColourCount; ++i) {
     const unsigned char* p = b + kSkinHeaderSize + 4 * i;
-    read.colour[i] = (p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24) &
-                     0x00FFFFFFu;
+    read.colour[i] =
+        (p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24) & 0x00FFFFFFu;
   }
   *out = read;
   return true;

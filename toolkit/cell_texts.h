@@ -24,7 +24,8 @@ class CellTexts {
   std::string Text(size_t i) const { return std::string(View(i)); }
 
   void Set(size_t i, std::string_view text) {
-    if (!bytes_.empty() && text.data() >= bytes_.data() && text.data() < bytes_.data() + bytes_.size()) {
+    if (!bytes_.empty() && text.data() >= bytes_.data() &&
+        text.data() < bytes_.data() + bytes_.size()) {
       const std::string copy(text);  // a text of this list: moved below
       Set(i, copy);
       return;
@@ -51,7 +52,8 @@ class CellTexts {
 
   void Erase(size_t first, size_t count) {
     for (size_t i = first; i < first + count; ++i) garbage_ += spans_[i].length;
-    spans_.erase(spans_.begin() + std::ptrdiff_t(first), spans_.begin() + std::ptrdiff_t(first + count));
+    spans_.erase(spans_.begin() + std::ptrdiff_t(first),
+                 spans_.begin() + std::ptrdiff_t(first + count));
     if (garbage_ > 4096 && garbage_ > bytes_.size() / 2) Compact();
   }
 

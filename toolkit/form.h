@@ -28,12 +28,12 @@ enum class Kind {
   Label,             // plain label (also a feedback target)
   TransparentLabel,  // label drawn without background
   Canvas,
-  ListView,          // report list view; columns in ControlDesc::columns
+  ListView,  // report list view; columns in ControlDesc::columns
   TrackBar,
   VerticalTrackBar,
   Timer,
-  Menu,              // a top-level menu or a submenu (parent: the menu it hangs in)
-  MenuItem,          // parent: its menu
+  Menu,      // a top-level menu or a submenu (parent: the menu it hangs in)
+  MenuItem,  // parent: its menu
   MenuSeparator,
   CheckBox,
   RadioButton,
@@ -42,50 +42,50 @@ enum class Kind {
   EditBox,
   GroupBox,
   HyperLink,
-  FileDialog,        // common file dialog (no window of its own)
-  MediaPlayer,       // the media playback control
-  WaveRecorder,      // the wave recorder control
+  FileDialog,    // common file dialog (no window of its own)
+  MediaPlayer,   // the media playback control
+  WaveRecorder,  // the wave recorder control
 };
 
 enum ControlFlags : uint32_t {
-  FlagHidden = 1u << 0,       // not visible when the window is loaded
-  FlagBold = 1u << 1,         // font weight
+  FlagHidden = 1u << 0,  // not visible when the window is loaded
+  FlagBold = 1u << 1,    // font weight
   FlagHandCursor = 1u << 2,
-  FlagMultiLine = 1u << 3,    // edit box
+  FlagMultiLine = 1u << 3,  // edit box
   FlagPassword = 1u << 4,
-  FlagCentre = 1u << 5,       // label text centred
-  FlagNoWrap = 1u << 6,       // label text on one line, cut at the label's edge
+  FlagCentre = 1u << 5,  // label text centred
+  FlagNoWrap = 1u << 6,  // label text on one line, cut at the label's edge
 };
 
 struct ControlDesc {
-  const char* name;           // GBK
+  const char* name;  // GBK
   Kind kind;
   int x = 0, y = 0, width = 0, height = 0;
-  const char* text = "";      // initial caption / text
+  const char* text = "";  // initial caption / text
   uint32_t flags = 0;
-  int fontHeight = 0;         // pixels; 0 = the form's font
-  const char* parent = nullptr;  // menus: name of the parent menu
+  int fontHeight = 0;                     // pixels; 0 = the form's font
+  const char* parent = nullptr;           // menus: name of the parent menu
   std::vector<const char*> columns = {};  // list view column titles
   std::vector<int> columnWidths = {};
-  int period = 0;             // timer: initial period in ms
+  int period = 0;  // timer: initial period in ms
 };
 
 enum FormFlags : uint32_t {
-  FormToolWindow = 1u << 0,   // no taskbar button
+  FormToolWindow = 1u << 0,  // no taskbar button
   FormNoMaximise = 1u << 1,
   FormSizable = 1u << 2,
-  FormLayered = 1u << 3,      // supports alpha
+  FormLayered = 1u << 3,  // supports alpha
   FormTopMost = 1u << 4,
-  FormNoCaption = 1u << 5,    // a plain framed box: no caption, no system menu
+  FormNoCaption = 1u << 5,  // a plain framed box: no caption, no system menu
 };
 
 struct FormDesc {
-  int id;                     // window id (unique per form; the program's windows are single)
-  const char* name;           // the form's name ("MainWindow")
-  const char* caption;        // GBK
-  int width, height;          // design size of the whole window
+  int id;               // window id (unique per form; the program's windows are single)
+  const char* name;     // the form's name ("MainWindow")
+  const char* caption;  // GBK
+  int width, height;    // design size of the whole window
   uint32_t flags;
-  const char* fontName;       // GBK; nullptr = the layer's CJK default
+  const char* fontName;  // GBK; nullptr = the layer's CJK default
   int fontHeight;
   std::vector<ControlDesc> controls;
 };

@@ -94,5 +94,4 @@ bool PrivateUseToGbk(char16_t unit, std::string* out) {
   return false;
 }
 
-
 }  // namespace tk::gbk

@@ -32,7 +32,9 @@ size_t CharLength(std::string_view text, size_t i);
 // after it, else 1.
 size_t ValidCharLength(std::string_view text, size_t i);
 // text[i] and text[i + 1] make one well-formed double-byte character.
-inline bool IsDoubleByteAt(std::string_view text, size_t i) { return ValidCharLength(text, i) == 2; }
+inline bool IsDoubleByteAt(std::string_view text, size_t i) {
+  return ValidCharLength(text, i) == 2;
+}
 
 // The start of the character after the one at text[i] (CharLength).
 inline size_t NextChar(std::string_view text, size_t i) { return i + CharLength(text, i); }

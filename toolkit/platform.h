@@ -53,9 +53,9 @@ class WorkerFiles {
 };
 
 struct FoundEntry {
-  std::string name;      // entry name only, as the file system gives it
+  std::string name;  // entry name only, as the file system gives it
   bool isDirectory = false;
-  bool isLink = false;   // a symbolic link or junction (reparse point)
+  bool isLink = false;  // a symbolic link or junction (reparse point)
 };
 
 class Platform {

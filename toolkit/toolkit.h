@@ -17,6 +17,7 @@
 namespace tk {
 
 // Properties of windows and controls (see form.h for the kinds).
+// clang-format off
 enum class Prop {
   Left, Top, Width, Height,  // pixels; a minimised window reads Top == -32000
   Visible,                   // 0 / 1
@@ -32,7 +33,9 @@ enum class Prop {
   Text,                      // edit box text; combo box: chosen entry's text
   CurrentRow,                // list view: -1 none; writing -1 clears the selection
 };
+// clang-format on
 
+// clang-format off
 enum class EventKind {
   Created,          // window loaded (raised inside LoadWindow)
   CanBeClosed,      // answer 0 refuses the close
@@ -50,6 +53,7 @@ enum class EventKind {
   EntrySelected,    // combo box
   MenuSelected,     // menu item
 };
+// clang-format on
 
 struct Event {
   EventKind kind;

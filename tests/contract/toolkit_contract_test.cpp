@@ -39,7 +39,14 @@ const tk::FormDesc& Form() {
     tk::ControlDesc combo = tk::Placed("组合框", Kind::ComboBox, 200, 5, 80, 20, "皮肤1");
     combo.columns = {"皮肤1", "皮肤2", "皮肤3", "Skin"};
     return tk::FormDesc{
-        9, "ContractWindow", "契约窗口", 320, 300, tk::FormSizable, nullptr, 0,
+        9,
+        "ContractWindow",
+        "契约窗口",
+        320,
+        300,
+        tk::FormSizable,
+        nullptr,
+        0,
         {
             tk::Placed("标签1", Kind::Label, 5, 5, 60, 20, "标签"),
             tk::Placed("透明标签", Kind::TransparentLabel, 5, 30, 60, 20, "透明"),
@@ -102,7 +109,8 @@ class ToolkitContract : public ::testing::Test {
   std::vector<std::string> Cells() {
     std::vector<std::string> out;
     for (int row = 0; row < ui().RowCount(R("列表")); ++row)
-      for (int column = 0; column < 2; ++column) out.push_back(ui().CellText(R("列表"), row, column));
+      for (int column = 0; column < 2; ++column)
+        out.push_back(ui().CellText(R("列表"), row, column));
     return out;
   }
 
@@ -229,7 +237,8 @@ TEST_F(ToolkitContract, CurrentRowSelectsOneRowAndMinusOneClears) {
     SCOPED_TRACE(s.write);
     ui().SetInt(list, Prop::CurrentRow, s.write);
     EXPECT_EQ(ui().GetInt(list, Prop::CurrentRow), s.current);
-    for (int row = 0; row < 4; ++row) EXPECT_EQ(ui().IsRowSelected(list, row), row == s.current) << row;
+    for (int row = 0; row < 4; ++row)
+      EXPECT_EQ(ui().IsRowSelected(list, row), row == s.current) << row;
   }
 }
 
@@ -237,7 +246,7 @@ TEST_F(ToolkitContract, DeletingRowsMovesTextsAndSelectionUp) {
   ControlRef list = R("列表");
   struct Case {
     int selected, deleted;
-    int current;  // afterwards
+    int current;         // afterwards
     const char* second;  // column 1 of row 1 afterwards
   } cases[] = {
       {2, 0, 1, "第3首"},   // above: the selection moves up with its row
@@ -277,10 +286,10 @@ TEST_F(ToolkitContract, FindRowMatchesExactOrByPrefixFromTheStartRow) {
     int column;
     int expected;
   } cases[] = {
-      {"第1首", 0, true, 1, 0},  {"第1首", 1, true, 1, 2},   {"第1首", 3, true, 1, -1},
-      {"第", 0, true, 1, -1},    {"第", 1, false, 1, 1},     {"第2", -5, false, 1, 1},
-      {"2", 0, true, 0, 1},      {"第1首", 0, true, 5, -1},  {"", 0, false, 1, 0},
-      {"", 0, false, 5, -1},     {"", 0, true, -1, -1},      {"第1首", 100, true, 1, -1},
+      {"第1首", 0, true, 1, 0}, {"第1首", 1, true, 1, 2},  {"第1首", 3, true, 1, -1},
+      {"第", 0, true, 1, -1},   {"第", 1, false, 1, 1},    {"第2", -5, false, 1, 1},
+      {"2", 0, true, 0, 1},     {"第1首", 0, true, 5, -1}, {"", 0, false, 1, 0},
+      {"", 0, false, 5, -1},    {"", 0, true, -1, -1},     {"第1首", 100, true, 1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.start) + " in column " +
@@ -334,8 +343,8 @@ TEST_F(ToolkitContract, WindowPlaceWritesRaiseTheirEventsOnlyWhenTheyChangeIt) {
     int value;
     int moves, sizes;  // events raised by the write
   } steps[] = {
-      {Prop::Left, 100, 0, 0}, {Prop::Left, 130, 1, 0}, {Prop::Top, 70, 0, 0},
-      {Prop::Top, 40, 1, 0},   {Prop::Width, 320, 0, 0}, {Prop::Width, 340, 0, 1},
+      {Prop::Left, 100, 0, 0},   {Prop::Left, 130, 1, 0},  {Prop::Top, 70, 0, 0},
+      {Prop::Top, 40, 1, 0},     {Prop::Width, 320, 0, 0}, {Prop::Width, 340, 0, 1},
       {Prop::Height, 260, 0, 1},
   };
   for (const Step& s : steps) {
@@ -489,10 +498,10 @@ TEST_F(ToolkitContract, RawWindowMovesAreTheWindowsPlace) {
     int x, y, width, height;
     int moves, sizes;  // events raised by the move
   } steps[] = {
-      {30, 40, 320, 300, 0, 0},   // where it is already
-      {60, 40, 320, 300, 1, 0},   // moved
-      {60, 40, 330, 310, 0, 1},   // sized
-      {90, 70, 300, 280, 1, 1},   // both
+      {30, 40, 320, 300, 0, 0},  // where it is already
+      {60, 40, 320, 300, 1, 0},  // moved
+      {60, 40, 330, 310, 0, 1},  // sized
+      {90, 70, 300, 280, 1, 1},  // both
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::to_string(s.x) + "," + std::to_string(s.y) + " " + std::to_string(s.width));
@@ -601,8 +610,10 @@ TEST_F(ToolkitContract, WrittenPropertiesReadBack) {
     Prop prop;
     const char *initial, *value;
   } texts[] = {
-      {"标签1", Prop::Caption, "标签", "新文字"}, {"按钮", Prop::Caption, "播放", "暂停"},
-      {"编辑框", Prop::Text, "编辑", "歌词"},     {"菜单项", Prop::Caption, "菜单项", " 继续"},
+      {"标签1", Prop::Caption, "标签", "新文字"},
+      {"按钮", Prop::Caption, "播放", "暂停"},
+      {"编辑框", Prop::Text, "编辑", "歌词"},
+      {"菜单项", Prop::Caption, "菜单项", " 继续"},
       {nullptr, Prop::Caption, "契约窗口", "歌词窗口"},
   };
   for (const TextCase& c : texts) {
@@ -623,7 +634,7 @@ TEST_F(ToolkitContract, EditBoxWritesRaiseChangedOnOneLineBoxesOnly) {
     const char* text;
     int changed;
   } steps[] = {
-      {"编辑框", "歌", 1}, {"编辑框", "歌", 1}, {"编辑框", "", 1},
+      {"编辑框", "歌", 1},       {"编辑框", "歌", 1},   {"编辑框", "", 1},
       {"多行编辑框", "歌词", 0}, {"多行编辑框", "", 0},
   };
   for (const Step& s : steps) {

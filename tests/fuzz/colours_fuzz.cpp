@@ -14,7 +14,8 @@
 namespace {
 
 int32_t Reference32(const std::string& text) {
-  return fuzz::ReferenceTruncate<int32_t>(fuzz::ReferenceNumber(text), std::numeric_limits<int32_t>::min(),
+  return fuzz::ReferenceTruncate<int32_t>(fuzz::ReferenceNumber(text),
+                                          std::numeric_limits<int32_t>::min(),
                                           std::numeric_limits<int32_t>::max());
 }
 
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool onePair = cut != std::string::npos && bytes.find("---", cut + 3) == std::string::npos;
   auto expect = [&](int32_t firstDefault, int32_t secondDefault, int32_t first, int32_t second) {
     if (!onePair) return first == firstDefault && second == secondDefault;
-    return first == Reference32(bytes.substr(0, cut)) && second == Reference32(bytes.substr(cut + 3));
+    return first == Reference32(bytes.substr(0, cut)) &&
+           second == Reference32(bytes.substr(cut + 3));
   };
 
   player::LoadListColours(t.app);  // no file yet: the defaults

@@ -10,12 +10,12 @@
 #include "toolkit/gbk.h"
 
 // A property that does not hold stops the run like a crash, saying which.
-#define FUZZ_CHECK(condition)                                                           \
-  do {                                                                                  \
-    if (!(condition)) {                                                                 \
+#define FUZZ_CHECK(condition)                                                                \
+  do {                                                                                       \
+    if (!(condition)) {                                                                      \
       std::fprintf(stderr, "property failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-      std::abort();                                                                     \
-    }                                                                                   \
+      std::abort();                                                                          \
+    }                                                                                        \
   } while (0)
 
 namespace fuzz {
@@ -53,7 +53,9 @@ T ReferenceTruncate(double value, T lowest, T highest) {
 }
 
 // Whether text[i] and text[i + 1] make one GBK double-byte character.
-inline bool IsGbkPair(const std::string& text, size_t i) { return tk::gbk::IsDoubleByteAt(text, i); }
+inline bool IsGbkPair(const std::string& text, size_t i) {
+  return tk::gbk::IsDoubleByteAt(text, i);
+}
 
 // Well-formed GBK text made of the bytes: a lead byte without its trail
 // byte is dropped, and so is every single byte in `drop`.
@@ -63,7 +65,8 @@ inline std::string CleanGbk(const std::string& bytes, const std::string& drop) {
     if (IsGbkPair(bytes, i)) {
       out.append(bytes, i, 2);
       ++i;
-    } else if (static_cast<unsigned char>(bytes[i]) < 0x80 && drop.find(bytes[i]) == std::string::npos) {
+    } else if (static_cast<unsigned char>(bytes[i]) < 0x80 &&
+               drop.find(bytes[i]) == std::string::npos) {
       out.push_back(bytes[i]);
     }
   }

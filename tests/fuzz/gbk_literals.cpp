@@ -100,7 +100,8 @@ std::string Convert(const std::string& s, const fs::path& file) {
         }
         if (convert && (static_cast<unsigned char>(c) & 0x80)) {
           size_t len = 1;
-          while (i + len < s.size() && (static_cast<unsigned char>(s[i + len]) & 0xC0) == 0x80) ++len;
+          while (i + len < s.size() && (static_cast<unsigned char>(s[i + len]) & 0xC0) == 0x80)
+            ++len;
           out += ToOctalGbk(s.substr(i, len), file);
           i += len - 1;
           continue;
@@ -149,7 +150,8 @@ int main(int argc, char** argv) {
       const fs::path copies = outRoot / argv[k];
       std::vector<fs::path> stale;
       for (const auto& e : fs::recursive_directory_iterator(copies))
-        if (e.is_regular_file() && !fs::exists(root / fs::relative(e.path(), outRoot))) stale.push_back(e.path());
+        if (e.is_regular_file() && !fs::exists(root / fs::relative(e.path(), outRoot)))
+          stale.push_back(e.path());
       for (const fs::path& p : stale) fs::remove(p);
     } else {
       CopyOne(from, outRoot / argv[k]);

@@ -57,7 +57,8 @@ void CheckUsualTag(std::string_view tag) {
   auto digits = [&](size_t most, int64_t* value, size_t* count) {
     *value = 0;
     *count = 0;
-    while (i < tag.size() && tag[i] >= '0' && tag[i] <= '9' && *count < most) *value = *value * 10 + (tag[i++] - '0'), ++*count;
+    while (i < tag.size() && tag[i] >= '0' && tag[i] <= '9' && *count < most)
+      *value = *value * 10 + (tag[i++] - '0'), ++*count;
     return *count > 0;
   };
   int64_t m, s, f = 0;

@@ -43,8 +43,8 @@ bool IsEscapedIdAndCode(const std::string& rest) {
   if (code == std::string::npos) return false;
   for (size_t i = 0; i < code; ++i) {
     const char c = rest[i];
-    const bool unreserved = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
+    const bool unreserved = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                            (c >= 'a' && c <= 'z') || c == '-' || c == '.' || c == '_' || c == '~';
     if (unreserved) continue;
     if (c != '%' || i + 2 >= code || !std::isxdigit(uint8_t(rest[i + 1])) ||
         !std::isxdigit(uint8_t(rest[i + 2])))
@@ -176,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string units = lyrics::ConvertTextToUtf16(answer, lyrics::kCodePageUtf8);
   FUZZ_CHECK(units.size() % 2 == 0);
   // a zero byte ends the text
-  if (answer.c_str()[0] != '\0') FUZZ_CHECK(units.size() >= 2 && units.compare(units.size() - 2, 2, std::string(2, '\0')) == 0);
+  if (answer.c_str()[0] != '\0')
+    FUZZ_CHECK(units.size() >= 2 && units.compare(units.size() - 2, 2, std::string(2, '\0')) == 0);
   const std::string text = lyrics::ConvertUtf16ToText(answer, lyrics::kCodePageSystem);
   FUZZ_CHECK(text.find('\0') == std::string::npos);
   (void)lyrics::DecodeResponseBytes(answer, "UTF-8");

@@ -29,7 +29,8 @@ const char kNone[] = "\x01(none)";
 
 // Section and key names the file might hold: every "[...]" and every text
 // before a "=", the GBK-unaware way and trimmed (a superset is harmless).
-void NamesIn(const std::string& text, std::set<std::string>* sections, std::set<std::string>* keys) {
+void NamesIn(const std::string& text, std::set<std::string>* sections,
+             std::set<std::string>* keys) {
   size_t start = 0;
   while (start <= text.size() && sections->size() + keys->size() < 40) {
     size_t end = text.find('\n', start);
@@ -105,10 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The program's texts are C strings: no zero byte (a file holding one
   // cannot be read as text).
   const std::string nul(1, '\0');
-  const std::string section = fuzz::TrimBlanks(fuzz::CleanGbk(in.ConsumeRandomLengthString(40), "\r\n]" + nul));
-  std::string key = fuzz::TrimBlanks(fuzz::CleanGbk(in.ConsumeRandomLengthString(40), "\r\n=" + nul));
+  const std::string section =
+      fuzz::TrimBlanks(fuzz::CleanGbk(in.ConsumeRandomLengthString(40), "\r\n]" + nul));
+  std::string key =
+      fuzz::TrimBlanks(fuzz::CleanGbk(in.ConsumeRandomLengthString(40), "\r\n=" + nul));
   while (!key.empty() && (key[0] == ';' || key[0] == '[')) key = fuzz::TrimBlanks(key.substr(1));
-  const std::string value = fuzz::TrimBlanks(fuzz::CleanGbk(in.ConsumeRandomLengthString(80), "\r\n" + nul));
+  const std::string value =
+      fuzz::TrimBlanks(fuzz::CleanGbk(in.ConsumeRandomLengthString(80), "\r\n" + nul));
   const std::string text = in.ConsumeRemainingBytesAsString();
 
   CheckEncodings(text);
@@ -126,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& s : sections)
     for (const std::string& k : keys) before.push_back({s, k});
   std::vector<std::string> beforeValues;
-  for (const auto& sk : before) beforeValues.push_back(player::ReadIniText(sys, path, sk.first, sk.second, kNone));
+  for (const auto& sk : before)
+    beforeValues.push_back(player::ReadIniText(sys, path, sk.first, sk.second, kNone));
 
   std::string readable;
   const bool canRead = player::IniTextAsGbk(text, &readable);
@@ -144,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(player::ReadIniText(sys, path, section, key, kNone) == value);
   for (size_t k = 0; k < before.size(); ++k) {
     if (before[k].first == section && before[k].second == key) continue;
-    FUZZ_CHECK(player::ReadIniText(sys, path, before[k].first, before[k].second, kNone) == beforeValues[k]);
+    FUZZ_CHECK(player::ReadIniText(sys, path, before[k].first, before[k].second, kNone) ==
+               beforeValues[k]);
   }
   // Setting the same value again changes nothing.
   const std::string once = sys.FileBytes(path).value_or("");

@@ -13,7 +13,9 @@
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Le32(const uint8_t* p) {
+  return p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 }  // namespace
 
@@ -45,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   skin::SkinColours back;
   FUZZ_CHECK(skin::ParseSkin(block.data(), static_cast<long long>(block.size()), &back));
   for (int i = 0; i < skin::kSkinColourCount; ++i)
-    FUZZ_CHECK(back.colour[i] == (Le32(block.data() + skin::kSkinHeaderSize + 4 * i) & 0x00FFFFFFu));
+    FUZZ_CHECK(back.colour[i] ==
+               (Le32(block.data() + skin::kSkinHeaderSize + 4 * i) & 0x00FFFFFFu));
   // One byte more or less is no block.
   FUZZ_CHECK(!skin::ParseSkin(block.data(), static_cast<long long>(block.size()) - 1, &back));
   block.push_back(0);

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t at = 0;
   for (size_t i = 0; i < path.size();) {
     if (fuzz::IsGbkPair(path, i)) {
-      const player::PinyinInitial pinyin = player::PinyinInitialOf(uint8_t(path[i]), uint8_t(path[i + 1]));
+      const player::PinyinInitial pinyin =
+          player::PinyinInitialOf(uint8_t(path[i]), uint8_t(path[i + 1]));
       if (pinyin.hasPinyin) {
         if (pinyin.letter) {
           FUZZ_CHECK(pinyin.letter >= 'a' && pinyin.letter <= 'z');

@@ -75,8 +75,7 @@ TEST(AboutWindow, SitsOverTheMainWindowOnTheScreen) {
   const tk::ControlRef about = player::AboutWindowRef();
   // Centred over the main window would leave the screen on the right.
   EXPECT_EQ(t.ui.GetInt(about, Prop::Left), t.ui.screenWidth - 361);
-  EXPECT_EQ(t.ui.GetInt(about, Prop::Top),
-            100 + (t.ui.GetInt(t.Main(), Prop::Height) - 201) / 2);
+  EXPECT_EQ(t.ui.GetInt(about, Prop::Top), 100 + (t.ui.GetInt(t.Main(), Prop::Height) - 201) / 2);
 }
 
 TEST(AboutWindow, TheLinkOpensTheDefaultPageAndLeavesTheWindowOpen) {

@@ -34,7 +34,8 @@ TEST(AddFiles, ChosenFilesJoinTheListWhichIsSaved) {
   EXPECT_EQ(t.ui.dialogs[0].filter,
             "全部音乐文件|*.mp3;*.ape;*.flac;*.ogg;*.wma;*.wav|MP3文件|*.mp3|APE文件|*.ape|"
             "FLAC文件|*.flac|OGG文件|*.ogg|WMA文件|*.wma|WAV文件|*.wav");
-  EXPECT_EQ(t.app.player.songPaths, (Paths{PlayerWithSongs::Song(1), "c:\\新\\甲.ape", "c:\\新\\乙.ogg"}));
+  EXPECT_EQ(t.app.player.songPaths,
+            (Paths{PlayerWithSongs::Song(1), "c:\\新\\甲.ape", "c:\\新\\乙.ogg"}));
   EXPECT_EQ(t.app.player.lyricPaths, (Paths{" ", " ", " "}));
   EXPECT_EQ(t.ui.CellText(t.List(), 2, 0), "3");
   EXPECT_EQ(t.ui.CellText(t.List(), 2, 1), "乙");
@@ -55,9 +56,10 @@ TEST(AddFiles, CancellingStillSavesAndRemarks) {
 // A tree with every kind, other files, a folder named like a song, and a
 // junction back to the top, which leads to nothing new.
 void MakeTree(TestApp& t) {
-  for (const char* f : {"c:\\m\\a.mp3", "c:\\m\\b.ape", "c:\\m\\X.MP3", "c:\\m\\c.ogg", "c:\\m\\d.txt",
-                        "c:\\m\\e.wma", "c:\\m\\f.flac", "c:\\m\\g.wav", "c:\\m\\sub\\c.wav",
-                        "c:\\m\\sub\\deeper\\e.flac", "c:\\m\\sub2\\f.wma", "c:\\m\\歌.mp3\\h.ape"})
+  for (const char* f :
+       {"c:\\m\\a.mp3", "c:\\m\\b.ape", "c:\\m\\X.MP3", "c:\\m\\c.ogg", "c:\\m\\d.txt",
+        "c:\\m\\e.wma", "c:\\m\\f.flac", "c:\\m\\g.wav", "c:\\m\\sub\\c.wav",
+        "c:\\m\\sub\\deeper\\e.flac", "c:\\m\\sub2\\f.wma", "c:\\m\\歌.mp3\\h.ape"})
     t.sys.AddFile(f, "x");
   t.sys.AddLink("c:\\m\\loop", "c:\\m");
 }
@@ -91,15 +93,19 @@ TEST(AddFolder, LinkedFoldersAreScannedOnceEachAndLoopsEnd) {
     std::vector<Link> links;
     Paths added;  // after c:\\m\\a.mp3 and c:\\m\\s\\b.mp3
   } cases[] = {
-      {"a linked music folder", {{"c:\\m\\库", "d:\\歌"}}, {"c:\\m\\库\\x.mp3", "c:\\m\\库\\y\\z.wma"}},
+      {"a linked music folder",
+       {{"c:\\m\\库", "d:\\歌"}},
+       {"c:\\m\\库\\x.mp3", "c:\\m\\库\\y\\z.wma"}},
       {"a loop inside the linked folder",
        {{"c:\\m\\库", "d:\\歌"}, {"d:\\歌\\y\\回", "d:\\歌"}, {"d:\\歌\\上", "c:\\m"}},
        {"c:\\m\\库\\x.mp3", "c:\\m\\库\\y\\z.wma"}},
       // "s" lists before "库": the folder is scanned through the first link met.
-      {"two links to one folder", {{"c:\\m\\库", "d:\\歌"}, {"c:\\m\\s\\又", "d:\\歌"}},
+      {"two links to one folder",
+       {{"c:\\m\\库", "d:\\歌"}, {"c:\\m\\s\\又", "d:\\歌"}},
        {"c:\\m\\s\\又\\x.mp3", "c:\\m\\s\\又\\y\\z.wma"}},
       {"a link to a folder below it", {{"c:\\m\\到s", "c:\\m\\s"}}, {}},
-      {"a link to a link", {{"c:\\m\\甲", "c:\\m\\s\\乙"}, {"c:\\m\\s\\乙", "d:\\歌\\y"}},
+      {"a link to a link",
+       {{"c:\\m\\甲", "c:\\m\\s\\乙"}, {"c:\\m\\s\\乙", "d:\\歌\\y"}},
        {"c:\\m\\s\\乙\\z.wma"}},
       {"a link to nothing", {{"c:\\m\\空", "e:\\没有"}}, {}},
   };
@@ -128,9 +134,9 @@ TEST(AddFolder, FolderTextsGetOneSeparator) {
     const char* chosen;
     const char* file;
   } cases[] = {
-      {"d:\\", "d:\\x.mp3"},                 // a drive root: no doubled "\"
+      {"d:\\", "d:\\x.mp3"},  // a drive root: no doubled "\"
       {"c:\\m\\", "c:\\m\\x.mp3"},
-      {"c:\\乗", "c:\\乗\\x.mp3"},           // ends in a character whose second byte is "\"
+      {"c:\\乗", "c:\\乗\\x.mp3"},  // ends in a character whose second byte is "\"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);

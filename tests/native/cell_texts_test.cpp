@@ -21,7 +21,8 @@ TEST(CellTexts, EditsKeepEveryCell) {
   std::vector<std::string> model;
   auto text = [&random] {
     // Empty, short, and longer than any string's own buffer, GBK included.
-    static const char* const kPieces[] = {"", "1", "周杰伦-晴天", "d:\\音乐\\第一首歌 - 很长的歌曲名称.mp3", "x"};
+    static const char* const kPieces[] = {"", "1", "周杰伦-晴天",
+                                          "d:\\音乐\\第一首歌 - 很长的歌曲名称.mp3", "x"};
     std::string t;
     for (int k = int(random() % 4); k > 0; --k) t += kPieces[random() % 5];
     return t;
@@ -38,7 +39,8 @@ TEST(CellTexts, EditsKeepEveryCell) {
     } else if (op < 9) {
       const size_t row = random() % (model.size() / 2);
       cells.Erase(row * 2, 2);
-      model.erase(model.begin() + std::ptrdiff_t(row * 2), model.begin() + std::ptrdiff_t(row * 2 + 2));
+      model.erase(model.begin() + std::ptrdiff_t(row * 2),
+                  model.begin() + std::ptrdiff_t(row * 2 + 2));
     } else {  // one cell's text into another: the text lives in the store itself
       const size_t from = random() % model.size(), to = random() % model.size();
       model[to] = model[from];

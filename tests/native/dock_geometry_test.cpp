@@ -32,7 +32,8 @@ DockState Tables(const std::vector<tk::Rect>& rects, const tk::Rect* workArea = 
   size_t slots = 2 * n + (workArea ? 2 : 0);
   s.dockHorizontalEdges.assign(slots, DockEdge{});
   s.dockVerticalEdges.assign(slots, DockEdge{});
-  for (int i = 0; i < n; ++i) WriteEdgeSlots(s.dockHorizontalEdges, s.dockVerticalEdges, i + 1, rects[i]);
+  for (int i = 0; i < n; ++i)
+    WriteEdgeSlots(s.dockHorizontalEdges, s.dockVerticalEdges, i + 1, rects[i]);
   if (workArea) WriteEdgeSlots(s.dockHorizontalEdges, s.dockVerticalEdges, n + 1, *workArea);
   return s;
 }
@@ -61,7 +62,8 @@ TEST(DockWorkArea, TaskbarSidesOn800x600) {
       {"square at the origin", R(0, 0, 100, 100), R(0, 0, 800, 600)},
       {"bottom, hanging off the left", R(-2, 568, 802, 602), R(0, 0, 800, 568)},
   };
-  for (const Case& c : cases) EXPECT_EQ(S(WorkAreaFromTaskbar(c.taskbar, 800, 600)), S(c.area)) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(S(WorkAreaFromTaskbar(c.taskbar, 800, 600)), S(c.area)) << c.name;
 }
 
 TEST(DockEdges, SlotsOfWindowsAndWorkArea) {
@@ -71,10 +73,10 @@ TEST(DockEdges, SlotsOfWindowsAndWorkArea) {
   auto same = [](const DockEdge& e, int pos, int from, int to) {
     return e.pos == pos && e.from == from && e.to == to;
   };
-  EXPECT_TRUE(same(s.dockHorizontalEdges[2], 40, 300, 350));   // slot 3: window 2's top
-  EXPECT_TRUE(same(s.dockVerticalEdges[3], 350, 40, 90));      // slot 4: window 2's right
-  EXPECT_TRUE(same(s.dockHorizontalEdges[5], 570, 0, 800));    // slot 6: area bottom
-  EXPECT_TRUE(same(s.dockVerticalEdges[4], 0, 0, 570));        // slot 5: area left
+  EXPECT_TRUE(same(s.dockHorizontalEdges[2], 40, 300, 350));  // slot 3: window 2's top
+  EXPECT_TRUE(same(s.dockVerticalEdges[3], 350, 40, 90));     // slot 4: window 2's right
+  EXPECT_TRUE(same(s.dockHorizontalEdges[5], 570, 0, 800));   // slot 6: area bottom
+  EXPECT_TRUE(same(s.dockVerticalEdges[4], 0, 0, 570));       // slot 5: area left
   // A slot pair beyond the lists is not written.
   WriteEdgeSlots(s.dockHorizontalEdges, s.dockVerticalEdges, 4, R(1, 2, 3, 4));
   EXPECT_EQ(s.dockHorizontalEdges.size(), 6u);
@@ -130,10 +132,10 @@ TEST(DockAdjacency, NeighbourTextsFollowMoves) {
     tk::Rect to;
     std::vector<std::string> texts;
   } steps[] = {
-      {3, R(100, 200, 200, 260), {"3", "", "1"}},   // below window 1
+      {3, R(100, 200, 200, 260), {"3", "", "1"}},    // below window 1
       {2, R(300, 100, 400, 200), {"32", "1", "1"}},  // right of window 1, not touching 3
       {1, R(100, 100, 300, 200), {"23", "1", "1"}},
-      {2, R(500, 100, 600, 200), {"3", "", "1"}},    // away again
+      {2, R(500, 100, 600, 200), {"3", "", "1"}},  // away again
       {3, R(400, 400, 450, 450), {"", "", ""}},
   };
   for (const Step& st : steps) {
@@ -183,11 +185,23 @@ TEST(DockSnapMoving, Table) {
       {"own right onto a left edge", {R(400, 100, 500, 200)}, 345, 130, 350, 130},
       {"near miss filtered, its corner still snaps", {a}, 315, 150, 300, 160},
       {"corner beats both nearer-kept edges",
-       {a, R(365, 230, 500, 400), R(320, 255, 400, 300)}, 305, 205, 300, 200},
+       {a, R(365, 230, 500, 400), R(320, 255, 400, 300)},
+       305,
+       205,
+       300,
+       200},
       {"edges win when the corner is not closer on both axes",
-       {a, R(360, 230, 500, 400), R(320, 255, 400, 300)}, 305, 205, 310, 215},
+       {a, R(360, 230, 500, 400), R(320, 255, 400, 300)},
+       305,
+       205,
+       310,
+       215},
       {"filter drops the nearest edge, the next one wins",
-       {a, R(363, 150, 450, 400), R(250, 253, 335, 400)}, 310, 205, 313, 213},
+       {a, R(363, 150, 450, 400), R(250, 253, 335, 400)},
+       310,
+       205,
+       313,
+       213},
       {"equal distances: lower slot wins", {a, R(100, 260, 300, 360)}, 150, 210, 150, 200},
       {"equal distances, other order", {R(100, 260, 300, 360), a}, 150, 210, 150, 220},
       {"nothing near", {a}, 500, 500, 500, 500},
@@ -216,7 +230,7 @@ TEST(DockSnapMoving, WorkAreaEdgesAttractBothSides) {
   struct Case {
     int left, top, wantLeft, wantTop;
   } cases[] = {
-      {12, 300, 0, 300},    // left onto the area's left
+      {12, 300, 0, 300},     // left onto the area's left
       {400, 545, 400, 530},  // bottom onto the area's bottom
       {400, 585, 400, 570},  // top onto the area's bottom (below the area)
       {-15, -12, 0, 0},      // corner
@@ -224,7 +238,8 @@ TEST(DockSnapMoving, WorkAreaEdgesAttractBothSides) {
   for (const Case& c : cases) {
     tk::Rect r = R(c.left, c.top, c.left + 50, c.top + 40);
     SnapMovingRect(r, TargetsOf(s, 1), {});
-    EXPECT_EQ(S(r), S(R(c.wantLeft, c.wantTop, c.wantLeft + 50, c.wantTop + 40))) << c.left << "," << c.top;
+    EXPECT_EQ(S(r), S(R(c.wantLeft, c.wantTop, c.wantLeft + 50, c.wantTop + 40)))
+        << c.left << "," << c.top;
   }
 }
 

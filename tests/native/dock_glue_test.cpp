@@ -184,10 +184,8 @@ TEST_F(DockGlue, AdjacencyAndGroupOffsetsFromMoves) {
     int left, top;
     bool docked;
   } cases[] = {
-      {"flush right", 300, 130, true},
-      {"one pixel gap", 301, 130, false},
-      {"corner only", 300, 200, true},
-      {"flush below", 150, 200, true},
+      {"flush right", 300, 130, true}, {"one pixel gap", 301, 130, false},
+      {"corner only", 300, 200, true}, {"flush below", 150, 200, true},
       {"apart", 500, 500, false},
   };
   for (const Case& c : cases) {

@@ -204,10 +204,9 @@ TEST(DropEndings, AreComparedByteForByteOnTheLastCharacters) {
     const char* path;
     bool accepted;
   } cases[] = {
-      {"a.mp3", true},   {"a.ape", true},  {"a.wma", true},  {"a.wav", true},
-      {"a.flac", true},  {"amp3", true},   {"mp3", true},    {"a.MP3", false},
-      {"a.Flac", false}, {"a.ogg", false}, {"a.mp3 ", false}, {"lac", false},
-      {"", false},       {"音乐.flac", true},
+      {"a.mp3", true},   {"a.ape", true}, {"a.wma", true},  {"a.wav", true},     {"a.flac", true},
+      {"amp3", true},    {"mp3", true},   {"a.MP3", false}, {"a.Flac", false},   {"a.ogg", false},
+      {"a.mp3 ", false}, {"lac", false},  {"", false},      {"音乐.flac", true},
   };
   for (const Case& c : cases) EXPECT_EQ(player::IsDroppableSong(c.path), c.accepted) << c.path;
 }

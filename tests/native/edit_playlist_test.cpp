@@ -22,7 +22,9 @@ struct Editor : PlayerWithSongs {
   explicit Editor(std::vector<int64_t> lengths = {10000, 10000, 10000, 10000})
       : PlayerWithSongs(std::move(lengths)) {}
 
-  void Select(int row) { ui.SelectRows(List(), row < 0 ? std::vector<int>{} : std::vector<int>{row}); }
+  void Select(int row) {
+    ui.SelectRows(List(), row < 0 ? std::vector<int>{} : std::vector<int>{row});
+  }
   void Key(int64_t code) { ui.Fire(List(), tk::EventKind::KeyPressed, code); }
   Strings Titles() {
     Strings out;
@@ -339,7 +341,8 @@ TEST(RemoveDuplicates, EndsAsTheRowByRowSearchOnTrickyLists) {
       EXPECT_EQ(fast.app.player.lyricPaths, oracle.app.player.lyricPaths);
       EXPECT_EQ(fast.Titles(), oracle.Titles());
       for (int r = 0; r < oracle.ui.RowCount(oracle.List()); ++r)
-        EXPECT_EQ(fast.ui.CellText(fast.List(), r, 0), oracle.ui.CellText(oracle.List(), r, 0)) << r;
+        EXPECT_EQ(fast.ui.CellText(fast.List(), r, 0), oracle.ui.CellText(oracle.List(), r, 0))
+            << r;
       EXPECT_EQ(fast.Current(), oracle.Current());
       EXPECT_EQ(fast.CurrentRow(), oracle.CurrentRow());
       EXPECT_EQ(fast.State(), oracle.State());
@@ -347,7 +350,8 @@ TEST(RemoveDuplicates, EndsAsTheRowByRowSearchOnTrickyLists) {
       EXPECT_EQ(fast.Caption(), oracle.Caption());
       EXPECT_EQ(fast.Marked(), oracle.Marked());
       EXPECT_EQ(fast.ListFile(), oracle.ListFile());
-      EXPECT_EQ(fast.sys.filesWritten.size() - fastWrites, oracle.sys.filesWritten.size() - oracleWrites);
+      EXPECT_EQ(fast.sys.filesWritten.size() - fastWrites,
+                oracle.sys.filesWritten.size() - oracleWrites);
       EXPECT_FALSE(fast.ui.waitCursor);
     }
   }
@@ -553,10 +557,9 @@ TEST(LocateFile, ShowsTheSelectedOrPlayingSongInExplorer) {
   t.Menu("定位文件(&K)");  // paused
   t.Click("停止按钮");
   t.Menu("定位文件(&K)");  // stopped: nothing
-  EXPECT_EQ(t.sys.programsRun,
-            (Strings{"explorer.exe  /select,\"c:\\音乐\\歌2.mp3\"",
-                     "explorer.exe  /select,\"c:\\音乐\\歌3.mp3\"",
-                     "explorer.exe  /select,\"c:\\音乐\\歌3.mp3\""}));
+  EXPECT_EQ(t.sys.programsRun, (Strings{"explorer.exe  /select,\"c:\\音乐\\歌2.mp3\"",
+                                        "explorer.exe  /select,\"c:\\音乐\\歌3.mp3\"",
+                                        "explorer.exe  /select,\"c:\\音乐\\歌3.mp3\""}));
 }
 
 TEST(LocateFile, APathCannotChangeTheCommand) {

@@ -10,11 +10,11 @@ namespace {
 
 using tk::Prop;
 
-const char* const kMainTexts[] = {"时间标签", "时间标签1", "音量百分比标签", "超级列表框1",
-                                  "总时间标签", "画板1", "没有播放标签"};
-const char* const kLyricsTexts[] = {"时间标签", "时间标签1", "画板1", "上一曲标签", "播放标签",
-                                    "下一曲标签", "置顶", "总时间标签", "斜杠标签", "标签",
-                                    "没有找到2", "没有找到1", "没有播放标签"};
+const char* const kMainTexts[] = {"时间标签",   "时间标签1", "音量百分比标签", "超级列表框1",
+                                  "总时间标签", "画板1",     "没有播放标签"};
+const char* const kLyricsTexts[] = {
+    "时间标签",   "时间标签1", "画板1", "上一曲标签", "播放标签",  "下一曲标签",  "置顶",
+    "总时间标签", "斜杠标签",  "标签",  "没有找到2",  "没有找到1", "没有播放标签"};
 
 TEST(FontColour, StartUpAppliesTheFileColourToTheMainWindow) {
   TestApp t;

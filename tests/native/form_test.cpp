@@ -68,9 +68,9 @@ TEST(MainWindowForm, WindowAndControls) {
     Kind kind;
     int period;
   } others[] = {
-      {"播放时间时钟", Kind::Timer, 0}, {"歌曲滚动时钟", Kind::Timer, 0}, {"列表时钟", Kind::Timer, 10},
-      {"录音时钟", Kind::Timer, 0},     {"媒体播放1", Kind::MediaPlayer, 0},
-      {"录音1", Kind::WaveRecorder, 0},
+      {"播放时间时钟", Kind::Timer, 0},    {"歌曲滚动时钟", Kind::Timer, 0},
+      {"列表时钟", Kind::Timer, 10},       {"录音时钟", Kind::Timer, 0},
+      {"媒体播放1", Kind::MediaPlayer, 0}, {"录音1", Kind::WaveRecorder, 0},
   };
   for (const Other& o : others) {
     const tk::ControlDesc* d = tk::Describe(f, tk::Find(f, o.name));
@@ -88,6 +88,7 @@ TEST(MainWindowForm, MenusInOrder) {
     if (d.kind == Kind::Menu) name = "[" + name + "]";
     entries.push_back(std::string(d.parent ? d.parent : "") + "/" + name);
   }
+  // clang-format off
   const std::vector<std::string> expected = {
       "/[添加]", "添加/添加文件(&F)", "添加/添加目录(&P)", "添加/-", "添加/刷新列表(&E)",
       "/[删除]", "删除/移除选中(&D)", "删除/移除所有(&A)", "删除/去除重复(&S)", "删除/-",
@@ -96,6 +97,7 @@ TEST(MainWindowForm, MenusInOrder) {
       "/[编辑]", "编辑/[播放控制]", "播放控制/播放", "播放控制/上一曲", "播放控制/下一曲",
       "播放控制/停止", "播放控制/录音", "编辑/软件设置(&O)", "编辑/重置窗口(&Z)", "编辑/退出(ESC)",
   };
+  // clang-format on
   EXPECT_EQ(entries, expected);
   // Captions are the item texts.
   for (const tk::ControlDesc& d : player::MainWindowForm().controls) {

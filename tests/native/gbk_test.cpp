@@ -63,12 +63,12 @@ const CutCase kCuts[] = {
     {"", 4, 0},
     {"abc", 2, 2},
     {"abc", 9, 3},
-    {"a\xB0\xA1", 2, 1},        // not inside the pair
+    {"a\xB0\xA1", 2, 1},  // not inside the pair
     {"a\xB0\xA1", 3, 3},
     {"\xB0\xA1\xB0\xA1", 3, 2},
-    {"ab\xB0", 3, 3},           // a lone lead byte at the end is a character
-    {"a\xB0\n", 2, 1},          // a lead byte takes any byte with it
-    {"\xFF\xB0\xA1", 1, 1},     // 0xFF alone
+    {"ab\xB0", 3, 3},        // a lone lead byte at the end is a character
+    {"a\xB0\n", 2, 1},       // a lead byte takes any byte with it
+    {"\xFF\xB0\xA1", 1, 1},  // 0xFF alone
     {"\xB0\xA1", 0, 0},
 };
 
@@ -85,15 +85,12 @@ struct FindCase {
 };
 
 const FindCase kFinds[] = {
-    {"a\\b\\c", '\\', 0, 1, 3},
-    {"a\\b\\c", '\\', 2, 3, 3},
-    {"\xD5\x5C\\", '\\', 0, 2, 2},    // the first "\" is a trail byte
-    {"\xD5\x5C", '\\', 0, npos, npos},
-    {"[\xB0\x5D]", ']', 1, 3, 3},     // so is the first "]"
-    {"[\xB0\x5D", ']', 1, npos, npos},
-    {"[\xFF]", ']', 1, 2, 2},         // 0xFF takes nothing with it
-    {"\xB0\n]", '\n', 0, npos, npos}, // a lead byte takes any byte with it
-    {"ab\xB0", '\xB0', 0, 2, 2},      // a lone lead byte at the end stands alone
+    {"a\\b\\c", '\\', 0, 1, 3},        {"a\\b\\c", '\\', 2, 3, 3},
+    {"\xD5\x5C\\", '\\', 0, 2, 2},  // the first "\" is a trail byte
+    {"\xD5\x5C", '\\', 0, npos, npos}, {"[\xB0\x5D]", ']', 1, 3, 3},  // so is the first "]"
+    {"[\xB0\x5D", ']', 1, npos, npos}, {"[\xFF]", ']', 1, 2, 2},      // 0xFF takes nothing with it
+    {"\xB0\n]", '\n', 0, npos, npos},  // a lead byte takes any byte with it
+    {"ab\xB0", '\xB0', 0, 2, 2},       // a lone lead byte at the end stands alone
     {"", 'a', 0, npos, npos},
 };
 
@@ -114,8 +111,8 @@ const ValidCase kValid[] = {
     {"", true},
     {"abc\x80", true},
     {"\xB0\xA1\x81\x40\xFE\xFE", true},
-    {"\xB0", false},          // a lone lead byte at the end
-    {"\xB0\n", false},        // a lead byte before no trail byte
+    {"\xB0", false},    // a lone lead byte at the end
+    {"\xB0\n", false},  // a lead byte before no trail byte
     {"\xB0\x7F", false},
     {"\xB0\xFF", false},
     {"\xFF", false},

@@ -148,9 +148,9 @@ TEST(HeadlessMedia, RecorderWritesAWaveFile) {
   ASSERT_EQ(wav.size(), 44u + 32000u);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-  EXPECT_EQ(wav[22], 2);                                       // channels
+  EXPECT_EQ(wav[22], 2);                                      // channels
   EXPECT_EQ(uint8_t(wav[24]) | uint8_t(wav[25]) << 8, 8000);  // sample rate
-  EXPECT_EQ(wav[34], 16);                                      // bits
+  EXPECT_EQ(wav[34], 16);                                     // bits
 }
 
 struct HeadlessUi : ::testing::Test {
@@ -158,9 +158,17 @@ struct HeadlessUi : ::testing::Test {
     ControlDesc list{"list", Kind::ListView, 1, 2, 100, 50};
     ControlDesc fast{"fast", Kind::Timer};
     fast.period = 30;
-    form = FormDesc{7, "Test", "测试", 200, 100, 0, nullptr, 0,
-                    {list, fast, ControlDesc{"slow", Kind::Timer}, ControlDesc{"bar", Kind::TrackBar},
-                     ControlDesc{"hidden", Kind::Label, 0, 0, 10, 10, "文字", FlagHidden}}};
+    form =
+        FormDesc{7,
+                 "Test",
+                 "测试",
+                 200,
+                 100,
+                 0,
+                 nullptr,
+                 0,
+                 {list, fast, ControlDesc{"slow", Kind::Timer}, ControlDesc{"bar", Kind::TrackBar},
+                  ControlDesc{"hidden", Kind::Label, 0, 0, 10, 10, "文字", FlagHidden}}};
     ui.LoadWindow(form, [this](const Event& e) -> int64_t {
       events.push_back(e);
       return e.kind == EventKind::CanBeClosed ? answer : 42;
@@ -222,10 +230,11 @@ TEST_F(HeadlessUi, WindowProcedureChain) {
   static WindowProc previous;
   static int seen;
   seen = 0;
-  previous = win.SetWindowProc(h, +[](NativeHandle w, uint32_t m, uintptr_t wp, intptr_t lp) -> intptr_t {
-    ++seen;
-    return m == 1 ? 5 : previous(w, m, wp, lp);
-  });
+  previous = win.SetWindowProc(
+      h, +[](NativeHandle w, uint32_t m, uintptr_t wp, intptr_t lp) -> intptr_t {
+        ++seen;
+        return m == 1 ? 5 : previous(w, m, wp, lp);
+      });
   EXPECT_EQ(previous, HeadlessWindows::DefaultProc());
   EXPECT_EQ(win.SendMessage(h, 1, 0, 0), 5);
   EXPECT_EQ(win.SendMessage(h, 2, 3, 4), 0);

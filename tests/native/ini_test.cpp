@@ -15,12 +15,11 @@ TEST(NumericValue, ReadsTheNumberAtTheStart) {
     double value;
     int64_t truncated;
   } cases[] = {
-      {"72", 72, 72},          {"12abc", 12, 12},       {"-5", -5, -5},
-      {"+7", 7, 7},            {"3.75", 3.75, 3},       {"-3.75", -3.75, -3},
-      {"12.", 12, 12},         {"", 0, 0},              {"abc", 0, 0},
-      {" 5", 0, 0},            {".5", 0, 0},            {"-", 0, 0},
-      {"0x1F", 0, 0},          {"1e3", 1, 1},           {"inf", 0, 0},
-      {"-32000", -32000, -32000}, {"００", 0, 0},  // full-width digits are no digits
+      {"72", 72, 72},    {"12abc", 12, 12},    {"-5", -5, -5},  {"+7", 7, 7},
+      {"3.75", 3.75, 3}, {"-3.75", -3.75, -3}, {"12.", 12, 12}, {"", 0, 0},
+      {"abc", 0, 0},     {" 5", 0, 0},         {".5", 0, 0},    {"-", 0, 0},
+      {"0x1F", 0, 0},    {"1e3", 1, 1},        {"inf", 0, 0},   {"-32000", -32000, -32000},
+      {"００", 0, 0},  // full-width digits are no digits
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(player::NumericValue(c.text), c.value) << c.text;
@@ -34,7 +33,8 @@ TEST(NumericValue, SaturatesBeyondTheRange) {
   EXPECT_EQ(player::TruncatedValue32("2147483647"), 2147483647);
   EXPECT_EQ(player::TruncatedValue("99999999999999999999"), std::numeric_limits<int64_t>::max());
   EXPECT_EQ(player::TruncatedValue(std::string(400, '9')), std::numeric_limits<int64_t>::max());
-  EXPECT_EQ(player::TruncatedValue("-" + std::string(400, '9')), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(player::TruncatedValue("-" + std::string(400, '9')),
+            std::numeric_limits<int64_t>::min());
   EXPECT_EQ(player::TruncatedValue("0." + std::string(400, '0') + "1"), 0);
 }
 
@@ -43,9 +43,10 @@ TEST(SetIniText, WritesAndReplacesInPlace) {
   f = player::SetIniText(f, "界面布局", "启动窗口左边", "100");
   EXPECT_EQ(f, "[界面布局]\r\n启动窗口左边=100\r\n");
   f = player::SetIniText(f, "列表文件", "模式", "随机播放");
-  f = player::SetIniText(f, "界面布局", "启动窗口顶边", "50");  // appended to its section
+  f = player::SetIniText(f, "界面布局", "启动窗口顶边", "50");   // appended to its section
   f = player::SetIniText(f, "界面布局", "启动窗口左边", "-32");  // replaced in place
-  EXPECT_EQ(f, "[界面布局]\r\n启动窗口左边=-32\r\n启动窗口顶边=50\r\n[列表文件]\r\n模式=随机播放\r\n");
+  EXPECT_EQ(f,
+            "[界面布局]\r\n启动窗口左边=-32\r\n启动窗口顶边=50\r\n[列表文件]\r\n模式=随机播放\r\n");
 }
 
 TEST(SetIniText, KeepsForeignLinesAndComparesBytes) {
@@ -62,13 +63,15 @@ TEST(ReadIniText, FindsTheFirstMatchOrTheDefault) {
   TestApp t;
   const std::string path = t.Run("\\设置.INI");
   EXPECT_EQ(player::ReadIniText(t.sys, path, "s", "k", "dflt"), "dflt");  // no file
-  t.sys.AddFile(path, "[s]\r\nK=upper\r\n k = spaced \r\n[t]\r\nk=other\r\n[s]\r\nk=second\r\n"
-                      "[是否启动播放]\r\n是否：=是\r\n");
+  t.sys.AddFile(path,
+                "[s]\r\nK=upper\r\n k = spaced \r\n[t]\r\nk=other\r\n[s]\r\nk=second\r\n"
+                "[是否启动播放]\r\n是否：=是\r\n");
   EXPECT_EQ(player::ReadIniText(t.sys, path, "s", "k", "dflt"), "spaced");
   EXPECT_EQ(player::ReadIniText(t.sys, path, "S", "k", "dflt"), "dflt");  // byte for byte
   EXPECT_EQ(player::ReadIniText(t.sys, path, "t", "K", "dflt"), "dflt");
   EXPECT_EQ(player::ReadIniText(t.sys, path, "是否启动播放", "是否：", ""), "是");
-  EXPECT_EQ(player::ReadIniText(t.sys, path, "是否启动播放", "是否:", "x"), "x");  // ASCII colon differs
+  EXPECT_EQ(player::ReadIniText(t.sys, path, "是否启动播放", "是否:", "x"),
+            "x");  // ASCII colon differs
 }
 
 TEST(ReadIniText, SectionWithGbkBracketByte) {

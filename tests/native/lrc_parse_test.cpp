@@ -19,6 +19,7 @@ TEST(LrcTimeTag, ReadsTimesAndRefusesEverythingElse) {
     int64_t ms;  // kNone: not a time
   };
   constexpr int64_t kNone = INT64_MIN;
+  // clang-format off
   const Case cases[] = {
       {"01:02.50", 62500}, {"00:05", 5000},      {"1:2", 62000},       {"00:01.005", 1005},
       {"12", 12000},       {"5.5", 5500},        {"01:02:03", 62030},  {" 00:03.00\t", 3000},
@@ -40,6 +41,7 @@ TEST(LrcTimeTag, ReadsTimesAndRefusesEverythingElse) {
       {"-35791:-23.648", INT32_MIN}, {"-35791:-23.649", kNone},
       {"0000000000000000012:00", 720000},  // leading zeros are no digits too many
   };
+  // clang-format on
   for (const Case& c : cases) {
     const auto ms = lyrics::ParseLrcTimeTag(c.tag);
     if (c.ms == kNone)
@@ -57,13 +59,17 @@ TEST(LrcParse, TextsToTimesAndLines) {
     int result;
   } cases[] = {
       {"[00:01.00]Hello\r\n[00:02.50]World", {1000, 2500}, {"Hello", "World"}, 1},
-      {"[00:10.00][00:50.00]Chorus\r\n[00:20.00]Verse", {10000, 20000, 50000},
-       {"Chorus", "Verse", "Chorus"}, 1},
+      {"[00:10.00][00:50.00]Chorus\r\n[00:20.00]Verse",
+       {10000, 20000, 50000},
+       {"Chorus", "Verse", "Chorus"},
+       1},
       {"[ti:Title]\r\n[ar:Singer]\r\n[00:01.00]A", {1000}, {"A"}, 1},
       {"[ti:Title]", {}, {}, 1},
       // loosely written times keep their lines; metadata beside them makes none
       {"[00:12,34]A\r\n[00:05.5x]B\r\n[1:02:03.45]C\r\n[offset:500]\r\n[12abc][-0:03]D",
-       {1000, 3000, 5500, 12000, 12000}, {"C", "D", "B", "D", "A"}, 1},
+       {1000, 3000, 5500, 12000, 12000},
+       {"C", "D", "B", "D", "A"},
+       1},
       {"[00:03.00]  Hi  ", {3000}, {"Hi"}, 1},
       {"[00:03.00]", {3000}, {""}, 1},
       {"[00:01]A[00:02]B", {1000, 2000}, {"A", "B"}, 1},
@@ -72,8 +78,10 @@ TEST(LrcParse, TextsToTimesAndLines) {
       // LF alone, stray CR and tabs read like CR LF
       {"[00:01]A\n[00:02]B\r[00:03]\tC\t\r\r\n\n", {1000, 2000, 3000}, {"A", "B", "C"}, 1},
       // equal times leave in the exchange order
-      {"[00:05]A\r\n[00:03]B\r\n[00:05]C\r\n[00:03]D", {3000, 3000, 5000, 5000},
-       {"B", "D", "C", "A"}, 1},
+      {"[00:05]A\r\n[00:03]B\r\n[00:05]C\r\n[00:03]D",
+       {3000, 3000, 5000, 5000},
+       {"B", "D", "C", "A"},
+       1},
       // GBK characters whose second byte is "]" or "[" stay whole
       {"[00:01]我沒有\r\n[00:02]乕[00:03]B", {1000, 2000, 3000}, {"我沒有", "乕", "B"}, 1},
       {std::string("[00:01]A\0[00:02]B", 17), {1000}, {"A"}, 1},
@@ -97,7 +105,8 @@ TEST(LrcParse, FileBytesChooseTheText) {
     EXPECT_EQ(lyrics::LrcTextOfFile(other), "") << other;
 
   LrcLines lines;
-  lyrics::ParseLrcText(lyrics::LrcTextOfFile("\xEF\xBB\xBF[00:02]\xE4\xBD\xA0\r\n[00:01]ok"), &lines);
+  lyrics::ParseLrcText(lyrics::LrcTextOfFile("\xEF\xBB\xBF[00:02]\xE4\xBD\xA0\r\n[00:01]ok"),
+                       &lines);
   EXPECT_EQ(lines.texts, (std::vector<std::string>{"ok", "你"}));
   EXPECT_EQ(lyrics::DecodeLrcBytes("abc", "GB2312"), "");
 }
@@ -111,7 +120,10 @@ TEST(LrcParse, FileWithoutMarkIsUtf8OnlyWhenWellFormedAsAWhole) {
   } cases[] = {
       {"UTF-8 without a mark", "[00:01]\xE7\xAE\x80\xE5\x8D\x95\xE7\x82\xB9\r\n[00:02]ok",
        "[00:01]简单点\r\n[00:02]ok"},
-      {"UTF-8 with a character GBK lacks", "[00:01]\xF0\x9F\x98\x80" "A", "[00:01]?A"},
+      {"UTF-8 with a character GBK lacks",
+       "[00:01]\xF0\x9F\x98\x80"
+       "A",
+       "[00:01]?A"},
       {"GBK lyrics: C4 E3 is no UTF-8 pair",
        "[00:01.00]月亮代表我的心\r\n[00:05.00]你问我爱你有多深",
        "[00:01.00]月亮代表我的心\r\n[00:05.00]你问我爱你有多深"},
@@ -133,7 +145,8 @@ TEST(LrcParse, FileWithoutMarkIsUtf8OnlyWhenWellFormedAsAWhole) {
     EXPECT_EQ(lyrics::LrcTextOfFile(c.bytes), c.text) << c.why;
     LrcLines direct, viaText;
     EXPECT_EQ(lyrics::ParseLrcFileBytes(c.bytes, &direct),
-              lyrics::ParseLrcText(lyrics::LrcTextOfFile(c.bytes), &viaText)) << c.why;
+              lyrics::ParseLrcText(lyrics::LrcTextOfFile(c.bytes), &viaText))
+        << c.why;
     EXPECT_EQ(direct.texts, viaText.texts) << c.why;
   }
 }

@@ -110,11 +110,11 @@ TEST(LyricsCommands, RightButtonPopsUpTheOptionsMenuAtTheMouse) {
     const char* control;  // nullptr: the window itself
     bool pops;
   } cases[] = {
-      {nullptr, true},      {"歌词显示", true},   {"标签", true},       {"没有找到1", true},
-      {"没有找到2", true},  {"透明标签2", true},  {"透明标签3", true},  {"透明标签4", true},
-      {"透明标签5", true},  {"透明标签6", true},  {"透明标签7", true},  {"透明标签8", true},
-      {"透明标签9", true},  {"透明标签10", true}, {"透明标签1", false}, {"透明标签11", false},
-      {"播放标签", false},  {"置顶", false},      {"时间标签", false},  {"画板1", false},
+      {nullptr, true},     {"歌词显示", true},   {"标签", true},       {"没有找到1", true},
+      {"没有找到2", true}, {"透明标签2", true},  {"透明标签3", true},  {"透明标签4", true},
+      {"透明标签5", true}, {"透明标签6", true},  {"透明标签7", true},  {"透明标签8", true},
+      {"透明标签9", true}, {"透明标签10", true}, {"透明标签1", false}, {"透明标签11", false},
+      {"播放标签", false}, {"置顶", false},      {"时间标签", false},  {"画板1", false},
   };
   for (const Case& c : cases) {
     const std::string name = c.control ? c.control : "(window)";
@@ -255,7 +255,8 @@ TEST(LyricsCommands, LocateSelectsTheLyricsFileInExplorer) {
   t.sys.AddFile("d:\\lrc\\a.lrc", kTwoLines);
   t.Play(1);
   t.Choose("歌词定位");
-  EXPECT_EQ(t.sys.programsRun, std::vector<std::string>{"explorer.exe  /select,\"d:\\lrc\\a.lrc\""});
+  EXPECT_EQ(t.sys.programsRun,
+            std::vector<std::string>{"explorer.exe  /select,\"d:\\lrc\\a.lrc\""});
   EXPECT_TRUE(t.sys.shellOpened.empty());
 
   // After a lookup that found nothing, the file bound by hand is located.
@@ -265,14 +266,15 @@ TEST(LyricsCommands, LocateSelectsTheLyricsFileInExplorer) {
   t.ui.AnswerOpenFile(std::string("e:\\a,b 歌.lrc"));
   t.Choose("浏览歌词");
   t.Choose("歌词定位");
-  EXPECT_EQ(t.sys.programsRun, std::vector<std::string>{"explorer.exe  /select,\"e:\\a,b 歌.lrc\""});
+  EXPECT_EQ(t.sys.programsRun,
+            std::vector<std::string>{"explorer.exe  /select,\"e:\\a,b 歌.lrc\""});
   EXPECT_EQ(t.LInt("透明标签15", Prop::Visible), 0);
 }
 
 TEST(LyricsCommands, LocateWithoutLyricsOpensTheFolderOrShowsTheNotice) {
   struct Case {
     const char* name;
-    int state;      // the player's state when "歌词定位" is chosen
+    int state;  // the player's state when "歌词定位" is chosen
     bool opensFolder;
   } cases[] = {
       {"nothing loaded", tk::PlayerNothing, true},
@@ -289,7 +291,8 @@ TEST(LyricsCommands, LocateWithoutLyricsOpensTheFolderOrShowsTheNotice) {
     t.Choose("歌词定位");
     EXPECT_TRUE(t.sys.programsRun.empty()) << c.name;
     if (c.opensFolder) {
-      EXPECT_EQ(t.sys.shellOpened, std::vector<std::string>{"d:\\Program Files\\音乐播放器\\lrc"}) << c.name;
+      EXPECT_EQ(t.sys.shellOpened, std::vector<std::string>{"d:\\Program Files\\音乐播放器\\lrc"})
+          << c.name;
       EXPECT_EQ(t.LInt("透明标签15", Prop::Visible), 0) << c.name;
       continue;
     }

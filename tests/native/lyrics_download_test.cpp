@@ -52,8 +52,9 @@ struct DownloadApp : LyricsApp {
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
     for (int r = 0; r < ui.RowCount(W("超级列表框1")); ++r)
-      rows.push_back(ui.CellText(W("超级列表框1"), r, 0) + "|" + ui.CellText(W("超级列表框1"), r, 1) +
-                     "|" + ui.CellText(W("超级列表框1"), r, 2));
+      rows.push_back(ui.CellText(W("超级列表框1"), r, 0) + "|" +
+                     ui.CellText(W("超级列表框1"), r, 1) + "|" +
+                     ui.CellText(W("超级列表框1"), r, 2));
     return rows;
   }
   // Plays `path` (added to the list) as song `n`.
@@ -102,7 +103,8 @@ TEST(LyricsDownloadWindow, FormHasEveryControl) {
     const tk::ControlDesc* d = tk::Describe(form, tk::Find(form, c.name));
     ASSERT_NE(d, nullptr) << c.name;
     EXPECT_EQ(d->kind, c.kind) << c.name;
-    EXPECT_EQ(std::vector<int>({d->x, d->y, d->width, d->height}), std::vector<int>({c.x, c.y, c.w, c.h}))
+    EXPECT_EQ(std::vector<int>({d->x, d->y, d->width, d->height}),
+              std::vector<int>({c.x, c.y, c.w, c.h}))
         << c.name;
     EXPECT_STREQ(d->text, c.text) << c.name;
   }
@@ -144,7 +146,7 @@ TEST(LyricsDownloadWindow, OpensAtItsPlaceFadedInWithTheTitleBoxFocused) {
   EXPECT_EQ(t.ui.GetInt(t.Window(), Prop::Left), 300);
   EXPECT_EQ(t.ui.GetInt(t.Window(), Prop::Top), 120);
   t.ui.SetInt(t.Window(), Prop::Top, -32000);  // minimised: the place is not saved
-  t.ui.Close(player::kLyricsDownloadWindow);  // the close box
+  t.ui.Close(player::kLyricsDownloadWindow);   // the close box
   EXPECT_FALSE(t.Loaded());
   EXPECT_EQ(t.Setting("界面布局", "歌词下载窗口顶边"), "120");
 }
@@ -176,7 +178,12 @@ TEST(LyricsDownloadWindow, BoxesPrefilledFromThePlayingTitle) {
     std::vector<std::string> titleParts;  // afterwards
   } cases[] = {
       {"c:\\音乐\\歌手-歌名.mp3", true, "歌手", "歌名", "歌手-歌名", {"歌手", "歌名"}},
-      {"c:\\音乐\\ 歌手 - 歌名 .mp3", true, " 歌手 ", " 歌名 ", " 歌手 - 歌名 ", {" 歌手 ", " 歌名 "}},
+      {"c:\\音乐\\ 歌手 - 歌名 .mp3",
+       true,
+       " 歌手 ",
+       " 歌名 ",
+       " 歌手 - 歌名 ",
+       {" 歌手 ", " 歌名 "}},
       {"c:\\音乐\\Some One.mp3", true, "Some", "One", "Some One", {"Some", "One"}},
       {"c:\\音乐\\a-b-c.mp3", true, "", "", "a-b-c", {"a-b-c"}},
       {"c:\\音乐\\a b c.mp3", false, "", "", "", {"a", "b", "c"}},
@@ -199,9 +206,9 @@ TEST(LyricsDownloadWindow, SearchListsTheResultsInTheAnswersOrder) {
   DownloadApp t;
   t.StartPlayer();
   t.SearchReady();
-  EXPECT_EQ(t.Rows(), std::vector<std::string>(
-                          {"歌手|歌名|" + t.DownloadAddress("12", "歌手", "歌名"),
-                           "A&B|第二首|" + t.DownloadAddress("7", "A&B", "第二首")}));
+  EXPECT_EQ(t.Rows(),
+            std::vector<std::string>({"歌手|歌名|" + t.DownloadAddress("12", "歌手", "歌名"),
+                                      "A&B|第二首|" + t.DownloadAddress("7", "A&B", "第二首")}));
   EXPECT_NE(t.Rows()[0].find("?dl?Id=12&Code="), std::string::npos);
   EXPECT_TRUE(t.ui.boxes.empty());
   EXPECT_EQ(t.Box("编辑框3"), "");
@@ -211,7 +218,8 @@ TEST(LyricsDownloadWindow, QueryCarriesTheCleanedTextsAsHex) {
   DownloadApp t;
   t.StartPlayer();
   t.SetHost();
-  t.sys.AddHttpAnswer("http://lrc.test/dll/lyricsvr.dll?sh?Artist=41004200&Title=4C6BF266&Flags=2", kAnswer);
+  t.sys.AddHttpAnswer("http://lrc.test/dll/lyricsvr.dll?sh?Artist=41004200&Title=4C6BF266&Flags=2",
+                      kAnswer);
   lyrics::LoadLyricsDownloadWindow(t.app);
   t.SetBox("编辑框1", "A-B");
   t.SetBox("编辑框2", "歌 曲");
@@ -229,7 +237,7 @@ TEST(LyricsDownloadWindow, EnterSearchesFromBothBoxesAndTheList) {
     int64_t key;
     size_t requests;  // made by the key
   } cases[] = {
-      {"编辑框1", 13, 1}, {"编辑框2", 13, 1}, {"超级列表框1", 13, 1},
+      {"编辑框1", 13, 1}, {"编辑框2", 13, 1},     {"超级列表框1", 13, 1},
       {"编辑框1", 65, 0}, {"超级列表框1", 40, 0}, {"编辑框4", 13, 0},
   };
   for (const Case& c : cases) {
@@ -246,7 +254,7 @@ TEST(LyricsDownloadWindow, EnterSearchesFromBothBoxesAndTheList) {
 TEST(LyricsDownloadWindow, FailedSearchesSayWhy) {
   struct Case {
     bool host;
-    const char* answer;  // nullptr: no answer at all
+    const char* answer;   // nullptr: no answer at all
     const char* message;  // nullptr: none
     size_t requests;
   } cases[] = {
@@ -295,7 +303,8 @@ TEST(LyricsDownloadWindow, DownloadSavesBindsShowsAndCloses) {
   EXPECT_EQ(t.File(path), kLyricsGbk);  // line breaks as they came
   EXPECT_FALSE(t.Loaded());
   EXPECT_EQ(t.app.player.lyricPaths[0], path);
-  EXPECT_NE(t.File(t.Run("\\播放器默认列表.ini")).find("歌手-歌名.mp3--歌词:" + path), std::string::npos);
+  EXPECT_NE(t.File(t.Run("\\播放器默认列表.ini")).find("歌手-歌名.mp3--歌词:" + path),
+            std::string::npos);
   EXPECT_EQ(t.LInt("没有找到2", Prop::Visible), 0);
   lyrics::FinishLyricLookups(t.app);
   EXPECT_EQ(t.app.lyrics.lyricLookupPath, path);
@@ -315,7 +324,8 @@ TEST(LyricsDownloadWindow, DoubleClickDownloadsTheChosenRowOfTheLastSong) {
   t.SetBox("编辑框4", "二");
   t.ui.Fire(t.W("超级列表框1"), EventKind::DoubleClicked);
   EXPECT_EQ(t.File(std::string(kFolder) + "二.lrc"), "[00:00]二");
-  EXPECT_EQ(t.app.player.lyricPaths, std::vector<std::string>({" ", std::string(kFolder) + "二.lrc"}));
+  EXPECT_EQ(t.app.player.lyricPaths,
+            std::vector<std::string>({" ", std::string(kFolder) + "二.lrc"}));
   EXPECT_FALSE(t.Loaded());
 }
 
@@ -396,7 +406,8 @@ TEST(LyricsDownloadWindow, FailedDownloadsKeepWhatWasThere) {
     EXPECT_NE(t.ui.boxes[0].text.find(c.message), std::string::npos) << t.ui.boxes[0].text;
     if (!c.failWrites) {
       EXPECT_NE(t.ui.boxes[0].text.find("歌词下载失败"), std::string::npos) << t.ui.boxes[0].text;
-      EXPECT_NE(t.ui.boxes[0].text.find("已有的歌词文件没有改动"), std::string::npos) << t.ui.boxes[0].text;
+      EXPECT_NE(t.ui.boxes[0].text.find("已有的歌词文件没有改动"), std::string::npos)
+          << t.ui.boxes[0].text;
     }
   }
 }
@@ -503,7 +514,7 @@ TEST(LyricsDownloadWindow, FileNames) {
       {" . .", ""},
       // A GBK character whose second byte is "\" (0x5C) or "|" (0x7C) stays.
       {"\x81\x5C\x81\x7C", "\x81\x5C\x81\x7C.lrc"},
-      {"a\x81", "a_.lrc"},         // a lead byte without its trail byte
+      {"a\x81", "a_.lrc"},  // a lead byte without its trail byte
       {"\xFF", "_.lrc"},
   };
   for (const Case& c : cases) EXPECT_EQ(lyrics::LyricsFileNameFor(c.name), c.file) << c.name;

@@ -79,7 +79,8 @@ TEST(LyricLookup, CandidatesInOrder) {
         lyrics::SearchAndParseLyrics({true, c.bound, c.song, kFolder}, fs);
     EXPECT_EQ(r.path, c.path) << c.song << " / " << c.present.size();
     EXPECT_EQ(r.found, c.found) << c.song;
-    EXPECT_EQ(r.lines.texts, c.found ? std::vector<std::string>{c.path} : std::vector<std::string>{});
+    EXPECT_EQ(r.lines.texts,
+              c.found ? std::vector<std::string>{c.path} : std::vector<std::string>{});
   }
   GateFiles none({});
   EXPECT_FALSE(lyrics::SearchAndParseLyrics({false, "", "", ""}, none).inRange);
@@ -189,7 +190,8 @@ TEST(LyricLookup, NewestLookupWins) {
 
 TEST(LyricLookup, ResultAfterTheWindowClosedTouchesNoControl) {
   LookupApp t;
-  auto files = std::make_shared<GateFiles>(std::map<std::string, std::string>{{"c:\\a.lrc", "[00:00]x"}});
+  auto files =
+      std::make_shared<GateFiles>(std::map<std::string, std::string>{{"c:\\a.lrc", "[00:00]x"}});
   t.app.lyrics.lookups.files = files;
   files->Hold("c:\\a.lrc");
   t.app.player.currentSongIndex = 1;
@@ -203,7 +205,8 @@ TEST(LyricLookup, ResultAfterTheWindowClosedTouchesNoControl) {
 }
 
 TEST(LyricLookup, NoResultRunsAfterTheProgramsEnd) {
-  auto files = std::make_shared<GateFiles>(std::map<std::string, std::string>{{"c:\\a.lrc", "[00:00]x"}});
+  auto files =
+      std::make_shared<GateFiles>(std::map<std::string, std::string>{{"c:\\a.lrc", "[00:00]x"}});
   auto gui = std::make_shared<tk::headless::QueuedGuiDispatcher>();
   auto t = std::make_unique<LookupApp>();
   t->app.lyrics.lookups.files = files;

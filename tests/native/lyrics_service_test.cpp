@@ -32,8 +32,8 @@ TEST(LyricsServiceTest, HexDigits) {
     int start, count;
     const char* want;
   } cases[] = {
-      {0, 0, "01AB00FF"}, {2, 2, "AB00"}, {3, 0, "00FF"},  {-4, 2, "01AB"},
-      {2, 9, "AB00FF"},   {4, 1, "FF"},   {5, 1, ""},      {2, 1, "AB"},
+      {0, 0, "01AB00FF"}, {2, 2, "AB00"}, {3, 0, "00FF"}, {-4, 2, "01AB"},
+      {2, 9, "AB00FF"},   {4, 1, "FF"},   {5, 1, ""},     {2, 1, "AB"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FormatBytesAsHex(t.ui, bytes, c.start, c.count), c.want) << c.start << "," << c.count;
@@ -72,7 +72,9 @@ TEST(LyricsServiceTest, StripSearchPunctuation) {
       {" -《》…  ① ┼ ", ""},
       {"abcXYZ019歌词ＡＢ", "abcXYZ019歌词ＡＢ"},  // letters, digits, Chinese stay
       {"a€b", "ab"},
-      {"\x81\x5C" "\\", "\x81\x5C"},  // a "\" byte inside a character stays
+      {"\x81\x5C"
+       "\\",
+       "\x81\x5C"},  // a "\" byte inside a character stays
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(StripSearchPunctuation(c.text), c.want) << c.text;
@@ -84,8 +86,9 @@ TEST(LyricsServiceTest, SearchDigits) {
     const char* text;
     const char* want;
   } cases[] = {
-      {"AB", "41004200"}, {"歌曲", "4C6BF266"}, {"a一", "6100004E"},
-      {"A-B", "41004200"}, {"歌 曲", "4C6BF266"}, {"", ""},  {"--", ""},
+      {"AB", "41004200"},  {"歌曲", "4C6BF266"},  {"a一", "6100004E"},
+      {"A-B", "41004200"}, {"歌 曲", "4C6BF266"}, {"", ""},
+      {"--", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(MakeSearchDigits(t.app, c.text), c.want) << c.text;
   EXPECT_EQ(ConvertAnsiToUtf16("AB"), Bytes({0x41, 0, 0x42, 0, 0, 0}));
@@ -103,7 +106,11 @@ TEST(LyricsServiceTest, Conversions) {
   EXPECT_EQ(ConvertUtf16ToText(Bytes({0x4C, 0x6B, 0x41, 0, 0, 0, 0x42, 0})), "歌A");  // to the zero
   EXPECT_EQ(ConvertUtf16ToText(Bytes({0x4C, 0x6B}), 65001), Bytes({0xE6, 0xAD, 0x8C}));
   EXPECT_EQ(ConvertUtf16ToText(Bytes({0x41, 0, 0x42})), "A");  // odd last byte ignored
-  EXPECT_EQ(DecodeResponseBytes("\xEF\xBB\xBF" "a" "\xE6\xAD\x8C", "UTF-8"), "a歌");
+  EXPECT_EQ(DecodeResponseBytes("\xEF\xBB\xBF"
+                                "a"
+                                "\xE6\xAD\x8C",
+                                "UTF-8"),
+            "a歌");
   EXPECT_EQ(DecodeResponseBytes("\xE6\xAD\x8C", "utf-8"), "歌");
   EXPECT_EQ(DecodeResponseBytes("", "UTF-8"), "");
 }
@@ -116,10 +123,10 @@ TEST(LyricsServiceTest, DownloadCode) {
     std::string bytes;
     int32_t want;
   } cases[] = {
-      {1, "", -133956350},                     // second word 0x01FF00FE, sums 0
-      {3, "ab", -708493248},                   // sums 1763 and 1747
+      {1, "", -133956350},    // second word 0x01FF00FE, sums 0
+      {3, "ab", -708493248},  // sums 1763 and 1747
       {12, "XY", -1588342663},
-      {0x12345678, "AB", -857094484},          // no zero byte: 0x78345612
+      {0x12345678, "AB", -857094484},           // no zero byte: 0x78345612
       {0x00010000, "\xE6\xAD\x8C", 296372375},  // bytes above 0x7F count negative
       {7, "\xE6\xAD\x8C\xE6\x89\x8B\xE6\xAD\x8C\xE5\x90\x8D", -492812782},
       {0xFFFFFFFFu, "a", -9702},
@@ -174,6 +181,7 @@ TEST(LyricsServiceTest, ServiceHostSetting) {
   struct Case {
     const char* host;
     bool plain;
+    // clang-format off
   } cases[] = {
       {"lrc.example.com", true}, {"lrc.example.com:8080", true}, {"127.0.0.1:1", true},
       {"[::1]:80", true},        {"host_1-a", true},             {"", false},
@@ -183,6 +191,7 @@ TEST(LyricsServiceTest, ServiceHostSetting) {
       {"a:80x", false},          {":80", false},                 {"歌.com", false},
       {"[::1", false},           {"a\r\nHost: b", false},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(IsPlainServiceHost(c.host), c.plain) << c.host;
 
   TestApp t;
@@ -196,7 +205,9 @@ TEST(LyricsServiceTest, ServiceHostSetting) {
 }
 
 struct LyricsServiceSearchTest : ::testing::Test {
-  LyricsServiceSearchTest() { t.sys.AddFile(t.Run("\\设置.INI"), "[歌词设置]\r\n服务器=lrc.test\r\n"); }
+  LyricsServiceSearchTest() {
+    t.sys.AddFile(t.Run("\\设置.INI"), "[歌词设置]\r\n服务器=lrc.test\r\n");
+  }
   TestApp t;
 };
 
@@ -241,8 +252,9 @@ TEST_F(LyricsServiceSearchTest, SearchGivesTheRecordsInOrder) {
   EXPECT_EQ(results[1].artist, "歌手&B &C");
   EXPECT_EQ(results[1].title, "&quot;歌&lt;");
   const std::string utf8 = u8"歌手&B &C&quot;歌&lt;";
-  EXPECT_EQ(results[1].downloadAddress,
-            prefix + "4294967297&Code=" + std::to_string(ComputeDownloadCode(1, utf8, utf8.size())));
+  EXPECT_EQ(
+      results[1].downloadAddress,
+      prefix + "4294967297&Code=" + std::to_string(ComputeDownloadCode(1, utf8, utf8.size())));
 
   // A missing title is empty; a non-numeric id counts 0 and stays in the address.
   EXPECT_EQ(results[2].title, "");
@@ -259,7 +271,8 @@ TEST_F(LyricsServiceSearchTest, FailedSearchesGiveNoResults) {
   EXPECT_TRUE(SearchLyricsService(t.app, "41", "42", &reached).empty());
   EXPECT_FALSE(reached);
   // An answer without records: reached, nothing found.
-  t.sys.AddHttpAnswer("http://lrc.test/dll/lyricsvr.dll?sh?Artist=&Title=&Flags=2", "<html>404</html>");
+  t.sys.AddHttpAnswer("http://lrc.test/dll/lyricsvr.dll?sh?Artist=&Title=&Flags=2",
+                      "<html>404</html>");
   EXPECT_TRUE(SearchLyricsService(t.app, "", "", &reached).empty());
   EXPECT_TRUE(reached);
   // Digits that are no hex digits are not sent.
@@ -312,10 +325,12 @@ TEST(LyricsServiceTest, LyricsTextOfBody) {
     std::string body;
     const char* text;  // nullptr: refused
   } cases[] = {
-      {"GBK as the system writes it", "[00:01.00]第一行\r\n[00:02.00]第二行", "[00:01.00]第一行\r\n[00:02.00]第二行"},
+      {"GBK as the system writes it", "[00:01.00]第一行\r\n[00:02.00]第二行",
+       "[00:01.00]第一行\r\n[00:02.00]第二行"},
       {"UTF-8 with its mark", u8"\uFEFF[00:01.00]歌词\r\n", "[00:01.00]歌词\r\n"},
       {"UTF-8 without a mark", u8"[ti:歌名]\n[00:01]歌词", "[ti:歌名]\n[00:01]歌词"},
-      {"no time tag at the start", u8"歌名 - 歌手\r\n\r\n[00:12.00]第一行", "歌名 - 歌手\r\n\r\n[00:12.00]第一行"},
+      {"no time tag at the start", u8"歌名 - 歌手\r\n\r\n[00:12.00]第一行",
+       "歌名 - 歌手\r\n\r\n[00:12.00]第一行"},
       {"untimed GBK lines", "第一行\n第二行\n", "第一行\n第二行\n"},
       {"blank lines first", "\r\n\r\n[00:01]歌", "\r\n\r\n[00:01]歌"},
       {"word times", u8"[00:01.00]<00:01.00>歌<00:01.50>词", "[00:01.00]<00:01.00>歌<00:01.50>词"},
@@ -380,7 +395,8 @@ TEST_F(LyricsServiceSearchTest, FetchFailsOnErrorAnswersAndOnWhatIsNoLyrics) {
     EXPECT_EQ(status, c.status) << c.status;
   }
   LyricsFetchFailure failure = LyricsFetchFailure::kNone;
-  EXPECT_EQ(FetchLyricsText(t.app, "http://other.test/dll/lyricsvr.dll?dl?Id=12&Code=-5", &failure), "");
+  EXPECT_EQ(FetchLyricsText(t.app, "http://other.test/dll/lyricsvr.dll?dl?Id=12&Code=-5", &failure),
+            "");
   EXPECT_EQ(failure, LyricsFetchFailure::kNotSent);
 }
 

@@ -222,7 +222,8 @@ TEST(LyricsDisplay, EqualTimesAndManyLines) {
   LyricsApp t;
   t.sys.AddFile("c:\\tags.lrc", "[00:00]A\r\n[00:00]B\r\n[00:01]C");
   std::string many;
-  for (int k = 1; k <= 12; ++k) many += "[00:" + std::to_string(10 + k) + "]L" + std::to_string(k) + "\r\n";
+  for (int k = 1; k <= 12; ++k)
+    many += "[00:" + std::to_string(10 + k) + "]L" + std::to_string(k) + "\r\n";
   t.sys.AddFile("c:\\many.lrc", many);
   t.StartPlayer();
   t.Click("歌词按钮");

@@ -17,7 +17,11 @@ TEST(MainWindowEvents, ButtonsPopTheirMenusJustUnderThemselves) {
   t.Start();
   t.ui.SetInt(t.Main(), Prop::Left, 200);
   t.ui.SetInt(t.Main(), Prop::Top, 40);
-  const struct { const char* button; const char* menu; int x; } cases[] = {
+  const struct {
+    const char* button;
+    const char* menu;
+    int x;
+  } cases[] = {
       {"添加按钮", "添加", 200 + 5 + 6},
       {"删除按钮", "删除", 200 + 56 + 6},
       {"模式按钮", "模式", 200 + 103 + 6},
@@ -66,7 +70,10 @@ TEST(MainWindowEvents, TrayLeftClickHidesThenShowsWithLyricsPinnedOnlyWhenChosen
 }
 
 TEST(MainWindowEvents, TrayLeftClickWhileMinimisedRestoresTheSavedPlaceOrZero) {
-  const struct { const char* settings; int left, top; } cases[] = {
+  const struct {
+    const char* settings;
+    int left, top;
+  } cases[] = {
       {"[界面布局]\r\n启动窗口左边=321\r\n启动窗口顶边=123\r\n", 321, 123},
       {"[界面布局]\r\n音量位置=50\r\n", 0, 0},
   };

@@ -18,16 +18,13 @@ TEST(PlayModes, EndOfTrackTable) {
     int count, playing;
     int next;  // entry started at the end; 0: none
   } cases[] = {
-      {"单曲循环(&S)", 3, 2, 2},
-      {"列表循环(&N)", 3, 2, 3},
-      {"列表循环(&N)", 3, 3, 1},  // wraps
-      {"顺序播放(&C)", 3, 2, 3},
-      {"顺序播放(&C)", 3, 3, 0},  // stops at the end
-      {"随机播放(&R)", 1, 1, 1},
-      {nullptr, 3, 1, 0},
+      {"单曲循环(&S)", 3, 2, 2}, {"列表循环(&N)", 3, 2, 3}, {"列表循环(&N)", 3, 3, 1},  // wraps
+      {"顺序播放(&C)", 3, 2, 3}, {"顺序播放(&C)", 3, 3, 0},  // stops at the end
+      {"随机播放(&R)", 1, 1, 1}, {nullptr, 3, 1, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.mode ? c.mode : "no mode") + " playing " + std::to_string(c.playing));
+    SCOPED_TRACE(std::string(c.mode ? c.mode : "no mode") + " playing " +
+                 std::to_string(c.playing));
     PlayerWithSongs t(std::vector<int64_t>(size_t(c.count), 2000));
     if (c.mode) t.Mode(c.mode);
     player::PlaySongAt(t.app, c.playing);
@@ -132,7 +129,7 @@ TEST(PlayModes, FileThatOnlySaysItPlaysIsPassedOver) {
     int start;
     int next;  // entry playing in the end; 0: none
   } cases[] = {
-      {"单曲循环(&S)", "E", 1, 0}, {"单曲循环(&S)", "S", 1, 0},  {"列表循环(&N)", "E", 1, 0},
+      {"单曲循环(&S)", "E", 1, 0},  {"单曲循环(&S)", "S", 1, 0},   {"列表循环(&N)", "E", 1, 0},
       {"单曲循环(&S)", "EP", 1, 2}, {"单曲循环(&S)", "PSP", 2, 3}, {"列表循环(&N)", "PEE", 2, 0},
       {"顺序播放(&C)", "PE", 2, 0}, {nullptr, "EP", 1, 2},
   };
@@ -258,7 +255,7 @@ TEST(PlayModes, CaptionRotationReturnsToItselfOnCharacterBoundaries) {
   ASSERT_EQ(stopped.size(), 32u);
   // Byte offsets of the 22 characters.
   std::vector<size_t> starts;
-  for (size_t i = 0; i < stopped.size(); i += static_cast<unsigned char>(stopped[i]) > 0x80 ? 2 : 1)
+  for (size_t i = 0; i<stopped.size(); i += static_cast<unsigned char>(stopped[i])> 0x80 ? 2 : 1)
     starts.push_back(i);
   ASSERT_EQ(starts.size(), 22u);
   std::string t = stopped;

@@ -157,14 +157,16 @@ TEST(Playback, StopWithLyricsWindowResetsItsTimesAndCanvas) {
   t.Click("停止按钮");
   EXPECT_EQ(t.LyricsText("时间标签"), "00:00");
   EXPECT_EQ(t.LyricsText("总时间标签"), "00:00");
-  EXPECT_EQ(t.ui.CanvasLog(t.L("画板1")).back().kind, tk::headless::HeadlessToolkit::CanvasOp::Clear);
+  EXPECT_EQ(t.ui.CanvasLog(t.L("画板1")).back().kind,
+            tk::headless::HeadlessToolkit::CanvasOp::Clear);
 }
 
 TEST(Playback, FormatPlayTime) {
   const std::pair<int64_t, const char*> cases[] = {
       {0, "00:00"}, {59, "00:59"}, {65, "01:05"}, {245, "04:05"}, {600, "10:00"}, {6000, "100:00"},
   };
-  for (const auto& [seconds, text] : cases) EXPECT_EQ(player::FormatPlayTime(seconds), text) << seconds;
+  for (const auto& [seconds, text] : cases)
+    EXPECT_EQ(player::FormatPlayTime(seconds), text) << seconds;
 }
 
 TEST(Playback, EntryNumbersOutsideTheListChangeNothing) {
@@ -192,7 +194,8 @@ TEST(Playback, MissingFilesAreSkippedInTheLastDirection) {
   const size_t mark = t.ui.CanvasLog(t.C("画板1")).size();
   t.Click("下一曲按钮");
   EXPECT_EQ(t.app.player.currentSongIndex, 4);
-  EXPECT_EQ(t.Media().opened, (std::vector<std::string>{PlayerWithSongs::Song(1), PlayerWithSongs::Song(4)}));
+  EXPECT_EQ(t.Media().opened,
+            (std::vector<std::string>{PlayerWithSongs::Song(1), PlayerWithSongs::Song(4)}));
   EXPECT_EQ(t.CurrentRow(), 3);
   int notices = 0;
   for (const auto& op : t.CanvasOps(t.C("画板1"), mark)) {

@@ -66,8 +66,9 @@ TEST_F(PlaylistTest, EmptyListFileLoadsEmpty) {
 }
 
 TEST_F(PlaylistTest, WrongHeaderIsRefusedAndTheListKept) {
-  for (const std::string& bad : {std::string(""), std::string("音乐播放器列表文件 \r\nc:\\y.mp3--歌词: "),
-                                std::string("header\r\nc:\\y.mp3--歌词: ")}) {
+  for (const std::string& bad :
+       {std::string(""), std::string("音乐播放器列表文件 \r\nc:\\y.mp3--歌词: "),
+        std::string("header\r\nc:\\y.mp3--歌词: ")}) {
     SCOPED_TRACE(bad);
     TestApp u;
     u.ui.LoadWindow(player::MainWindowForm(), nullptr);
@@ -94,10 +95,11 @@ TEST_F(PlaylistTest, MissingFileLeavesTheListSilently) {
 TEST_F(PlaylistTest, OddLinesNeitherFailNorStop) {
   // An empty line is skipped; a line without the lyrics mark is a song with
   // no lyrics; a third part after a second mark is ignored.
-  t.sys.AddFile(t.Run("\\播放器默认列表.ini"),
-                std::string(kHeader) +
-                    "\r\nc:\\a.mp3--歌词: \r\n\r\nc:\\bare.mp3\r\nc:\\c.ape--歌词:c:\\c.lrc--歌词:x\r\n"
-                    "c:\\d.wma--歌词: ");
+  t.sys.AddFile(
+      t.Run("\\播放器默认列表.ini"),
+      std::string(kHeader) +
+          "\r\nc:\\a.mp3--歌词: \r\n\r\nc:\\bare.mp3\r\nc:\\c.ape--歌词:c:\\c.lrc--歌词:x\r\n"
+          "c:\\d.wma--歌词: ");
   LoadPlaylistFile(t.app);
   EXPECT_EQ(t.app.player.songPaths,
             (std::vector<std::string>{"c:\\a.mp3", "c:\\bare.mp3", "c:\\c.ape", "c:\\d.wma"}));

@@ -45,7 +45,14 @@ void Other(Log& log) { log.ran.push_back("other"); }
 const int kWindow = 90;
 
 const tk::FormDesc& SmallForm() {
-  static const tk::FormDesc form{kWindow, "SmallWindow", "small", 100, 100, 0, nullptr, 0,
+  static const tk::FormDesc form{kWindow,
+                                 "SmallWindow",
+                                 "small",
+                                 100,
+                                 100,
+                                 0,
+                                 nullptr,
+                                 0,
                                  {
                                      ControlDesc{"播放", Kind::Button},
                                      ControlDesc{"编辑框", Kind::EditBox},
@@ -57,15 +64,16 @@ const tk::FormDesc& SmallForm() {
 }
 
 const tk::RouteTable<Log>& SmallRoutes() {
-  static const tk::RouteTable<Log> routes(SmallForm(), {
-      {nullptr, EventKind::Created, Created},
-      {nullptr, EventKind::CanBeClosed, Closing},
-      {nullptr, EventKind::RightButtonUp, WindowRightUp},
-      {"播放", EventKind::Clicked, PlayClicked},
-      {"播放", EventKind::RightButtonUp, PlayRightUp},
-      {"编辑框", EventKind::KeyPressed, BoxKey},
-      {"标签", EventKind::Feedback, SinkMessage},
-  });
+  static const tk::RouteTable<Log> routes(SmallForm(),
+                                          {
+                                              {nullptr, EventKind::Created, Created},
+                                              {nullptr, EventKind::CanBeClosed, Closing},
+                                              {nullptr, EventKind::RightButtonUp, WindowRightUp},
+                                              {"播放", EventKind::Clicked, PlayClicked},
+                                              {"播放", EventKind::RightButtonUp, PlayRightUp},
+                                              {"编辑框", EventKind::KeyPressed, BoxKey},
+                                              {"标签", EventKind::Feedback, SinkMessage},
+                                          });
   return routes;
 }
 
@@ -113,7 +121,8 @@ TEST(Routes, TablesThatLeaveItOpenWhatRunsAreRefused) {
     std::vector<tk::Route<Log>> routes;
     const char* problem;  // nullptr: accepted
   } cases[] = {
-      {"one route each", {{"播放", EventKind::Clicked, PlayClicked}, {"播放", EventKind::Tick, Other}},
+      {"one route each",
+       {{"播放", EventKind::Clicked, PlayClicked}, {"播放", EventKind::Tick, Other}},
        nullptr},
       {"one control, one kind twice",
        {{"播放", EventKind::Clicked, PlayClicked}, {"播放", EventKind::Clicked, Other}},
@@ -121,9 +130,12 @@ TEST(Routes, TablesThatLeaveItOpenWhatRunsAreRefused) {
       {"the window, one kind twice",
        {{nullptr, EventKind::Created, Created}, {nullptr, EventKind::Created, Other}},
        "two routes for one event of (the window)"},
-      {"a name the form lacks", {{"播放按钮", EventKind::Clicked, PlayClicked}},
+      {"a name the form lacks",
+       {{"播放按钮", EventKind::Clicked, PlayClicked}},
        "no control named 播放按钮"},
-      {"a name two controls share", {{"-", EventKind::MenuSelected, Other}}, "two controls named -"},
+      {"a name two controls share",
+       {{"-", EventKind::MenuSelected, Other}},
+       "two controls named -"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,9 +166,9 @@ TEST(RoutesDeathTest, AHandlerFromARefusedTableIsNeverMade) {
 // and no event has two routes.
 TEST(Routes, EveryWindowsTableFitsItsForm) {
   const std::vector<std::function<const tk::RouteTable<player::App>&()>> tables = {
-      player::MainWindowRoutes,      player::AboutWindowRoutes,
-      player::SettingsWindowRoutes,  player::SongSearchWindowRoutes,
-      lyrics::LyricsWindowRoutes,    lyrics::LyricsDownloadWindowRoutes,
+      player::MainWindowRoutes,     player::AboutWindowRoutes,
+      player::SettingsWindowRoutes, player::SongSearchWindowRoutes,
+      lyrics::LyricsWindowRoutes,   lyrics::LyricsDownloadWindowRoutes,
   };
   for (const auto& table : tables) {
     const tk::RouteTable<player::App>& routes = table();
@@ -176,8 +188,7 @@ TEST(Routes, EveryFormNamesEachControlOnce) {
     SCOPED_TRACE(form->name);
     for (size_t i = 0; i < form->controls.size(); ++i) {
       if (form->controls[i].kind == Kind::MenuSeparator) continue;
-      for (size_t j = 0; j < i; ++j)
-        EXPECT_STRNE(form->controls[i].name, form->controls[j].name);
+      for (size_t j = 0; j < i; ++j) EXPECT_STRNE(form->controls[i].name, form->controls[j].name);
     }
   }
 }

@@ -21,18 +21,19 @@ TEST(RowColour, DrawDecision) {
     uint32_t text, back;
   } cases[] = {
       {"3", "255", "65280", 3, false, 255, 65280},
-      {"3", "255", "65280", 4, false, kListText, kListBack},       // not registered
+      {"3", "255", "65280", 4, false, kListText, kListBack},  // not registered
       {"3|5", "1|2", "10|20", 5, false, 2, 20},
       {"3|5", "1|2", "10|20", 3, false, 1, 10},
-      {"3|5|3", "1|2|7", "10|20|70", 3, false, 7, 70},              // the last occurrence wins
-      {"-1", "255", "65280", 0, false, kListText, kListBack},      // -1 colours nothing
-      {"-1", "255", "65280", 0, true, kSelText, kSelBack},         // but selection still shows
-      {"3", "255", "65280", 3, true, kSelText, kSelBack},          // selection overrides
-      {"12", "255", "65280", 1, false, kListText, kListBack},      // digits compared whole
+      {"3|5|3", "1|2|7", "10|20|70", 3, false, 7, 70},         // the last occurrence wins
+      {"-1", "255", "65280", 0, false, kListText, kListBack},  // -1 colours nothing
+      {"-1", "255", "65280", 0, true, kSelText, kSelBack},     // but selection still shows
+      {"3", "255", "65280", 3, true, kSelText, kSelBack},      // selection overrides
+      {"12", "255", "65280", 1, false, kListText, kListBack},  // digits compared whole
       {"0", "-1", "4294967295", 0, false, 0xFFFFFFFF, 0xFFFFFFFF},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.rows) + " row " + std::to_string(c.row) + (c.selected ? " selected" : ""));
+    SCOPED_TRACE(std::string(c.rows) + " row " + std::to_string(c.row) +
+                 (c.selected ? " selected" : ""));
     uint32_t text = kListText, back = kListBack;
     player::DecideRowColours(c.rows, c.texts, c.backs, c.row, c.selected, kSelText, kSelBack, &text,
                              &back);
@@ -44,13 +45,19 @@ TEST(RowColour, DrawDecision) {
 // A window of its own with two list views and a track bar, for the module
 // on its own.
 const tk::FormDesc& TwoListForm() {
-  static const tk::FormDesc form{
-      9, "TwoLists", "两个列表", 300, 300, 0, nullptr, 0,
-      {
-          {"列表甲", tk::Kind::ListView, 0, 0, 100, 100},
-          {"列表乙", tk::Kind::ListView, 100, 0, 100, 100},
-          {"滑块", tk::Kind::TrackBar, 0, 100, 100, 20},
-      }};
+  static const tk::FormDesc form{9,
+                                 "TwoLists",
+                                 "两个列表",
+                                 300,
+                                 300,
+                                 0,
+                                 nullptr,
+                                 0,
+                                 {
+                                     {"列表甲", tk::Kind::ListView, 0, 0, 100, 100},
+                                     {"列表乙", tk::Kind::ListView, 100, 0, 100, 100},
+                                     {"滑块", tk::Kind::TrackBar, 0, 100, 100, 20},
+                                 }};
   return form;
 }
 
@@ -91,16 +98,21 @@ TEST(RowColour, AnswersCustomDrawOfRegisteredLists) {
   ListCustomDraw cd;
 
   // Pre-paint: every control of the parent is asked for item notifications.
-  EXPECT_EQ(t.Notify(TwoLists::Ref("滑块"), player::kCddsPrepaint, 0, &cd), player::kCdrfNotifyItemDraw);
+  EXPECT_EQ(t.Notify(TwoLists::Ref("滑块"), player::kCddsPrepaint, 0, &cd),
+            player::kCdrfNotifyItemDraw);
 
   struct Case {
     tk::ControlRef list;
     uintptr_t row;
     uint32_t text, back;
   } cases[] = {
-      {a, 3, 255, 65280}, {a, 5, 1, 2}, {a, 4, kListText, kListBack},
-      {a, 6, uint32_t(t.app.player.selectedRowTextColour), uint32_t(t.app.player.selectedRowBackColour)},
-      {b, 3, 7, 8}, {b, 5, kListText, kListBack},
+      {a, 3, 255, 65280},
+      {a, 5, 1, 2},
+      {a, 4, kListText, kListBack},
+      {a, 6, uint32_t(t.app.player.selectedRowTextColour),
+       uint32_t(t.app.player.selectedRowBackColour)},
+      {b, 3, 7, 8},
+      {b, 5, kListText, kListBack},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
@@ -147,8 +159,10 @@ TEST(RowColour, RemarkingRepaintsTheOldAndTheNewRow) {
   const auto& all = t.ui.ListMessages(t.List());
   for (size_t i = mark; i < all.size(); ++i) sent.push_back({all[i].message, all[i].wParam});
   EXPECT_EQ(sent, (std::vector<std::pair<uint32_t, uintptr_t>>{
-                      {player::kLvmUpdate, 0}, {player::kLvmRedrawItems, 0},   // old row
-                      {player::kLvmUpdate, 0}, {player::kLvmRedrawItems, 2}}));  // new row
+                      {player::kLvmUpdate, 0},
+                      {player::kLvmRedrawItems, 0},  // old row
+                      {player::kLvmUpdate, 0},
+                      {player::kLvmRedrawItems, 2}}));  // new row
 }
 
 // Start-up registers the playing row before docking hooks the main window;

@@ -55,12 +55,10 @@ TEST(ScriptTextHelperTest, ReplaceRange) {
     int start, length;
     std::string replacement, want;
   } cases[] = {
-      {"abcdef", 2, 3, "XY", "aXYef"},
-      {"abc", 0, 1, "X", "Xbc"},
-      {"abc", 5, 1, "X", "abc"},
-      {"", 1, 1, "X", ""},
-      {"abc", 2, 9, "X", "aX"},            // past the end: everything from start
-      {"歌词歌词", 2, 2, "X", "歌X词"},     // characters, not bytes
+      {"abcdef", 2, 3, "XY", "aXYef"},  {"abc", 0, 1, "X", "Xbc"},
+      {"abc", 5, 1, "X", "abc"},        {"", 1, 1, "X", ""},
+      {"abc", 2, 9, "X", "aX"},          // past the end: everything from start
+      {"歌词歌词", 2, 2, "X", "歌X词"},  // characters, not bytes
       {"abc", 3, 1, "", "ab"},
   };
   for (const Case& c : cases)
@@ -94,7 +92,11 @@ TEST(ScriptTextHelperTest, ReplaceSubtextMatchesWholeGbkCharactersOnly) {
   EXPECT_EQ(h.ReplaceSubtext(backslashTrail + "x\\y", "\\"), backslashTrail + "xy");
   EXPECT_EQ(h.ReplaceSubtext(letterTrail + "A", "a"), letterTrail);
   // Bytes 81 61 inside "\xD2\x81" + "a" are no character of the text.
-  EXPECT_EQ(h.ReplaceSubtext("\xD2\x81" "a", letterTrail, "Z"), "\xD2\x81" "a");
+  EXPECT_EQ(h.ReplaceSubtext("\xD2\x81"
+                             "a",
+                             letterTrail, "Z"),
+            "\xD2\x81"
+            "a");
   EXPECT_EQ(h.ReplaceSubtext("乙" + letterTrail, letterTrail, "Z"), "乙Z");
 }
 
@@ -111,8 +113,14 @@ TEST(ScriptTextHelperTest, FindAndFindLast) {
   EXPECT_EQ(h.Find("歌词歌词", "词", 3), 4);
   // Lower-casing leaves the second byte of a double-byte character alone
   // (0x81 0x41 ends in "A").
-  EXPECT_EQ(h.Find("\x81\x41" "A", "\x81\x41", nullopt, true), 1);
-  EXPECT_EQ(h.FindLast("\x81\x41" "A", "a", nullopt, true), 2);
+  EXPECT_EQ(h.Find("\x81\x41"
+                   "A",
+                   "\x81\x41", nullopt, true),
+            1);
+  EXPECT_EQ(h.FindLast("\x81\x41"
+                       "A",
+                       "a", nullopt, true),
+            2);
   EXPECT_EQ(h.FindLast("abcabc", "c"), 6);
   EXPECT_EQ(h.FindLast("abcabc", "c", 1), 3);  // a forward search from the start given
   EXPECT_EQ(h.FindLast("abcabc", "x"), -1);

@@ -96,9 +96,12 @@ TEST(SettingsEncoding, AFileThatCannotBeHeldAsGbkIsNeitherReadNorWritten) {
        Utf8Bytes(u8"[界面布局]\r\n启动窗口左边=321\r\n[x]\r\n名=\U0001F3B5\r\n", true)},
       {"UTF-8 without mark, beyond GBK",
        Utf8Bytes(u8"[界面布局]\r\n启动窗口左边=321\r\n[x]\r\n名=ก\r\n", false)},
-      {"UTF-16 LE beyond GBK", Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n名=ก\r\n", false, true)},
-      {"UTF-16 LE, odd length", Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n", false, true) + "x"},
-      {"UTF-16 LE, lone surrogate", Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n名=\xD800\r\n", false, true)},
+      {"UTF-16 LE beyond GBK",
+       Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n名=ก\r\n", false, true)},
+      {"UTF-16 LE, odd length",
+       Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n", false, true) + "x"},
+      {"UTF-16 LE, lone surrogate",
+       Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n名=\xD800\r\n", false, true)},
       {"UTF-16 LE without mark", Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n", false, false)},
       {"UTF-8 with mark, ill-formed", Utf8Bytes("[a]\r\nk=\xC3\x28\r\n", true)},
   };
@@ -121,8 +124,8 @@ TEST(SettingsEncoding, AFileThatCannotBeHeldAsGbkIsNeitherReadNorWritten) {
 
 TEST(SettingsEncoding, GbkThatIsNoUtf8StaysGbk) {
   // Plain GBK texts, also ones whose bytes look partly like UTF-8.
-  for (const char* text : {"[a]\r\nk=中文\r\n", "[界面布局]\r\n启动窗口左边=5\r\n", "k=\xC3\xA9\xD6\xD0\r\n",
-                           "plain ASCII\r\n", ""}) {
+  for (const char* text : {"[a]\r\nk=中文\r\n", "[界面布局]\r\n启动窗口左边=5\r\n",
+                           "k=\xC3\xA9\xD6\xD0\r\n", "plain ASCII\r\n", ""}) {
     std::string gbk;
     ASSERT_TRUE(player::IniTextAsGbk(text, &gbk)) << text;
     EXPECT_EQ(gbk, text);
@@ -178,23 +181,23 @@ TEST(WindowPlace, OffTheWorkAreaComesBackOntoIt) {
     tk::Rect area;
     player::WindowPlace expected;
   } cases[] = {
-      {100, 50, 308, 400, area, {100, 50}},                       // inside: unchanged
+      {100, 50, 308, 400, area, {100, 50}},  // inside: unchanged
       {99999999999, 50, 308, 400, area, {716, 50}},
       {-32768, -32768, 308, 400, area, {0, 0}},
       {-32000, -32000, 308, 400, area, {0, 0}},
       {100, 99999999999, 308, 400, area, {100, 328}},
       {-99999999999, -99999999999, 308, 400, area, {0, 0}},
-      {321, -12, 308, 400, area, {321, -12}},                     // caption partly above: kept
+      {321, -12, 308, 400, area, {321, -12}},  // caption partly above: kept
       {321, -32, 308, 400, area, {321, -32}},
-      {321, -33, 308, 400, area, {321, 0}},                       // caption out of reach
-      {992, 50, 308, 400, area, {992, 50}},                       // a 32-pixel strip shows
+      {321, -33, 308, 400, area, {321, 0}},  // caption out of reach
+      {992, 50, 308, 400, area, {992, 50}},  // a 32-pixel strip shows
       {993, 50, 308, 400, area, {716, 50}},
       {-276, 50, 308, 400, area, {-276, 50}},
       {-277, 50, 308, 400, area, {0, 50}},
       {100, 696, 308, 400, area, {100, 696}},
-      {100, 697, 308, 400, area, {100, 328}},                     // below the taskbar's edge
-      {5000, 5000, 2000, 1000, area, {0, 0}},                     // larger than the area
-      {3000, 10, 308, 400, right, {1740, 10}},                    // on the screen it is nearest
+      {100, 697, 308, 400, area, {100, 328}},   // below the taskbar's edge
+      {5000, 5000, 2000, 1000, area, {0, 0}},   // larger than the area
+      {3000, 10, 308, 400, right, {1740, 10}},  // on the screen it is nearest
       {1100, 10, 308, 400, right, {1100, 10}},
   };
   for (const auto& c : cases) {
@@ -208,9 +211,9 @@ TEST(WindowPlace, SavedPlacesOffEveryScreenAreBroughtBackWhereTheyAreApplied) {
   for (const char* v : values) {
     LyricsApp t;
     t.win.workAreas = {tk::Rect{0, 0, 1024, 728}};
-    const std::string place = std::string("[界面布局]\r\n启动窗口左边=") + v + "\r\n启动窗口顶边=" + v +
-                              "\r\n歌词窗口左边=" + v + "\r\n歌词窗口顶边=" + v +
-                              "\r\n[歌词启动窗口]\r\n是否：=假\r\n";
+    const std::string place = std::string("[界面布局]\r\n启动窗口左边=") + v +
+                              "\r\n启动窗口顶边=" + v + "\r\n歌词窗口左边=" + v +
+                              "\r\n歌词窗口顶边=" + v + "\r\n[歌词启动窗口]\r\n是否：=假\r\n";
     t.sys.AddFile(t.Run("\\设置.INI"), place);
     t.Start();
     ASSERT_TRUE(t.Open()) << v;

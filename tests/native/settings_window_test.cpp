@@ -29,9 +29,7 @@ struct SettingsApp : TestApp {
   std::string Setting(const char* section, const char* key) {
     return player::ReadSetting(app, section, key, "<none>");
   }
-  std::string Colours(const char* file) {
-    return sys.FileBytes(Run(file)).value_or("<none>");
-  }
+  std::string Colours(const char* file) { return sys.FileBytes(Run(file)).value_or("<none>"); }
   int Alpha() { return ui.alpha.count(handle) ? ui.alpha[handle] : -1; }
   void OpenSettings() {
     Click("设置按钮");
@@ -61,10 +59,11 @@ TEST(SettingsWindow, OpensWithTheStoredChoicesFadedInAndDocked) {
   // The lyric colours are read afresh from their file.
   EXPECT_EQ(t.app.player.lyricColour, 255);
   const std::pair<const char*, int64_t> pickers[] = {
-      {"背景颜色选择器", 1}, {"背景交换颜色选择器", 2}, {"选中颜色选择器", 3},
-      {"选中交换颜色选择器", 4}, {"字体颜色选择器", 5}, {"歌词颜色选择器", 255},
+      {"背景颜色选择器", 1},        {"背景交换颜色选择器", 2}, {"选中颜色选择器", 3},
+      {"选中交换颜色选择器", 4},    {"字体颜色选择器", 5},     {"歌词颜色选择器", 255},
       {"高亮歌词颜色选择器", 65280}};
-  for (const auto& [picker, colour] : pickers) EXPECT_EQ(t.SInt(picker, Prop::Colour), colour) << picker;
+  for (const auto& [picker, colour] : pickers)
+    EXPECT_EQ(t.SInt(picker, Prop::Colour), colour) << picker;
   EXPECT_EQ(t.Alpha(), 254);
   EXPECT_EQ(t.ui.GetInt(t.Window(), Prop::Visible), 1);
   ASSERT_EQ(t.app.dock.dockWindows.size(), docked + 1);
@@ -235,9 +234,10 @@ TEST(SettingsWindow, AutoPlayLabelFlipsTheCheckBox) {
 
 TEST(SettingsWindow, SkinEntriesStandForTheTableNumbers) {
   const std::pair<const char*, int> entries[] = {
-      {"皮肤1", 1}, {"皮肤2", 2}, {"皮肤3", 6}, {"皮肤5", 9}, {"皮肤10", 20},
-      {"皮肤14", 33}, {"皮肤15", 0}, {"皮肤", 0}, {"", 0}, {"皮肤01", 0}};
-  for (const auto& [entry, skin] : entries) EXPECT_EQ(player::SkinNumberOfEntry(entry), skin) << entry;
+      {"皮肤1", 1},   {"皮肤2", 2},  {"皮肤3", 6}, {"皮肤5", 9}, {"皮肤10", 20},
+      {"皮肤14", 33}, {"皮肤15", 0}, {"皮肤", 0},  {"", 0},      {"皮肤01", 0}};
+  for (const auto& [entry, skin] : entries)
+    EXPECT_EQ(player::SkinNumberOfEntry(entry), skin) << entry;
   // The combo box offers exactly the fourteen entries, in order.
   const tk::ControlDesc* combo =
       tk::Describe(player::SettingsWindowForm(), player::SettingsControl("组合框"));

@@ -51,11 +51,15 @@ struct SearchApp : TestApp {
 const std::string kSongs = "c:\\音乐\\";
 
 TEST(SongSearchPinyin, TableGivesTheFirstReadingsInitial) {
-  const struct { const char* ch; bool hasPinyin; char letter; } cases[] = {
+  const struct {
+    const char* ch;
+    bool hasPinyin;
+    char letter;
+  } cases[] = {
       {"我", true, 'w'}, {"的", true, 'd'}, {"长", true, 'z'},  // zhǎng comes first
       {"知", true, 'z'}, {"晴", true, 'q'}, {"吕", true, 'l'},
       {"爱", true, 0},   {"饿", true, 0},  // no initial consonant
-      {"〇", false, 0},  {"，", false, 0}, {"Ａ", false, 0},
+      {"〇", false, 0},  {"，", false, 0},  {"Ａ", false, 0},
   };
   for (const auto& c : cases) {
     const std::string gbk = c.ch;
@@ -70,27 +74,35 @@ TEST(SongSearchPinyin, TableGivesTheFirstReadingsInitial) {
 }
 
 TEST(SongSearchPinyin, InitialsReplaceChineseCharactersOnly) {
-  const struct { std::string text, initials; } cases[] = {
+  const struct {
+    std::string text, initials;
+  } cases[] = {
       {"晴天", "qt"},
       {"知道", "zd"},
-      {"爱你", "n"},                               // 爱 has no initial consonant
-      {"Jay-周杰伦 01.", "Jay-zjl 01."},          // ASCII passes through
-      {"〇（晴）", "〇（q）"},                    // signs pass through whole
-      {"晴\xC7", "q\xC7"},                         // a lead byte at the very end
-      {"\x80我的", "\x80wd"},                      // a stray byte keeps the pairs in step
-      {"\xC7" "0天", "\xC7" "0t"},                 // a lead byte without a trail byte
+      {"爱你", "n"},                      // 爱 has no initial consonant
+      {"Jay-周杰伦 01.", "Jay-zjl 01."},  // ASCII passes through
+      {"〇（晴）", "〇（q）"},            // signs pass through whole
+      {"晴\xC7", "q\xC7"},                // a lead byte at the very end
+      {"\x80我的", "\x80wd"},             // a stray byte keeps the pairs in step
+      {"\xC7"
+       "0天",
+       "\xC7"
+       "0t"},  // a lead byte without a trail byte
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(player::GetPinyinInitials(c.text), c.initials) << c.text;
 }
 
 TEST(SongSearchPinyin, MatchesStartOnCharacterBoundaries) {
-  const struct { std::string text, query; bool found; } cases[] = {
+  const struct {
+    std::string text, query;
+    bool found;
+  } cases[] = {
       {"晴天", "天", true},
       {"abc", "bc", true},
       {"abc", "Bc", false},  // case counts
       {"abc", "", false},    // an empty query matches nothing
-      {"長", "L", false},     // 長 is E9 4C: its trail byte is no "L"
+      {"長", "L", false},    // 長 is E9 4C: its trail byte is no "L"
       {"a長L", "L", true},
       {"\xB0\xA1\xB0\xA1", "\xA1\xB0", false},  // 啊啊 holds A1 B0 only across characters
       {"ab", "abc", false},
@@ -124,8 +136,14 @@ TEST(SongSearchWindow, FindButtonOpensBesideTheMainWindowAndClosesWithoutStoring
 }
 
 TEST(SongSearchWindow, OpeningSelectsTheStoredMode) {
-  const struct { const char* stored; int initials, text; } cases[] = {
-      {"汉字首拼", 1, 0}, {"直接汉字", 0, 1}, {"别的", 1, 0}, {"", 1, 0},
+  const struct {
+    const char* stored;
+    int initials, text;
+  } cases[] = {
+      {"汉字首拼", 1, 0},
+      {"直接汉字", 0, 1},
+      {"别的", 1, 0},
+      {"", 1, 0},
   };
   for (const auto& c : cases) {
     SearchApp t;
@@ -152,16 +170,17 @@ TEST(SongSearchWindow, CloseBoxStoresTheModeForTheNextOpening) {
 }
 
 TEST(SongSearchWindow, TypingSelectsTheFirstMatchingRowInEitherMode) {
-  const struct { const char* mode; const char* query; int row; } cases[] = {
-      {"单选框1", "qt", 1},      // 晴天 by its initials
-      {"单选框1", "QT", -1},     // the initials are lower case
-      {"单选框1", "晴天", -1},   // Chinese text is no initials
-      {"单选框1", "aqt", 3},     // ASCII letters match as themselves
-      {"单选框1", "z", 0},       // the first row wins, row 0 included
-      {"单选框2", "晴天", 1},
-      {"单选框2", "qt", 3},
-      {"单选框2", "天", 1},
-      {"单选框2", "雨", -1},
+  const struct {
+    const char* mode;
+    const char* query;
+    int row;
+  } cases[] = {
+      {"单选框1", "qt", 1},     // 晴天 by its initials
+      {"单选框1", "QT", -1},    // the initials are lower case
+      {"单选框1", "晴天", -1},  // Chinese text is no initials
+      {"单选框1", "aqt", 3},    // ASCII letters match as themselves
+      {"单选框1", "z", 0},      // the first row wins, row 0 included
+      {"单选框2", "晴天", 1},  {"单选框2", "qt", 3}, {"单选框2", "天", 1}, {"单选框2", "雨", -1},
   };
   for (const auto& c : cases) {
     SearchApp t({"知道", "晴天", "晴天2", "xaqtx"});
@@ -243,7 +262,11 @@ TEST(SongSearchWindow, PlayButtonWithoutMatchOrSongDoesNothing) {
 TEST(SongSearchWindow, EnterPlaysAndClosesWithoutStoring) {
   // With a match, the row found; without one (no row selected), the
   // player's own choice, which with one song is that song.
-  const struct { std::vector<std::string> titles; const char* query; const char* expected; } cases[] = {
+  const struct {
+    std::vector<std::string> titles;
+    const char* query;
+    const char* expected;
+  } cases[] = {
       {{"知道", "晴天"}, "晴天", "晴天"},
       {{"知道"}, "不在", "知道"},
   };

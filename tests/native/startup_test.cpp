@@ -10,7 +10,8 @@ using tk::Prop;
 using tk::headless::ProcessExit;
 
 const char* const kModeItems[] = {"单曲循环(&S)", "列表循环(&N)", "顺序播放(&C)", "随机播放(&R)"};
-const char* const kRemoveItems[] = {"移除选中(&D)", "删除到回收站(&P)", "移除所有(&A)", "去除重复(&S)"};
+const char* const kRemoveItems[] = {"移除选中(&D)", "删除到回收站(&P)", "移除所有(&A)",
+                                    "去除重复(&S)"};
 
 std::string Settings(TestApp& t) { return t.File(t.Run("\\设置.INI")); }
 
@@ -25,8 +26,9 @@ TEST(StartUp, FirstRun) {
   t.Start();
   ASSERT_TRUE(t.ui.IsLoaded(player::kMainWindow));
   // Exactly the three first-run keys, in order, and nothing else written.
-  EXPECT_EQ(Settings(t),
-            "[皮肤选择]\r\n第几=5\r\n[列表文件]\r\n模式=随机播放\r\n[是否启动播放]\r\n是否：=否\r\n");
+  EXPECT_EQ(
+      Settings(t),
+      "[皮肤选择]\r\n第几=5\r\n[列表文件]\r\n模式=随机播放\r\n[是否启动播放]\r\n是否：=否\r\n");
   EXPECT_EQ(t.sys.filesWritten.size(), 3u);
   // Defaults of the place and the volume.
   EXPECT_EQ(t.ui.GetInt(t.Main(), Prop::Left), 100);
@@ -43,7 +45,7 @@ TEST(StartUp, FirstRun) {
   for (const char* item : kRemoveItems) EXPECT_EQ(t.Int(item, Prop::Disabled), 1) << item;
   EXPECT_EQ(t.Int("定位文件(&K)", Prop::Disabled), 0);
   EXPECT_EQ(t.app.player.lyricsFolder, "d:\\Program Files\\音乐播放器\\lrc\\");
-  EXPECT_TRUE(t.sys.FileExists("c:\\orvik\\lrc"));  // beside the current directory
+  EXPECT_TRUE(t.sys.FileExists("c:\\orvik\\lrc"));      // beside the current directory
   EXPECT_FALSE(t.sys.FileExists("d:\\Program Files"));  // made where lyrics get written
   EXPECT_EQ(t.Int("随机播放(&R)", Prop::Checked), 1);
   EXPECT_EQ(t.Text("歌词按钮"), "歌词关");
@@ -78,8 +80,12 @@ TEST(StartUp, EachSavedModeMarksExactlyItsItem) {
     const char* saved;
     const char* item;  // nullptr: none marked
   } cases[] = {
-      {"单曲循环", "单曲循环(&S)"}, {"列表循环", "列表循环(&N)"}, {"顺序播放", "顺序播放(&C)"},
-      {"随机播放", "随机播放(&R)"}, {"随机", nullptr},             {"", nullptr},
+      {"单曲循环", "单曲循环(&S)"},
+      {"列表循环", "列表循环(&N)"},
+      {"顺序播放", "顺序播放(&C)"},
+      {"随机播放", "随机播放(&R)"},
+      {"随机", nullptr},
+      {"", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saved);
@@ -129,8 +135,16 @@ TEST(Exit, ClosesEverySongStillOpen) {
     void (*prepare)(tk::MediaPlayer&);
   } cases[] = {
       {"playing", [](tk::MediaPlayer& m) { m.Play(-1); }},
-      {"paused", [](tk::MediaPlayer& m) { m.Play(-1); m.Pause(); }},
-      {"stopped", [](tk::MediaPlayer& m) { m.Play(-1); m.Stop(); }},
+      {"paused",
+       [](tk::MediaPlayer& m) {
+         m.Play(-1);
+         m.Pause();
+       }},
+      {"stopped",
+       [](tk::MediaPlayer& m) {
+         m.Play(-1);
+         m.Stop();
+       }},
       {"opened only", [](tk::MediaPlayer&) {}},
   };
   for (const Case& c : cases) {
@@ -148,15 +162,17 @@ TEST(Exit, ClosesEverySongStillOpen) {
 
 TEST(Exit, MinimisedOrUnmarkedLeavesThoseKeys) {
   TestApp t;
-  const std::string before = "[界面布局]\r\n启动窗口左边=7\r\n启动窗口顶边=8\r\n[列表文件]\r\n模式=顺序播放\r\n";
+  const std::string before =
+      "[界面布局]\r\n启动窗口左边=7\r\n启动窗口顶边=8\r\n[列表文件]\r\n模式=顺序播放\r\n";
   t.sys.AddFile(t.Run("\\设置.INI"), before);
   t.Start();
-  t.Menu("顺序播放(&C)");  // unmarks the restored mode: none marked
+  t.Menu("顺序播放(&C)");                    // unmarks the restored mode: none marked
   t.ui.SetInt(t.Main(), Prop::Top, -32000);  // minimised
-  t.app.player.lyricsFolder.clear();  // an empty folder is not written either
+  t.app.player.lyricsFolder.clear();         // an empty folder is not written either
   Exit(t);
-  EXPECT_EQ(Settings(t),
-            "[界面布局]\r\n启动窗口左边=7\r\n启动窗口顶边=8\r\n音量位置=72\r\n[列表文件]\r\n模式=顺序播放\r\n");
+  EXPECT_EQ(
+      Settings(t),
+      "[界面布局]\r\n启动窗口左边=7\r\n启动窗口顶边=8\r\n音量位置=72\r\n[列表文件]\r\n模式=顺序播放\r\n");
 }
 
 TEST(Exit, SavesPlacesOfLoadedSecondaryWindows) {
@@ -167,15 +183,18 @@ TEST(Exit, SavesPlacesOfLoadedSecondaryWindows) {
   for (const Case& c : cases) {
     TestApp t;
     t.Start();
-    tk::FormDesc lyricsForm{player::kLyricsWindow, "LyricsWindow", "歌词显示窗口", 347, 200, 0, nullptr, 0, {}};
-    tk::FormDesc settingsForm{player::kSettingsWindow, "SettingsWindow", "歌词窗口设置", 300, 200, 0, nullptr, 0, {}};
+    tk::FormDesc lyricsForm{
+        player::kLyricsWindow, "LyricsWindow", "歌词显示窗口", 347, 200, 0, nullptr, 0, {}};
+    tk::FormDesc settingsForm{
+        player::kSettingsWindow, "SettingsWindow", "歌词窗口设置", 300, 200, 0, nullptr, 0, {}};
     t.ui.LoadWindow(lyricsForm, nullptr);
     t.ui.LoadWindow(settingsForm, nullptr);
     t.ui.SetPlace({player::kLyricsWindow, 0}, 410, c.top, 347, 200);
     t.ui.SetPlace({player::kSettingsWindow, 0}, 420, c.top + 1, 300, 200);
     Exit(t);
     const std::string s = Settings(t);
-    const std::string expected = "歌词窗口左边=410\r\n歌词窗口顶边=60\r\n设置窗口左边=420\r\n设置窗口顶边=61\r\n";
+    const std::string expected =
+        "歌词窗口左边=410\r\n歌词窗口顶边=60\r\n设置窗口左边=420\r\n设置窗口顶边=61\r\n";
     EXPECT_EQ(s.find(expected) != std::string::npos, c.written) << s;
     EXPECT_EQ(s.find("歌词窗口左边") != std::string::npos, c.written) << s;
   }
@@ -253,7 +272,9 @@ TEST(MainWindowEvents, EventsOfOtherWindowsOrKindsAreIgnored) {
   // A menu event from a control that is no menu item, and a close from a
   // window that is not the main window, run nothing.
   EXPECT_EQ(t.ui.Fire(t.C("超级列表框1"), tk::EventKind::MenuSelected), 0);
-  EXPECT_EQ(player::MainWindowHandler(t.app)(tk::Event{tk::EventKind::CanBeClosed, {player::kLyricsWindow, 0}}), 0);
+  EXPECT_EQ(player::MainWindowHandler(t.app)(
+                tk::Event{tk::EventKind::CanBeClosed, {player::kLyricsWindow, 0}}),
+            0);
   EXPECT_EQ(t.sys.filesWritten.size(), before);
   EXPECT_FALSE(t.sys.exited);
 }

@@ -20,7 +20,8 @@
 #include "toolkit/headless/headless.h"
 
 struct TestApp {
-  explicit TestApp(std::shared_ptr<tk::headless::Machine> m = std::make_shared<tk::headless::Machine>())
+  explicit TestApp(
+      std::shared_ptr<tk::headless::Machine> m = std::make_shared<tk::headless::Machine>())
       : machine(m), sys(m), ui(sys), win(ui), app(ui, sys, win) {
     sys.AddFolder(sys.RunDirectory());
     player::SetCurrentApp(&app);

@@ -93,7 +93,8 @@ bool InMoveLoop(DWORD thread) {
 // the system's move loop and returns once `user` is done and the loop has
 // ended).  Should the loop outlive `user` (an input lost), Escape and a
 // button release end it, and the place the test checks tells.
-void AsUser(const std::function<void()>& user, const std::function<void(const std::atomic<bool>&)>& loop) {
+void AsUser(const std::function<void()>& user,
+            const std::function<void(const std::atomic<bool>&)>& loop) {
   std::atomic<bool> userDone{false}, finished{false};
   std::thread helper([&] {
     user();
@@ -134,12 +135,14 @@ class DockWindows : public ::testing::Test {
   // of an earlier test left in this thread's queue.
   void Settle() {
     SetCursorPos(2, GetSystemMetrics(SM_CYSCREEN) - 3);
-    WaitUntil([&] {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-      POINT p;
-      return GetCursorPos(&p) && p.x == 2 && HIWORD(GetQueueStatus(QS_INPUT)) == 0;
-    }, 5000);
+    WaitUntil(
+        [&] {
+          MSG msg;
+          while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+          POINT p;
+          return GetCursorPos(&p) && p.x == 2 && HIWORD(GetQueueStatus(QS_INPUT)) == 0;
+        },
+        5000);
   }
   // Where the docking leaves a window whose left the move proposes at
   // `left`, near a main window whose right is at `mainRight`.
@@ -158,9 +161,9 @@ class DockWindows : public ::testing::Test {
 
   // A plain top-level window at `r` (screen pixels, frame included).
   HWND Make(const char* title, RECT r) {
-    HWND h = CreateWindowExW(0, L"DockTestWindow", Wide(title).c_str(),
-                             WS_OVERLAPPEDWINDOW | WS_VISIBLE, r.left, r.top, r.right - r.left,
-                             r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND h = CreateWindowExW(
+        0, L"DockTestWindow", Wide(title).c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, r.left, r.top,
+        r.right - r.left, r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     made.push_back(h);
     return h;
   }
@@ -279,7 +282,8 @@ TEST_F(DockWindows, KeyboardMoveThroughTheSystemLoopEndsFlush) {
   HWND lyrics = Make("歌词", R(kLeft, 140, kLeft + 160, 340));
   Join({main, lyrics});
   const int y = 140 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
-  if (!CaptionAt(lyrics, kLeft + 80, y)) GTEST_SKIP() << "no caption on screen (frames left to a window manager)";
+  if (!CaptionAt(lyrics, kLeft + 80, y))
+    GTEST_SKIP() << "no caption on screen (frames left to a window manager)";
   SetForegroundWindow(lyrics);
   const DWORD thread = GetCurrentThreadId();
   // The loop takes an arrow key's step from where the pointer was when the
@@ -308,11 +312,14 @@ TEST_F(DockWindows, KeyboardMoveThroughTheSystemLoopEndsFlush) {
           POINT set = before;
           WaitUntil([&] { return GetCursorPos(&set) && set.x != before.x; });
           const int proposed = kLeft - (start.x - set.x);
-          if (!WaitUntil([&] { return set.x != before.x && RectOf(lyrics).left == Snapped(proposed, 400); })) {
+          if (!WaitUntil([&] {
+                return set.x != before.x && RectOf(lyrics).left == Snapped(proposed, 400);
+              })) {
             POINT p;
             GetCursorPos(&p);
-            trail.push_back("lost: pointer " + std::to_string(p.x) + " from " + std::to_string(before.x) +
-                            ", window " + std::to_string(RectOf(lyrics).left));
+            trail.push_back("lost: pointer " + std::to_string(p.x) + " from " +
+                            std::to_string(before.x) + ", window " +
+                            std::to_string(RectOf(lyrics).left));
             lost = true;
             break;
           }
@@ -337,7 +344,8 @@ TEST_F(DockWindows, CaptionDragThroughTheSystemLoopEndsFlush) {
   HWND lyrics = Make("歌词", R(600, 140, 760, 340));
   Join({main, lyrics});
   const int y = 140 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
-  if (!CaptionAt(lyrics, 660, y)) GTEST_SKIP() << "no caption on screen (frames left to a window manager)";
+  if (!CaptionAt(lyrics, 660, y))
+    GTEST_SKIP() << "no caption on screen (frames left to a window manager)";
   const DWORD thread = GetCurrentThreadId();
   // Each move waits until the window followed it (the grip is 60 px from
   // the window's left); the last leaves the left 15 px from the main

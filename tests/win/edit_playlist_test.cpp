@@ -60,7 +60,8 @@ std::set<std::wstring> Names(const std::wstring& folder) {
   HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
   if (h == INVALID_HANDLE_VALUE) return names;
   do {
-    if (wcscmp(data.cFileName, L".") != 0 && wcscmp(data.cFileName, L"..") != 0) names.insert(data.cFileName);
+    if (wcscmp(data.cFileName, L".") != 0 && wcscmp(data.cFileName, L"..") != 0)
+      names.insert(data.cFileName);
   } while (FindNextFileW(h, &data));
   FindClose(h);
   return names;
@@ -121,7 +122,9 @@ class AnsweringToolkit : public tk::Win32Toolkit {
 class EditPlaylistOnWindows : public wintest::PlayerTest<AnsweringToolkit> {
  protected:
   EditPlaylistOnWindows()
-      : PlayerTest(wintest::NewRunDirectory("编辑列表_"), false), dir(sys.RunDirectory()), wdir(tk::Wide(dir)) {}
+      : PlayerTest(wintest::NewRunDirectory("编辑列表_"), false),
+        dir(sys.RunDirectory()),
+        wdir(tk::Wide(dir)) {}
   void SetUp() override {
     for (const char* name : {"\\歌一.mp3", "\\歌一.lrc", "\\歌二, 副本.mp3", "\\歌三.mp3"}) {
       HANDLE h = CreateFileW(tk::Wide(dir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -174,9 +177,11 @@ TEST_F(EditPlaylistOnWindows, RecyclesTheSongAndItsLyricsOffTheDisk) {
       if (!before.count(name)) added.push_back(name);
     ASSERT_EQ(added.size(), 2u);
     for (const std::wstring& name : added) {
-      EXPECT_TRUE(name.compare(0, 7, L"歌一.mp3") == 0 || name.compare(0, 7, L"歌一.lrc") == 0) << tk::Narrow(name);
+      EXPECT_TRUE(name.compare(0, 7, L"歌一.mp3") == 0 || name.compare(0, 7, L"歌一.lrc") == 0)
+          << tk::Narrow(name);
       EXPECT_EQ(wintest::FileBytes(trash + L"\\files\\" + name), "ID3");
-      EXPECT_NE(GetFileAttributesW((trash + L"\\info\\" + name + L".trashinfo").c_str()), INVALID_FILE_ATTRIBUTES);
+      EXPECT_NE(GetFileAttributesW((trash + L"\\info\\" + name + L".trashinfo").c_str()),
+                INVALID_FILE_ATTRIBUTES);
     }
   }
   EXPECT_TRUE(OnDisk(dir + "\\歌三.mp3"));
@@ -200,7 +205,8 @@ TEST_F(EditPlaylistOnWindows, RecyclesTheSongAndItsLyricsOffTheDisk) {
   CloseHandle(held);
   EXPECT_TRUE(OnDisk(dir + "\\歌三.mp3"));
   EXPECT_EQ(Rows(), 2);
-  EXPECT_EQ(ui.asked, (std::vector<std::string>{"是否删除此歌曲文件到回收站！", "歌曲文件无法移到回收站，没有删除！"}));
+  EXPECT_EQ(ui.asked, (std::vector<std::string>{"是否删除此歌曲文件到回收站！",
+                                                "歌曲文件无法移到回收站，没有删除！"}));
 }
 
 // A trash the shell cannot use: its "files" folder (the shell cannot move
@@ -222,7 +228,8 @@ TEST_F(EditPlaylistOnWindows, AFileTheTrashCannotTakeStaysWithItsEntry) {
     const std::wstring folder = trash + L"\\" + blocked, aside = folder + L".aside";
     CreateDirectoryW(folder.c_str(), nullptr);
     ASSERT_TRUE(MoveFileW(folder.c_str(), aside.c_str()));
-    HANDLE h = CreateFileW(folder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(folder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
 
@@ -240,7 +247,8 @@ TEST_F(EditPlaylistOnWindows, AFileTheTrashCannotTakeStaysWithItsEntry) {
     EXPECT_EQ(Rows(), 3);
     EXPECT_EQ(app.player.songPaths[1], dir + "\\歌二, 副本.mp3");
     EXPECT_EQ(ListFile(), list);
-    EXPECT_EQ(ui.asked, (std::vector<std::string>{"是否删除此歌曲文件到回收站！", "歌曲文件无法移到回收站，没有删除！"}));
+    EXPECT_EQ(ui.asked, (std::vector<std::string>{"是否删除此歌曲文件到回收站！",
+                                                  "歌曲文件无法移到回收站，没有删除！"}));
   }
 }
 
@@ -250,7 +258,8 @@ TEST_F(EditPlaylistOnWindows, WhatChangesWhileTheQuestionIsOpenIsHeeded) {
   ui.answers = {tk::IdYes};
   ui.whileAsking = [this] { app.player.currentSongIndex = 2; };
   player::DeleteToRecycleBinMenuSelected(app);
-  EXPECT_EQ(ui.asked, (std::vector<std::string>{"是否删除此歌曲文件到回收站！", "无法删除正在播放的歌曲"}));
+  EXPECT_EQ(ui.asked,
+            (std::vector<std::string>{"是否删除此歌曲文件到回收站！", "无法删除正在播放的歌曲"}));
   EXPECT_TRUE(OnDisk(dir + "\\歌二, 副本.mp3"));
   EXPECT_EQ(Rows(), 3);
 
@@ -273,7 +282,8 @@ TEST_F(EditPlaylistOnWindows, TheDeleteKeyOfTheListRemovesTheSelectedRow) {
   Select(1);
   SendMessageW(List(), WM_KEYDOWN, VK_DELETE, 0);
   EXPECT_EQ(Rows(), 2);
-  EXPECT_EQ(app.player.songPaths, (std::vector<std::string>{dir + "\\歌一.mp3", dir + "\\歌三.mp3"}));
+  EXPECT_EQ(app.player.songPaths,
+            (std::vector<std::string>{dir + "\\歌一.mp3", dir + "\\歌三.mp3"}));
   EXPECT_EQ(ui.CellText(player::MainControl("超级列表框1"), 1, 1), "歌三");
   EXPECT_TRUE(OnDisk(dir + "\\歌二, 副本.mp3"));  // removed from the list only
 }

@@ -71,8 +71,10 @@ class MenuDriver {
     HWND menu = nullptr;
     for (int i = 0; i < 500 && !menu; ++i) {
       HWND h = FindWindowW(L"#32768", nullptr);
-      if (h && IsWindowVisible(h) && GetWindowThreadProcessId(h, nullptr) == gui_) menu = h;
-      else Sleep(10);
+      if (h && IsWindowVisible(h) && GetWindowThreadProcessId(h, nullptr) == gui_)
+        menu = h;
+      else
+        Sleep(10);
     }
     if (!menu) {
       PostThreadMessageW(gui_, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -125,9 +127,9 @@ TEST(LyricsCommandsWin32, RightButtonPopsUpTheOptionsMenuAndItsItemRuns) {
     SendMessageW(p.Lyrics("透明标签6"), WM_RBUTTONUP, 0, MAKELPARAM(20, 10));
     p.Pump(300);
     ASSERT_TRUE(driver.found) << "no pop-up menu appeared";
-    EXPECT_EQ(driver.items, (std::vector<std::wstring>{L"歌词下载", L"浏览歌词", L"歌词定位", L"-",
-                                                       L"软件设置", L"重置窗口", L"-", L"关于/帮助",
-                                                       L"-", L"退出程序"}));
+    EXPECT_EQ(driver.items,
+              (std::vector<std::wstring>{L"歌词下载", L"浏览歌词", L"歌词定位", L"-", L"软件设置",
+                                         L"重置窗口", L"-", L"关于/帮助", L"-", L"退出程序"}));
   }
   p.Pump(200);
   EXPECT_EQ(p.Rect(main).left, 100);

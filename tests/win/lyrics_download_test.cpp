@@ -55,19 +55,20 @@ using wintest::NewRunDirectory;
 // unexpected one fails the test instead of hanging it.
 class BoxCloser {
  public:
-  BoxCloser() : thread_([this] {
-      while (!stop_) {
-        if (HWND box = FindWindowW(L"#32770", nullptr)) {
-          DWORD pid = 0;
-          GetWindowThreadProcessId(box, &pid);
-          if (pid == GetCurrentProcessId()) {
-            ++closed;
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
+  BoxCloser()
+      : thread_([this] {
+          while (!stop_) {
+            if (HWND box = FindWindowW(L"#32770", nullptr)) {
+              DWORD pid = 0;
+              GetWindowThreadProcessId(box, &pid);
+              if (pid == GetCurrentProcessId()) {
+                ++closed;
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+              }
+            }
+            Sleep(100);
           }
-        }
-        Sleep(100);
-      }
-    }) {}
+        }) {}
   ~BoxCloser() {
     stop_ = true;
     thread_.join();
@@ -207,9 +208,8 @@ TEST(LyricsDownloadWin32, ClosesWhileASearchWaits) {
   HWND window = nullptr;
   // The server posts the close once the request is under way, and answers
   // only when the window is gone (or after 30 s).
-  wintest::SlowHttpServer server(wintest::SlowHttpServer::kSilent, 30000, kAnswer, [&] {
-    PostMessageW(window, WM_CLOSE, 0, 0);
-  });
+  wintest::SlowHttpServer server(wintest::SlowHttpServer::kSilent, 30000, kAnswer,
+                                 [&] { PostMessageW(window, WM_CLOSE, 0, 0); });
   HttpPlayer p(NewRunDirectory("歌词下载测试"), server.Host());
   ASSERT_TRUE(p.ui.IsLoaded(player::kLyricsDownloadWindow));
   window = p.Window();
@@ -242,7 +242,8 @@ TEST(LyricsDownloadWin32, ErrorAnswerKeepsTheOldFile) {
   ASSERT_TRUE(p.sys.WriteFile(path, "[00:01.00]旧的"));
   const tk::ControlRef list = lyrics::LyricsDownloadControl("超级列表框1");
   const int row = p.ui.AppendRow(list);
-  p.ui.SetCellText(list, row, 2, lyrics::LyricsDownloadAddress(server.Host(), "12", "歌手", "歌名"));
+  p.ui.SetCellText(list, row, 2,
+                   lyrics::LyricsDownloadAddress(server.Host(), "12", "歌手", "歌名"));
   SetWindowTextW(p.Hwnd(lyrics::LyricsDownloadControl("编辑框4")), L"歌手-歌名");
   BoxCloser boxes;
   lyrics::DownloadSelectedLyrics(p.app);

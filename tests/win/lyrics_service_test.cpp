@@ -103,7 +103,8 @@ TEST(LyricsServiceScriptControl, AgreesWithTheInMemoryEngine) {
     std::optional<ScriptValue> want = memory->Run(c.function, c.args);
     std::optional<ScriptValue> got = com->Run(c.function, c.args);
     std::string what = c.function;
-    for (const ScriptValue& a : c.args) what += " " + (a.isText ? a.text : std::to_string(int(a.number)));
+    for (const ScriptValue& a : c.args)
+      what += " " + (a.isText ? a.text : std::to_string(int(a.number)));
     if (!got && UnderWine() && std::string(c.function) == "排序") continue;
     ASSERT_TRUE(want && got) << what;
     EXPECT_EQ(got->isText, want->isText) << what;
@@ -201,8 +202,9 @@ class LocalHttpServer {
         body = lyrics_;
       else
         status = "404 Not Found";
-      const std::string answer = "HTTP/1.1 " + status + "\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+      const std::string answer = "HTTP/1.1 " + status +
+                                 "\r\nContent-Length: " + std::to_string(body.size()) +
+                                 "\r\nConnection: close\r\n\r\n" + body;
       send(client, answer.data(), int(answer.size()), 0);
       shutdown(client, SD_SEND);
       closesocket(client);
@@ -224,7 +226,8 @@ class TempRunPlatform : public tk::Win32Platform {
   TempRunPlatform() {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    dir_ = tk::Narrow(std::wstring(temp) + L"orvik_service_" + std::to_wstring(GetCurrentProcessId()));
+    dir_ =
+        tk::Narrow(std::wstring(temp) + L"orvik_service_" + std::to_wstring(GetCurrentProcessId()));
     CreateDirectoryW(tk::Wide(dir_).c_str(), nullptr);
   }
   ~TempRunPlatform() override {
@@ -240,7 +243,8 @@ class TempRunPlatform : public tk::Win32Platform {
 class LyricsServiceWinHttp : public ::testing::Test {
  protected:
   void UseHost(const std::string& host) {
-    ASSERT_TRUE(sys.WriteFile(sys.RunDirectory() + "\\设置.INI", "[歌词设置]\r\n服务器=" + host + "\r\n"));
+    ASSERT_TRUE(
+        sys.WriteFile(sys.RunDirectory() + "\\设置.INI", "[歌词设置]\r\n服务器=" + host + "\r\n"));
   }
   TempRunPlatform sys;
   tk::Win32Toolkit ui;
@@ -290,7 +294,8 @@ TEST_F(LyricsServiceWinHttp, ErrorAnswersAndDeadPorts) {
     EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/other", &ok, &status), "not found");
     EXPECT_TRUE(ok);
     EXPECT_EQ(status, 404);
-    EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/dll/lyricsvr.dll?sh?A=1", &ok, &status), "");
+    EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/dll/lyricsvr.dll?sh?A=1", &ok, &status),
+              "");
     EXPECT_TRUE(ok);
     EXPECT_EQ(status, 200);
     // A reached service without records: no results.
@@ -330,7 +335,9 @@ TEST_F(LyricsServiceWinHttp, RequestsEndAtTheirDeadline) {
     wintest::SlowHttpServer server(c.mode, c.ms, body);
     bool ok = true;
     int status = -1;
-    EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/dll/lyricsvr.dll?dl?Id=1&Code=2", &ok, &status), "")
+    EXPECT_EQ(
+        sys.HttpGet("http://" + server.Host() + "/dll/lyricsvr.dll?dl?Id=1&Code=2", &ok, &status),
+        "")
         << c.what;
     EXPECT_FALSE(ok) << c.what;
     EXPECT_EQ(status, 0) << c.what;

@@ -52,7 +52,8 @@ struct Player : wintest::PlayerOnWindows<> {
     return Hwnd(name ? lyrics::LyricsControl(name) : tk::ControlRef{player::kLyricsWindow, 0});
   }
   std::string Line(int k) {
-    return ui.GetText(lyrics::LyricsControl(("透明标签" + std::to_string(k)).c_str()), Prop::Caption);
+    return ui.GetText(lyrics::LyricsControl(("透明标签" + std::to_string(k)).c_str()),
+                      Prop::Caption);
   }
 };
 
@@ -110,13 +111,14 @@ TEST(LyricsWindowWin32, LinesFollowAPlayingSong) {
   if (!media) GTEST_SKIP() << "ORVIK_TEST_MEDIA is not set";
   const std::string dir = NewRunDirectory("歌词测试");
   const std::string song = dir + "\\歌曲.mp3";
-  ASSERT_TRUE(CopyFileW(tk::Wide(std::string(media) + "\\tone.mp3").c_str(), tk::Wide(song).c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(tk::Wide(std::string(media) + "\\tone.mp3").c_str(), tk::Wide(song).c_str(),
+                        FALSE));
   Player p(dir);
   // UTF-8 with a byte-order mark, beside the song.
   ASSERT_TRUE(p.sys.WriteFile(dir + "\\歌曲.lrc",
                               "\xEF\xBB\xBF[ti:\xE6\xB5\x8B\xE8\xAF\x95]\r\n"
-                              "[00:00.00]\xE7\xAC\xAC\xE4\xB8\x80\xE8\xA1\x8C\r\n"    // 第一行
-                              "[00:01.00]\xE7\xAC\xAC\xE4\xBA\x8C\xE8\xA1\x8C\r\n"    // 第二行
+                              "[00:00.00]\xE7\xAC\xAC\xE4\xB8\x80\xE8\xA1\x8C\r\n"     // 第一行
+                              "[00:01.00]\xE7\xAC\xAC\xE4\xBA\x8C\xE8\xA1\x8C\r\n"     // 第二行
                               "[00:02.00]\xE7\xAC\xAC\xE4\xB8\x89\xE8\xA1\x8C\r\n"));  // 第三行
   p.ClickLyricsButton();
   player::AddSongToPlaylist(p.app, song);

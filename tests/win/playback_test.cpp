@@ -34,7 +34,8 @@ class PlaybackOnWindows : public ::testing::Test {
   static void SetUpTestSuite() {
     const char* media = std::getenv("ORVIK_TEST_MEDIA");
     if (!media) return;
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
+    INITCOMMONCONTROLSEX icc = {sizeof icc,
+                                ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
     // Two copies of the tone under Chinese names.
     wchar_t temp[MAX_PATH];
@@ -141,7 +142,8 @@ class PlaybackOnWindows : public ::testing::Test {
     RECT item = ItemRect(row);
     std::map<COLORREF, int> counts;
     for (int y = item.top + 1; y < item.bottom - 1; ++y) {
-      for (int x = std::max<int>(item.left, 0) + 1; x < std::min<int>(item.right, client.right) - 1; ++x)
+      for (int x = std::max<int>(item.left, 0) + 1; x < std::min<int>(item.right, client.right) - 1;
+           ++x)
         ++counts[GetPixel(dc, x, y)];
     }
     SelectObject(dc, old);
@@ -162,7 +164,8 @@ class PlaybackOnWindows : public ::testing::Test {
   // than the background.
   static int TextPixels(const std::map<COLORREF, int>& counts, COLORREF text, COLORREF back) {
     auto distance = [](COLORREF a, COLORREF b) {
-      int r = GetRValue(a) - GetRValue(b), g = GetGValue(a) - GetGValue(b), bl = GetBValue(a) - GetBValue(b);
+      int r = GetRValue(a) - GetRValue(b), g = GetGValue(a) - GetGValue(b),
+          bl = GetBValue(a) - GetBValue(b);
       return r * r + g * g + bl * bl;
     };
     int n = 0;
@@ -199,13 +202,15 @@ TEST_F(PlaybackOnWindows, PlaysPausesResumesSeeksAndGoesOnAtTheEnd) {
   EXPECT_LE(cut.size(), 127u);
   EXPECT_GE(cut.size(), 120u);
   EXPECT_EQ(longTip.compare(0, cut.size(), cut), 0);
-  EXPECT_GT(MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, cut.data(), int(cut.size()), nullptr, 0), 0);
+  EXPECT_GT(MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, cut.data(), int(cut.size()), nullptr, 0),
+            0);
 
   // The caption rotates on every tick of the play-time timer; the time label
   // follows the position.
   EXPECT_TRUE(PumpUntil([&] { return Caption() != started; }, 2000));
   EXPECT_TRUE(IsRotationOf(Caption(), started)) << Narrow(Caption());
-  EXPECT_TRUE(PumpUntil([] { return Label("时间标签") == L"00:01"; }, 3000)) << Narrow(Label("时间标签"));
+  EXPECT_TRUE(PumpUntil([] { return Label("时间标签") == L"00:01"; }, 3000))
+      << Narrow(Label("时间标签"));
 
   Click("播放暂停按钮");
   ASSERT_TRUE(PumpUntil([] { return Media().State() == tk::PlayerPaused; }, 2000));
@@ -310,7 +315,8 @@ TEST_F(PlaybackOnWindows, SkippingPastTheLastRowKeepsTheSelection) {
 // screen shows a stopped player.
 TEST_F(PlaybackOnWindows, FilesThatDoNotPlayLeaveAStoppedPlayerAndShortSongsPlay) {
   const char* media = std::getenv("ORVIK_TEST_MEDIA");
-  CopyFileW(tk::Wide(std::string(media) + "\\short.mp3").c_str(), (folder + L"\\短.mp3").c_str(), FALSE);
+  CopyFileW(tk::Wide(std::string(media) + "\\short.mp3").c_str(), (folder + L"\\短.mp3").c_str(),
+            FALSE);
   std::string noise(200 * 1024, '\0');
   uint32_t seed = 12345;
   for (char& c : noise) {

@@ -34,16 +34,20 @@ std::wstring PlayerExe() {
 }
 
 bool Put(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const bool ok = bytes.empty() || (WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
-                                    written == bytes.size());
+  const bool ok =
+      bytes.empty() || (WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+                        written == bytes.size());
   CloseHandle(h);
   return ok;
 }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 template <class Done>
 bool WaitUntil(Done done, DWORD ms = 60000) {
@@ -86,7 +90,8 @@ class RealPlayer {
   // Copies the program in; whether it and winrelay.dll are there.
   bool Install() {
     return CopyFileW(PlayerExe().c_str(), (dir_ + L"\\player.exe").c_str(), FALSE) &&
-           CopyFileW((TestProgramFolder() + L"\\winrelay.dll").c_str(), (dir_ + L"\\winrelay.dll").c_str(), FALSE);
+           CopyFileW((TestProgramFolder() + L"\\winrelay.dll").c_str(),
+                     (dir_ + L"\\winrelay.dll").c_str(), FALSE);
   }
   // The settings and the playlist, GBK text.
   bool Files(const std::string& settings, const std::vector<std::string>& songs) {
@@ -101,18 +106,19 @@ class RealPlayer {
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW((dir_ + L"\\player.exe").c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        dir_.c_str(), &si, &pi))
+    if (!CreateProcessW((dir_ + L"\\player.exe").c_str(), &line[0], nullptr, nullptr, FALSE, 0,
+                        nullptr, dir_.c_str(), &si, &pi))
       return false;
     CloseHandle(pi.hThread);
     process_ = pi.hProcess;
     pid_ = pi.dwProcessId;
     return WaitUntil([&] {
-      main_ = nullptr;
-      EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(this));
-      DWORD_PTR r = 0;
-      return main_ && SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
-    }) && (playPause_ = FindWindowExW(main_, nullptr, L"Button", L"播放")) != nullptr;
+             main_ = nullptr;
+             EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(this));
+             DWORD_PTR r = 0;
+             return main_ && SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
+           }) &&
+           (playPause_ = FindWindowExW(main_, nullptr, L"Button", L"播放")) != nullptr;
   }
   bool Ended() { return process_ && WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }
 
@@ -135,7 +141,8 @@ class RealPlayer {
   std::wstring Text(HWND h) {
     wchar_t buffer[256] = {};
     DWORD_PTR r = 0;
-    SendMessageTimeoutW(h, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 20000, &r);
+    SendMessageTimeoutW(h, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                        20000, &r);
     return buffer;
   }
   HWND Button(const wchar_t* caption) { return FindWindowExW(main_, nullptr, L"Button", caption); }
@@ -166,7 +173,8 @@ std::wstring Media(const char* name) {
   return media ? tk::Wide(media) + L"\\" + tk::Wide(name) : L"";
 }
 
-const char kSequential[] = "[列表文件]\r\n模式=顺序播放\r\n[是否启动播放]\r\n是否：=否\r\n[皮肤选择]\r\n第几=5\r\n";
+const char kSequential[] =
+    "[列表文件]\r\n模式=顺序播放\r\n[是否启动播放]\r\n是否：=否\r\n[皮肤选择]\r\n第几=5\r\n";
 
 // After any sequence of the user's commands the player ends with status 0:
 // with a song playing or paused, and with a device still open after a stop,

@@ -30,8 +30,8 @@ inline std::string NewRunDirectory(const std::string& prefix) {
   static int count = 0;
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  const std::wstring dir = std::wstring(temp) + tk::Wide(prefix) + std::to_wstring(GetCurrentProcessId()) +
-                           L"_" + std::to_wstring(++count);
+  const std::wstring dir = std::wstring(temp) + tk::Wide(prefix) +
+                           std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++count);
   CreateDirectoryW(dir.c_str(), nullptr);
   return tk::Narrow(dir);
 }
@@ -83,7 +83,8 @@ bool PumpUntil(tk::Win32Toolkit& ui, Done done, int ms) {
 
 // Runs the message loop of `ui` for `ms` milliseconds.
 inline void Pump(tk::Win32Toolkit& ui, int ms) {
-  PumpUntil(ui, [] { return false; }, ms);
+  PumpUntil(
+      ui, [] { return false; }, ms);
 }
 
 // The player on the Win32 layers.  The arguments go to the platform (the
@@ -100,7 +101,8 @@ class PlayerOnWindows {
 
   // Whether the main window came up.
   bool Start() {
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
+    INITCOMMONCONTROLSEX controls = {sizeof(controls),
+                                     ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     player::SetCurrentApp(&app);
     player::StartPlayer(app);

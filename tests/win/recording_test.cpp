@@ -32,7 +32,8 @@ uint32_t Le(const std::string& b, size_t at, int bytes) {
 // not started; the song to play lies in that folder.
 class RecordingOnWindows : public wintest::PlayerTest<> {
  protected:
-  RecordingOnWindows() : PlayerTest(wintest::NewRunDirectory("录音测试")), dir(tk::Wide(sys.RunDirectory())) {}
+  RecordingOnWindows()
+      : PlayerTest(wintest::NewRunDirectory("录音测试")), dir(tk::Wide(sys.RunDirectory())) {}
   void SetUp() override {
     const char* media = std::getenv("ORVIK_TEST_MEDIA");
     if (!media) GTEST_SKIP() << "ORVIK_TEST_MEDIA is not set";

@@ -15,8 +15,8 @@ namespace {
 
 TEST(DropServices, GivesTheDroppedPathsAsGbk) {
   player::DropServices& shell = player::Win32DropServices();
-  HGLOBAL block = MakeDrop({L"c:\\音乐\\周杰伦 - 晴天.mp3", L"d:\\b.txt",
-                            L"d:\\\x266B\x266C.mp3" /* no GBK form */});
+  HGLOBAL block = MakeDrop(
+      {L"c:\\音乐\\周杰伦 - 晴天.mp3", L"d:\\b.txt", L"d:\\\x266B\x266C.mp3" /* no GBK form */});
   uintptr_t drop = reinterpret_cast<uintptr_t>(block);
 
   EXPECT_EQ(shell.DragQueryFile(drop, player::kDragQueryCount, nullptr, 0), 3u);

@@ -33,7 +33,9 @@ struct CountingDrop : player::DropServices {
     relayed += ok;
     return ok;
   }
-  void DragAcceptFiles(tk::NativeHandle w, bool accept) override { real.DragAcceptFiles(w, accept); }
+  void DragAcceptFiles(tk::NativeHandle w, bool accept) override {
+    real.DragAcceptFiles(w, accept);
+  }
   uint32_t DragQueryFile(uintptr_t d, uint32_t i, char* b, uint32_t s) override {
     return real.DragQueryFile(d, i, b, s);
   }
@@ -58,8 +60,8 @@ TEST(RelayDrop, FilesDroppedOntoTheRunningPlayersListAreAdded) {
     HWND listWindow = static_cast<HWND>(ui.Handle(list));
     ASSERT_NE(GetWindowLongPtrW(listWindow, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
 
-    HGLOBAL block = MakeDrop({L"c:\\音乐\\a.mp3", L"c:\\音乐\\b.txt", L"c:\\音乐\\c.flac",
-                              L"c:\\音乐\\X.MP3"});
+    HGLOBAL block =
+        MakeDrop({L"c:\\音乐\\a.mp3", L"c:\\音乐\\b.txt", L"c:\\音乐\\c.flac", L"c:\\音乐\\X.MP3"});
     ASSERT_TRUE(PostMessageW(listWindow, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0));
     // Run the message loop until the drop has been handled.
     p.PumpUntil([&] { return !drop.finished.empty(); }, 5000);

@@ -63,8 +63,8 @@ class RelayLibrary : public ::testing::Test {
   static void SetUpTestSuite() {
     HMODULE dll = LoadLibraryW(L"winrelay.dll");
     ASSERT_NE(dll, nullptr) << "winrelay.dll must lie beside the test program";
-    winRelay = reinterpret_cast<WinRelayFn>(
-        reinterpret_cast<void*>(GetProcAddress(dll, "WinRelay")));
+    winRelay =
+        reinterpret_cast<WinRelayFn>(reinterpret_cast<void*>(GetProcAddress(dll, "WinRelay")));
   }
 
   void SetUp() override {

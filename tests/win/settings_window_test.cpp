@@ -114,7 +114,8 @@ TEST_F(SecondaryWindowsOnWindows, SettingsWindowHasItsControlsInTheirGroupsAndFa
 
 // Red pixels of the settings window's client area in the rectangle given.
 int RedPixels(HWND window, int left, int top, int right, int bottom) {
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   HDC dc = GetDC(window);
   int red = 0;
   for (int y = top; y < bottom; ++y)

@@ -71,7 +71,14 @@ const tk::FormDesc& SkinForm() {
     list.columnWidths = {60, 120};
     tk::ControlDesc combo = Make("组合框", tk::Kind::ComboBox, 140, 65, 80, 20, "皮肤1");
     combo.columns = {"皮肤1", "皮肤2"};
-    return tk::FormDesc{1, "MainWindow", "皮肤测试", 330, 270, 0, nullptr, 0,
+    return tk::FormDesc{1,
+                        "MainWindow",
+                        "皮肤测试",
+                        330,
+                        270,
+                        0,
+                        nullptr,
+                        0,
                         {
                             Make("标签1", tk::Kind::Label, 10, 10, 120, 20, "标签"),
                             Make("标签2", tk::Kind::TransparentLabel, 10, 35, 120, 20, "透明"),
@@ -88,7 +95,14 @@ const tk::FormDesc& SkinForm() {
 }
 
 const tk::FormDesc& LaterForm() {
-  static const tk::FormDesc form{3, "SettingsWindow", "后来的窗口", 200, 120, 0, nullptr, 0,
+  static const tk::FormDesc form{3,
+                                 "SettingsWindow",
+                                 "后来的窗口",
+                                 200,
+                                 120,
+                                 0,
+                                 nullptr,
+                                 0,
                                  {Make("标签", tk::Kind::Label, 10, 10, 120, 20, "后来"),
                                   Make("列表", tk::Kind::ListView, 10, 40, 120, 60)}};
   return form;
@@ -201,7 +215,8 @@ TEST_F(SkinEngineChild, DrawsTheWindowAndItsControlsInTheSkinsColours) {
   ASSERT_TRUE(GetComboBoxInfo(combo, &info));
   RECT listRect = {};
   GetClientRect(info.hwndList, &listRect);
-  EXPECT_EQ(At(info.hwndList, listRect.right - 3, listRect.bottom - 2), SkinColour(n, skin::kFieldBack));
+  EXPECT_EQ(At(info.hwndList, listRect.right - 3, listRect.bottom - 2),
+            SkinColour(n, skin::kFieldBack));
   SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 
   // A later call replaces the skin.
@@ -220,7 +235,8 @@ TEST_F(SkinEngineChild, DrawsTheWindowAndItsControlsInTheSkinsColours) {
   HWND laterLabel = static_cast<HWND>(ui->Handle(tk::Find(LaterForm(), "标签")));
   EXPECT_EQ(At(laterLabel, 110, 10), SkinColour(30, skin::kWindowBack));
   HWND laterList = static_cast<HWND>(ui->Handle(tk::Find(LaterForm(), "列表")));
-  EXPECT_EQ(COLORREF(SendMessageW(laterList, LVM_GETBKCOLOR, 0, 0)), SkinColour(30, skin::kFieldBack));
+  EXPECT_EQ(COLORREF(SendMessageW(laterList, LVM_GETBKCOLOR, 0, 0)),
+            SkinColour(30, skin::kFieldBack));
   EXPECT_EQ(At(laterList, 100, 50), SkinColour(30, skin::kFieldBack));
 }
 
@@ -231,7 +247,7 @@ TEST_F(SkinEngineChild, BadBytesChangeNothing) {
   badMagic[0] = 'X';
   std::string zeros(48, '\0');
   const std::vector<std::pair<std::string, int>> bad = {
-      {good, int(good.size()) - 1}, {good, 0}, {good, -5}, {good, 7},
+      {good, int(good.size()) - 1},     {good, 0},  {good, -5}, {good, 7},
       {badMagic, int(badMagic.size())}, {zeros, 48}};
   for (const auto& b : bad) EXPECT_EQ(Engine()(b.first.data(), b.second, "", 0, 0, 0), 0);
   EXPECT_EQ(Engine()(nullptr, 48, nullptr, 0, 0, 0), 0);
@@ -331,8 +347,10 @@ TEST_F(SkinEngineChild, SkinnedControlsAndLabelsCarryNoWindowProperties) {
     const char* name;
     HWND window;
   };
-  const Case cases[] = {{"label", Hwnd("标签1")},         {"transparent label", Hwnd("标签2")},
-                        {"button", Hwnd("按钮")},          {"check box", Hwnd("选择框")},
+  const Case cases[] = {{"label", Hwnd("标签1")},
+                        {"transparent label", Hwnd("标签2")},
+                        {"button", Hwnd("按钮")},
+                        {"check box", Hwnd("选择框")},
                         {"later window's label", laterLabel}};
   for (const Case& c : cases) {
     ASSERT_TRUE(c.window) << c.name;
@@ -362,8 +380,8 @@ TEST(SkinEngine, EachCaseInItsOwnProcess) {
     STARTUPINFOW start = {};
     start.cb = sizeof(start);
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(exe, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &start, &process));
+    ASSERT_TRUE(CreateProcessW(exe, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start,
+                               &process));
     WaitForSingleObject(process.hProcess, 60000);
     DWORD code = 1;
     GetExitCodeProcess(process.hProcess, &code);

@@ -55,7 +55,10 @@ class SlowHttpServer {
   // `onRequest` runs on the server's thread once the request is read.
   SlowHttpServer(Mode mode, int ms, std::string body, std::function<void()> onRequest = nullptr,
                  std::string status = "200 OK")
-      : mode_(mode), ms_(ms), body_(std::move(body)), onRequest_(std::move(onRequest)),
+      : mode_(mode),
+        ms_(ms),
+        body_(std::move(body)),
+        onRequest_(std::move(onRequest)),
         status_(std::move(status)) {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
@@ -92,7 +95,8 @@ class SlowHttpServer {
     ReadRequest(client);
     requested_ = true;
     if (onRequest_) onRequest_();
-    const std::string head = "HTTP/1.1 " + status_ + "\r\nContent-Length: " + std::to_string(body_.size()) +
+    const std::string head = "HTTP/1.1 " + status_ +
+                             "\r\nContent-Length: " + std::to_string(body_.size()) +
                              "\r\nConnection: close\r\n\r\n";
     if (mode_ == kSilent) {
       if (!Stopped(DWORD(ms_)) && Send(client, head + body_)) {
@@ -101,7 +105,8 @@ class SlowHttpServer {
       }
     } else if (Send(client, head)) {
       size_t k = 0;
-      while (k < body_.size() && !Stopped(DWORD(ms_)) && Send(client, body_.substr(k, 1))) bodySent_ = int(++k);
+      while (k < body_.size() && !Stopped(DWORD(ms_)) && Send(client, body_.substr(k, 1)))
+        bodySent_ = int(++k);
       complete_ = k == body_.size();
     }
     shutdown(client, SD_SEND);

@@ -26,7 +26,8 @@ inline std::wstring PlayerExe() {
 // The bytes of the file at `path`; "<none>" when it cannot be opened.
 inline std::string FileBytes(const std::wstring& path) {
   std::string bytes;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return "<none>";
   char chunk[65536];
   DWORD got = 0;

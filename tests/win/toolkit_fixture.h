@@ -34,10 +34,18 @@ inline const tk::FormDesc& TestForm() {
     bold.flags = tk::FlagBold;
     bold.fontHeight = 16;
     return tk::FormDesc{
-        7, "TestWindow", "测试窗口", 320, 300, tk::FormSizable, nullptr, 0,
+        7,
+        "TestWindow",
+        "测试窗口",
+        320,
+        300,
+        tk::FormSizable,
+        nullptr,
+        0,
         {
-            Make("被盖按钮", Kind::Button, 10, 100, 50, 20, "盖"),     // under the list
-            Make("画板下标签", Kind::TransparentLabel, 140, 220, 100, 20, "■■■■■■"),  // under the canvas
+            Make("被盖按钮", Kind::Button, 10, 100, 50, 20, "盖"),  // under the list
+            Make("画板下标签", Kind::TransparentLabel, 140, 220, 100, 20,
+                 "■■■■■■"),  // under the canvas
             Make("标签1", Kind::Label, 5, 5, 60, 20, "标签"),
             Make("按钮", Kind::Button, 70, 5, 60, 23, "播放"),
             Make("进度条", Kind::TrackBar, 5, 32, 180, 20),

@@ -94,7 +94,9 @@ struct StateWrites {
     if (msg == LVM_SETITEMSTATE) (int(wp) == -1 ? self->allRows : self->oneRow) += 1;
     return DefSubclassProc(hwnd, msg, wp, lp);
   }
-  explicit StateWrites(HWND list) : list(list) { SetWindowSubclass(list, Proc, 1, DWORD_PTR(this)); }
+  explicit StateWrites(HWND list) : list(list) {
+    SetWindowSubclass(list, Proc, 1, DWORD_PTR(this));
+  }
   ~StateWrites() { RemoveWindowSubclass(list, Proc, 1); }
   HWND list;
   int allRows = 0, oneRow = 0;
@@ -165,7 +167,11 @@ TEST_F(ListTest, TheSelectedRowIsFollowedThroughWhatTheUserAndTheLayerDo) {
       {"click row 2", [&] { click(2); }},
       {"rows appended", [&] { AddRows(5); }},
       {"delete all", [&] { ui->DeleteAllRows(list); }},
-      {"rows again, click row 1", [&] { AddRows(3); click(1); }},
+      {"rows again, click row 1",
+       [&] {
+         AddRows(3);
+         click(1);
+       }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -221,8 +227,8 @@ LRESULT CALLBACK ColouringProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 TEST_F(ListTest, CustomDrawReachesASubclassOfTheParent) {
   AddRows(3);
   g_itemPrepaints = 0;
-  g_parentProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-      WindowHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ColouringProc)));
+  g_parentProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(WindowHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ColouringProc)));
   RedrawWindow(Hwnd("列表"), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   EXPECT_GE(g_itemPrepaints, 3);
   // The texts still come from the layer behind the subclass.
@@ -236,7 +242,8 @@ TEST_F(ListTest, HundredThousandRowsLoadQuickly) {
   tk::ControlRef list = Ref("列表");
   auto start = std::chrono::steady_clock::now();
   AddRows(100000);
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("[ info ] 100000 rows appended and shown in %.0f ms\n", ms);
   EXPECT_EQ(SendMessageW(Hwnd("列表"), LVM_GETITEMCOUNT, 0, 0), 100000);
   EXPECT_EQ(ControlText(Hwnd("列表"), 99999, 1), L"\u7B2C100000\u9996");

@@ -27,19 +27,25 @@ const tk::FormDesc& PaintForm() {
     ControlDesc list = tk::Placed("列表", Kind::ListView, 5, 60, 280, 100);
     list.columns = {"歌曲编号", "歌曲名称"};
     list.columnWidths = {60, 200};
-    return tk::FormDesc{
-        31, "PaintWindow", "绘制", 320, 300, 0, nullptr, 0,
-        {
-            // Beneath the list, as the main window's title label is.
-            tk::Placed("盖住的标签", Kind::TransparentLabel, 10, 80, 150, 20, ""),
-            list,
-            tk::Placed("时间", Kind::TransparentLabel, 10, 170, 120, 20, ""),
-            tk::Placed("按钮", Kind::Button, 200, 170, 60, 23, "播放"),
-            // "上面" lies over the top rows of "下面", as the main window's
-            // elapsed time lies over the top of "正在播放：".
-            tk::Placed("下面", Kind::TransparentLabel, 10, 220, 120, 24, ""),
-            tk::Placed("上面", Kind::TransparentLabel, 10, 206, 120, 20, ""),
-        }};
+    return tk::FormDesc{31,
+                        "PaintWindow",
+                        "绘制",
+                        320,
+                        300,
+                        0,
+                        nullptr,
+                        0,
+                        {
+                            // Beneath the list, as the main window's title label is.
+                            tk::Placed("盖住的标签", Kind::TransparentLabel, 10, 80, 150, 20, ""),
+                            list,
+                            tk::Placed("时间", Kind::TransparentLabel, 10, 170, 120, 20, ""),
+                            tk::Placed("按钮", Kind::Button, 200, 170, 60, 23, "播放"),
+                            // "上面" lies over the top rows of "下面", as the main window's
+                            // elapsed time lies over the top of "正在播放：".
+                            tk::Placed("下面", Kind::TransparentLabel, 10, 220, 120, 24, ""),
+                            tk::Placed("上面", Kind::TransparentLabel, 10, 206, 120, 20, ""),
+                        }};
   }();
   return form;
 }
@@ -83,12 +89,15 @@ class LabelPainting : public ::testing::Test {
   // Runs the message loop until no window of the form waits to be painted.
   void Settle() {
     HWND window = Window();
-    ASSERT_TRUE(wintest::PumpUntil(*ui, [window] {
-      if (GetUpdateRect(window, nullptr, FALSE)) return false;
-      for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        if (GetUpdateRect(c, nullptr, FALSE)) return false;
-      return true;
-    }, 5000));
+    ASSERT_TRUE(wintest::PumpUntil(
+        *ui,
+        [window] {
+          if (GetUpdateRect(window, nullptr, FALSE)) return false;
+          for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (GetUpdateRect(c, nullptr, FALSE)) return false;
+          return true;
+        },
+        5000));
   }
 
   // Red pixels of the client area in [left, right) x [top, bottom), as shown.

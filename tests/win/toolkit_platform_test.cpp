@@ -29,14 +29,13 @@ class PlatformTest : public ::testing::Test {
   void SetUp() override {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    std::wstring dir = std::wstring(temp) + L"orvik_platform_" + std::to_wstring(GetCurrentProcessId()) +
-                       L"_" + std::to_wstring(GetTickCount());
+    std::wstring dir = std::wstring(temp) + L"orvik_platform_" +
+                       std::to_wstring(GetCurrentProcessId()) + L"_" +
+                       std::to_wstring(GetTickCount());
     CreateDirectoryW(dir.c_str(), nullptr);
     root = tk::Narrow(dir);
   }
-  void TearDown() override {
-    RemoveTree(tk::Wide(root));
-  }
+  void TearDown() override { RemoveTree(tk::Wide(root)); }
   std::string root;
   tk::Win32Platform sys;
 };
@@ -49,7 +48,8 @@ TEST_F(PlatformTest, WriteReplacesAtomicallyAndReadsBack) {
   ASSERT_TRUE(sys.ReadFile(path, &bytes));
   EXPECT_EQ(bytes, first);
   // The name is the right Unicode on disk.
-  EXPECT_NE(GetFileAttributesW((tk::Wide(root) + L"\\\u64AD\u653E\u5668\u9ED8\u8BA4\u5217\u8868.ini").c_str()),
+  EXPECT_NE(GetFileAttributesW(
+                (tk::Wide(root) + L"\\\u64AD\u653E\u5668\u9ED8\u8BA4\u5217\u8868.ini").c_str()),
             INVALID_FILE_ATTRIBUTES);
 
   ASSERT_TRUE(sys.WriteFile(path, "音乐播放器列表文件"));
@@ -65,7 +65,8 @@ TEST_F(PlatformTest, FailedWriteKeepsTheOldFileAndReportsFailure) {
   std::string path = root + "\\设置.INI";
   ASSERT_TRUE(sys.WriteFile(path, "old"));
   // The file is held open without sharing: it cannot be replaced.
-  HANDLE h = CreateFileW(tk::Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h =
+      CreateFileW(tk::Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(sys.WriteFile(path, "new"));
   CloseHandle(h);
@@ -147,7 +148,8 @@ class PlantedProgramsTest : public PlatformTest {
     std::wstring beside(module);
     beside.resize(beside.find_last_of(L'\\'));
     const std::wstring standIn = beside + L"\\marker_program.exe";
-    ASSERT_NE(GetFileAttributesW(standIn.c_str()), INVALID_FILE_ATTRIBUTES) << "marker_program.exe beside the tests";
+    ASSERT_NE(GetFileAttributesW(standIn.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "marker_program.exe beside the tests";
     wchar_t current[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, current);
     oldCurrent = current;
@@ -180,7 +182,8 @@ class PlantedProgramsTest : public PlatformTest {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry))
       if (lstrcmpiW(entry.szExeFile, L"explorer.exe") == 0) ids.insert(entry.th32ProcessID);
     CloseHandle(snapshot);
     return ids;
@@ -232,7 +235,8 @@ TEST_F(PlantedProgramsTest, LocatingAFileStartsTheExplorerOfTheWindowsFolder) {
       60000));
   EXPECT_TRUE(Ran().empty());
   ASSERT_NE(started, 0u);
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, started);
+  HANDLE process =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, started);
   ASSERT_TRUE(process);
   wchar_t image[MAX_PATH * 2] = {};
   DWORD size = MAX_PATH * 2;
@@ -243,10 +247,12 @@ TEST_F(PlantedProgramsTest, LocatingAFileStartsTheExplorerOfTheWindowsFolder) {
   ASSERT_TRUE(named);
   // The system's own file, in the Windows folder (Wine names its built-in
   // one in the system folder below it).
-  EXPECT_EQ(CompareStringOrdinal(image, int(n) + 1, (std::wstring(windows, n) + L"\\").c_str(), int(n) + 1, TRUE),
+  EXPECT_EQ(CompareStringOrdinal(image, int(n) + 1, (std::wstring(windows, n) + L"\\").c_str(),
+                                 int(n) + 1, TRUE),
             CSTR_EQUAL)
       << tk::Narrow(image);
-  for (const std::wstring& p : planted) EXPECT_NE(lstrcmpiW(image, p.c_str()), 0) << tk::Narrow(image);
+  for (const std::wstring& p : planted)
+    EXPECT_NE(lstrcmpiW(image, p.c_str()), 0) << tk::Narrow(image);
 }
 
 TEST_F(PlatformTest, RunDirectoryIsTheProgramsFolder) {
@@ -291,8 +297,10 @@ TEST(NamedEvents, SecondOpenSeesTheFirstCreate) {
 TEST(ProgramWindow, OnlyLiveTopLevelWindowsOfThisProgram) {
   tk::Win32Platform sys;
   tk::Win32Toolkit ui;
-  static const tk::FormDesc form{9, "W", "窗口", 200, 100, 0, nullptr, 0,
-                                 {tk::ControlDesc{"按钮", tk::Kind::Button, 5, 5, 50, 20, "按钮"}}};
+  static const tk::FormDesc form{
+      9,       "W", "窗口",
+      200,     100, 0,
+      nullptr, 0,   {tk::ControlDesc{"按钮", tk::Kind::Button, 5, 5, 50, 20, "按钮"}}};
   ui.LoadWindow(form, [](const tk::Event&) -> int64_t { return 1; });
   tk::NativeHandle window = ui.Handle(tk::ControlRef{9, 0});
   EXPECT_TRUE(sys.IsProgramMainWindow(window));
@@ -308,8 +316,10 @@ TEST(ProgramWindow, OnlyLiveTopLevelWindowsOfThisProgram) {
 TEST(NativeWindows, FindWindowFindsTheToolkitsWindowClass) {
   tk::Win32NativeWindows windows;
   tk::Win32Toolkit ui;
-  static const tk::FormDesc form{9, "W", "窗口", 200, 100, 0, nullptr, 0,
-                                 {tk::ControlDesc{"标签", tk::Kind::Label, 5, 5, 50, 20, ""}}};
+  static const tk::FormDesc form{
+      9,       "W", "窗口",
+      200,     100, 0,
+      nullptr, 0,   {tk::ControlDesc{"标签", tk::Kind::Label, 5, 5, 50, 20, ""}}};
   ui.LoadWindow(form, [](const tk::Event&) -> int64_t { return 1; });
   EXPECT_EQ(windows.FindWindow("OrvikPlayerWindow"), ui.Handle(tk::ControlRef{9, 0}));
 }

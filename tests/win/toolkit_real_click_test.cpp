@@ -80,10 +80,14 @@ TEST_P(RealClicks, ReachTheControlSeenAtTheirPlace) {
   events.clear();
 
   MouseAt(p.x, p.y, 0);
-  ASSERT_TRUE(wintest::PumpUntil(ui, [&] {
-    POINT at;
-    return GetCursorPos(&at) && at.x == p.x && at.y == p.y;
-  }, 5000)) << "the pointer did not get there";
+  ASSERT_TRUE(wintest::PumpUntil(
+      ui,
+      [&] {
+        POINT at;
+        return GetCursorPos(&at) && at.x == p.x && at.y == p.y;
+      },
+      5000))
+      << "the pointer did not get there";
   MouseAt(p.x, p.y, c.right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
   MouseAt(p.x, p.y, c.right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
   auto arrived = [&] {

@@ -101,7 +101,8 @@ TEST(SingleInstance, SecondStartRestoresTheFirstWindowAndEnds) {
   bool secondShowedAWindow = false;
   DWORD wait = WAIT_TIMEOUT;
   for (int waited = 0; waited < 30000 && wait != WAIT_OBJECT_0; waited += 10) {
-    for (HWND h : ProgramWindows(second.dwProcessId)) secondShowedAWindow |= IsWindowVisible(h) != 0;
+    for (HWND h : ProgramWindows(second.dwProcessId))
+      secondShowedAWindow |= IsWindowVisible(h) != 0;
     wait = WaitForSingleObject(second.hProcess, 10);
   }
   ASSERT_EQ(wait, WAIT_OBJECT_0) << "the second instance keeps running";
@@ -159,7 +160,8 @@ TEST(SingleInstance, DllsOfLaterCommandsAreNotLoadedAtStart) {
   std::vector<std::wstring> names;
   for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 1024; ++i) {
     wchar_t name[MAX_PATH] = {};
-    if (GetModuleBaseNameW(player.hProcess, modules[i], name, MAX_PATH)) names.push_back(_wcslwr(name));
+    if (GetModuleBaseNameW(player.hProcess, modules[i], name, MAX_PATH))
+      names.push_back(_wcslwr(name));
   }
   EXPECT_GT(names.size(), 3u);  // the program, ntdll, kernel32, user32...
   for (const wchar_t* later : {L"comdlg32.dll", L"winhttp.dll", L"oleaut32.dll", L"winmm.dll"}) {

@@ -18,8 +18,9 @@ TEST_F(ToolkitTest, ControlsAreStandardClasses) {
   struct Case {
     const char* name;
     const wchar_t* cls;
-  } cases[] = {{"按钮", L"Button"},        {"标签1", L"Static"},       {"列表", L"SysListView32"},
-               {"进度条", L"msctls_trackbar32"}, {"组合框", L"ComboBox"}, {"选择框", L"Button"}};
+  } cases[] = {{"按钮", L"Button"},        {"标签1", L"Static"},
+               {"列表", L"SysListView32"}, {"进度条", L"msctls_trackbar32"},
+               {"组合框", L"ComboBox"},    {"选择框", L"Button"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(GetClassNameW(Hwnd(c.name), cls, 64));
@@ -59,7 +60,8 @@ TEST_F(ToolkitTest, RelayMessagesReachTheProgramsOwnLabelProcedureFirst) {
   auto proc = reinterpret_cast<LPCWSTR>(GetWindowLongPtrW(label, GWLP_WNDPROC));
   HMODULE module = nullptr;
   ASSERT_TRUE(GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, proc, &module));
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, proc,
+      &module));
   EXPECT_EQ(module, GetModuleHandleW(nullptr));
 
   answer = 77;
@@ -90,8 +92,11 @@ TEST_F(ToolkitTest, ACanvasRedrawnAlikeInATickIsNotRepainted) {
   struct Case {
     const char* text;
     bool repainted;
-  } cases[] = {{"没有播放", true}, {"没有播放", false}, {"已暂停播放", true},
-               {"已暂停播放", false}, {"没有播放", true}};
+  } cases[] = {{"没有播放", true},
+               {"没有播放", false},
+               {"已暂停播放", true},
+               {"已暂停播放", false},
+               {"没有播放", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     text = c.text;
@@ -220,7 +225,8 @@ TEST_F(ToolkitTest, VerticalTrackBarShowsItsMaximumAtTheTop) {
   EXPECT_EQ(SendMessageW(bar, TBM_GETPOS, 0, 0), 70);
   // The user drags it to the top: the loudest.
   SendMessageW(bar, TBM_SETPOS, TRUE, 0);
-  SendMessageW(WindowHwnd(), WM_VSCROLL, MAKEWPARAM(TB_THUMBTRACK, 0), reinterpret_cast<LPARAM>(bar));
+  SendMessageW(WindowHwnd(), WM_VSCROLL, MAKEWPARAM(TB_THUMBTRACK, 0),
+               reinterpret_cast<LPARAM>(bar));
   EXPECT_EQ(events.back().kind, tk::EventKind::Changed);
   EXPECT_EQ(events.back().a, 100);
 }
@@ -274,7 +280,8 @@ TEST_F(ToolkitTest, LaterControlsCoverEarlierOnesAndTransparentLabelsLieBeneath)
   ui->SetInt(Ref("画板下标签"), tk::Prop::TextColour, 0x0000FF);
   ui->SetText(Ref("画板下标签"), tk::Prop::Caption, "■■■■■■■");
   ui->ClearCanvas(Ref("画板"));
-  RedrawWindow(WindowHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(WindowHwnd(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   HDC dc = GetDC(WindowHwnd());
   int red = 0, redOutside = 0;
   for (int y = 222; y < 238; ++y)
@@ -283,7 +290,8 @@ TEST_F(ToolkitTest, LaterControlsCoverEarlierOnesAndTransparentLabelsLieBeneath)
   EXPECT_EQ(red, 0);
   // Where nothing covers it, it is drawn.
   ui->SetInt(Ref("画板"), tk::Prop::Visible, 0);
-  RedrawWindow(WindowHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(WindowHwnd(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   dc = GetDC(WindowHwnd());
   for (int y = 222; y < 238; ++y)
     for (int x = 140; x < 240; ++x) redOutside += GetPixel(dc, x, y) == RGB(255, 0, 0);
@@ -353,7 +361,8 @@ SeenBox AnswerNextBox(int button) {
       seen.text = text;
       seen.yes = GetDlgItem(box, IDYES) != nullptr;
       seen.no = GetDlgItem(box, IDNO) != nullptr;
-      seen.cancel = GetDlgItem(box, IDCANCEL) != nullptr && IsWindowVisible(GetDlgItem(box, IDCANCEL));
+      seen.cancel =
+          GetDlgItem(box, IDCANCEL) != nullptr && IsWindowVisible(GetDlgItem(box, IDCANCEL));
       seen.ok = GetDlgItem(box, IDOK) != nullptr;
       PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                    reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
@@ -374,10 +383,14 @@ TEST_F(ToolkitTest, MessageBoxesShowTextTitleAndButtonsAndGiveTheAnswer) {
     const wchar_t* wantTitle;
     bool yes, no, cancel;
   } cases[] = {
-      {"真的要删除全部项目吗？", tk::MbYesNo, &title, IDNO, L"\u8BE2\u95EE\uFF1A", true, true, false},
-      {"发现歌词文件", tk::MbYesNoCancel, &title, IDCANCEL, L"\u8BE2\u95EE\uFF1A", true, true, true},
-      {"没有项目，无法删除！", tk::MbOk, nullptr, IDOK, L"\u6D4B\u8BD5\u7A97\u53E3", false, false, false},
-      {"列表载入失败！", tk::MbIconWarning, &title, IDOK, L"\u8BE2\u95EE\uFF1A", false, false, false},
+      {"真的要删除全部项目吗？", tk::MbYesNo, &title, IDNO, L"\u8BE2\u95EE\uFF1A", true, true,
+       false},
+      {"发现歌词文件", tk::MbYesNoCancel, &title, IDCANCEL, L"\u8BE2\u95EE\uFF1A", true, true,
+       true},
+      {"没有项目，无法删除！", tk::MbOk, nullptr, IDOK, L"\u6D4B\u8BD5\u7A97\u53E3", false, false,
+       false},
+      {"列表载入失败！", tk::MbIconWarning, &title, IDOK, L"\u8BE2\u95EE\uFF1A", false, false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -435,7 +448,8 @@ TEST_F(ToolkitTest, FileDialogsGiveTheChosenFileAsAGbkFullPath) {
   EXPECT_EQ(chosen, expected);
 
   std::thread multi([&] { typed = ChooseInNextFileDialog(file); });
-  std::vector<std::string> paths = ui->OpenFilesDialog("添加文件", "音频文件|*.mp3;*.wav|所有文件|*.*");
+  std::vector<std::string> paths =
+      ui->OpenFilesDialog("添加文件", "音频文件|*.mp3;*.wav|所有文件|*.*");
   multi.join();
   ASSERT_TRUE(typed);
   EXPECT_EQ(paths, std::vector<std::string>{expected});
@@ -548,7 +562,8 @@ std::string WriteBitmap(COLORREF colour) {
     bytes[p + 1] = char(GetGValue(colour));
     bytes[p + 2] = char(GetRValue(colour));
   }
-  HANDLE h = CreateFileW(tk::Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  HANDLE h =
+      CreateFileW(tk::Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   DWORD written = 0;
   WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
   CloseHandle(h);
@@ -559,7 +574,8 @@ TEST_F(ToolkitTest, BackgroundPictureTilesTheWindowUnderTransparentLabels) {
   std::string path = WriteBitmap(RGB(0, 128, 0));
   ui->SetText(WindowRef(), tk::Prop::BackgroundPicture, path);
   EXPECT_EQ(ui->GetText(WindowRef(), tk::Prop::BackgroundPicture), path);
-  RedrawWindow(WindowHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(WindowHwnd(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   HDC dc = GetDC(WindowHwnd());
   EXPECT_EQ(GetPixel(dc, 300, 250), RGB(0, 128, 0));  // no control there
   // Beside the text of the transparent label the picture shows through.
@@ -567,7 +583,8 @@ TEST_F(ToolkitTest, BackgroundPictureTilesTheWindowUnderTransparentLabels) {
   ReleaseDC(WindowHwnd(), dc);
 
   ui->SetText(WindowRef(), tk::Prop::BackgroundPicture, "");
-  RedrawWindow(WindowHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(WindowHwnd(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   dc = GetDC(WindowHwnd());
   EXPECT_EQ(GetPixel(dc, 300, 250), GetSysColor(COLOR_BTNFACE));
   ReleaseDC(WindowHwnd(), dc);

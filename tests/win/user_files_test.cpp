@@ -30,7 +30,8 @@ std::string Bytes(const std::string& path) {
 void MarkReadOnly(const std::string& path, bool on) {
   std::wstring w = tk::Wide(path);
   DWORD a = GetFileAttributesW(w.c_str());
-  SetFileAttributesW(w.c_str(), on ? (a | FILE_ATTRIBUTE_READONLY) : (a & ~DWORD(FILE_ATTRIBUTE_READONLY)));
+  SetFileAttributesW(w.c_str(),
+                     on ? (a | FILE_ATTRIBUTE_READONLY) : (a & ~DWORD(FILE_ATTRIBUTE_READONLY)));
 }
 
 TEST(UserFiles, AReadOnlyFileIsNeverReplaced) {
@@ -62,7 +63,8 @@ BOOL CALLBACK CollectBox(HWND hwnd, LPARAM lp) {
   GetClassNameW(hwnd, cls, 16);
   DWORD owner = 0;
   GetWindowThreadProcessId(hwnd, &owner);
-  if (owner == b->pid && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(hwnd)) b->found.push_back(hwnd);
+  if (owner == b->pid && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(hwnd))
+    b->found.push_back(hwnd);
   return TRUE;
 }
 BOOL CALLBACK FindMain(HWND hwnd, LPARAM lp) {
@@ -175,7 +177,8 @@ TEST(RecordingSpool, AFailedSaveKeepsTheAudioInTheNamedFile) {
 size_t MemoryInUse() {
   PROCESS_MEMORY_COUNTERS_EX m = {};
   m.cb = sizeof(m);
-  K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m), sizeof(m));
+  K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m),
+                          sizeof(m));
   return m.PrivateUsage ? m.PrivateUsage : m.WorkingSetSize;
 }
 
@@ -199,7 +202,8 @@ TEST(RecordingSpool, MemoryStaysFlatWhileALongRecordingRuns) {
   while (FileSize(spool) < target && int(end - GetTickCount()) > 0) Sleep(100);
   const int64_t recorded = FileSize(spool) - 44;
   const size_t after = MemoryInUse();
-  std::printf("recorded %lld bytes, memory in use %zu -> %zu\n", (long long)recorded, before, after);
+  std::printf("recorded %lld bytes, memory in use %zu -> %zu\n", (long long)recorded, before,
+              after);
   ASSERT_GE(recorded, target - 44) << "the input device delivered too little in time";
   EXPECT_LT(int64_t(after) - int64_t(before), int64_t(4 << 20));
   const std::string saved = NewRunDirectory("录音") + "\\长录音.wav";

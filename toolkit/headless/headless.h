@@ -70,9 +70,9 @@ struct Machine {
     int mediaFault = 0;          // a MediaFault: how an opened file fails to play
     bool readOnly = false;       // the user's read-only mark: writes fail
   };
-  std::map<std::string, Node> files;  // key: FileKey(path)
-  std::map<std::string, int64_t> registry;  // key: case-folded value name
-  std::map<std::string, int> namedEvents;   // name -> owning process id
+  std::map<std::string, Node> files;           // key: FileKey(path)
+  std::map<std::string, int64_t> registry;     // key: case-folded value name
+  std::map<std::string, int> namedEvents;      // name -> owning process id
   std::map<NativeHandle, int> programWindows;  // live top-level windows -> process id
   int64_t clockMs = 0;
   uintptr_t nextHandle = 0x10000;
@@ -128,7 +128,7 @@ class HeadlessPlatform : public Platform {
   // --- knobs ---
   std::string runDirectory = "c:\\orvik";
   std::string currentDirectory = "c:\\orvik";
-  bool failWrites = false;  // every WriteFile fails (disk full, locked...)
+  bool failWrites = false;    // every WriteFile fails (disk full, locked...)
   bool noRecycleBin = false;  // MoveToRecycleBin refuses and leaves the file
 
   // --- HTTP: canned answers by exact address; any other address fails ---
@@ -244,7 +244,7 @@ class FakeRecorder : public WaveRecorder {
   bool paused() const { return paused_; }
   int64_t RecordedMs() const;
   std::vector<std::string> saved;  // paths of successful saves
-  bool failStart = false;  // Start() finds no sound input device
+  bool failStart = false;          // Start() finds no sound input device
 
  private:
   HeadlessPlatform& sys_;
@@ -283,7 +283,9 @@ class HeadlessToolkit : public Toolkit {
 
   // --- scripted answers (used first in, first out) ---
   void AnswerMessageBox(int answer) { boxAnswers_.push_back(answer); }
-  void AnswerOpenFiles(std::vector<std::string> paths) { filesAnswers_.push_back(std::move(paths)); }
+  void AnswerOpenFiles(std::vector<std::string> paths) {
+    filesAnswers_.push_back(std::move(paths));
+  }
   void AnswerBrowseForFolder(std::string path) { folderAnswers_.push_back(std::move(path)); }
   // nullopt: the user cancels.
   void AnswerOpenFile(std::optional<std::string> path) { fileAnswers_.push_back(std::move(path)); }
@@ -402,8 +404,8 @@ class HeadlessToolkit : public Toolkit {
     std::set<int> selected;
     std::vector<CanvasOp> canvas;
     std::vector<ListMessage> messages;
-    int64_t nextTick = 0;  // timers with a period: when the next tick is due
-    bool minimised = false;                // windows: Minimise until placed again
+    int64_t nextTick = 0;                   // timers with a period: when the next tick is due
+    bool minimised = false;                 // windows: Minimise until placed again
     int64_t normalLeft = 0, normalTop = 0;  // where a minimised window comes back
   };
   struct Window {
@@ -450,8 +452,8 @@ class HeadlessWindows : public NativeWindows {
 
   WindowProc SetWindowProc(NativeHandle window, WindowProc proc) override;
   WindowProc GetWindowProc(NativeHandle window) override;
-  intptr_t CallWindowProc(WindowProc proc, NativeHandle window, uint32_t message,
-                          uintptr_t wParam, intptr_t lParam) override;
+  intptr_t CallWindowProc(WindowProc proc, NativeHandle window, uint32_t message, uintptr_t wParam,
+                          intptr_t lParam) override;
   intptr_t DefWindowProc(NativeHandle window, uint32_t message, uintptr_t wParam,
                          intptr_t lParam) override;
   intptr_t SendMessage(NativeHandle window, uint32_t message, uintptr_t wParam,

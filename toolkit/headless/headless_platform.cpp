@@ -31,7 +31,8 @@ std::vector<std::string> Parts(const std::string& path) {
 
 bool IsAbsolute(const std::string& path) {
   return (path.size() >= 2 && path[1] == ':') ||
-         (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/'));
+         (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') &&
+          (path[1] == '\\' || path[1] == '/'));
 }
 
 // The part of a key before its last "\" ("" for a drive root).
@@ -198,7 +199,7 @@ void HeadlessPlatform::AddAudioFile(const std::string& path, int64_t lengthMs) {
 }
 
 void HeadlessPlatform::AddBrokenAudioFile(const std::string& path, int64_t lengthMs,
-                                           MediaFault fault) {
+                                          MediaFault fault) {
   AddAudioFile(path, lengthMs);
   machine_->files[Key(path)].mediaFault = fault;
 }
@@ -244,7 +245,8 @@ class PrefetchedFiles : public WorkerFiles {
 
 }  // namespace
 
-std::shared_ptr<WorkerFiles> HeadlessPlatform::FilesForWorker(const std::vector<std::string>& paths) {
+std::shared_ptr<WorkerFiles> HeadlessPlatform::FilesForWorker(
+    const std::vector<std::string>& paths) {
   auto files = std::make_shared<PrefetchedFiles>();
   for (const std::string& path : paths) {
     std::string bytes;

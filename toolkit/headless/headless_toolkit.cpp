@@ -21,8 +21,7 @@ HeadlessToolkit::~HeadlessToolkit() {
 
 HeadlessToolkit::Control* HeadlessToolkit::Find(ControlRef ref) {
   auto it = windows_.find(ref.window);
-  if (it == windows_.end() || ref.control < 0 ||
-      size_t(ref.control) >= it->second->controls.size())
+  if (it == windows_.end() || ref.control < 0 || size_t(ref.control) >= it->second->controls.size())
     return nullptr;
   return &it->second->controls[size_t(ref.control)];
 }
@@ -205,17 +204,23 @@ void HeadlessToolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
     }
     case Prop::Maximum:
       c->ints[Prop::Maximum] = value;
-      c->ints[Prop::Position] = std::clamp<int64_t>(c->ints[Prop::Position], 0, std::max<int64_t>(value, 0));
+      c->ints[Prop::Position] =
+          std::clamp<int64_t>(c->ints[Prop::Position], 0, std::max<int64_t>(value, 0));
       return;
     case Prop::Period:
       c->ints[Prop::Period] = value;
       c->nextTick = sys_.machine().clockMs + value;  // setting a period restarts the timer
       return;
-    case Prop::Left: case Prop::Top: case Prop::Width: case Prop::Height: {
+    case Prop::Left:
+    case Prop::Top:
+    case Prop::Width:
+    case Prop::Height: {
       const bool move = prop == Prop::Left || prop == Prop::Top;
       if (c->minimised && !(move && value != kMinimisedPlace)) {
         // Still minimised: only where it comes back changes.
-        (prop == Prop::Left ? c->normalLeft : prop == Prop::Top ? c->normalTop : c->ints[prop]) = value;
+        (prop == Prop::Left  ? c->normalLeft
+         : prop == Prop::Top ? c->normalTop
+                             : c->ints[prop]) = value;
         return;
       }
       int64_t place[4] = {c->minimised ? c->normalLeft : c->ints[Prop::Left],
@@ -266,9 +271,12 @@ int HeadlessToolkit::MessageBox(const std::string& text, int flags, const std::s
     return answer;
   }
   switch (flags & 0xF) {  // unscripted: the safe answer
-    case MbYesNo: return IdNo;
-    case MbYesNoCancel: return IdCancel;
-    default: return IdOk;
+    case MbYesNo:
+      return IdNo;
+    case MbYesNoCancel:
+      return IdCancel;
+    default:
+      return IdOk;
   }
 }
 
@@ -284,7 +292,9 @@ void HeadlessToolkit::PopupMenuFromTray(ControlRef menu) {
   popups.push_back(Popup{Popup::FromTray, menu, mouseX, mouseY});
 }
 
-void HeadlessToolkit::SetTrayIcon(int window, const std::string& tip) { tray_[window] = {true, tip}; }
+void HeadlessToolkit::SetTrayIcon(int window, const std::string& tip) {
+  tray_[window] = {true, tip};
+}
 
 void HeadlessToolkit::RemoveTrayIcon(int window) {
   auto it = tray_.find(window);
@@ -407,7 +417,8 @@ void HeadlessToolkit::ClearCanvas(ControlRef canvas) {
 
 void HeadlessToolkit::WriteCanvasText(ControlRef canvas, int x, int y, const std::string& text) {
   Control* c = Find(canvas);
-  if (c) c->canvas.push_back(CanvasOp{CanvasOp::Text, x, y, text, GetInt(canvas, Prop::TextColour)});
+  if (c)
+    c->canvas.push_back(CanvasOp{CanvasOp::Text, x, y, text, GetInt(canvas, Prop::TextColour)});
 }
 
 const std::vector<HeadlessToolkit::CanvasOp>& HeadlessToolkit::CanvasLog(ControlRef canvas) {

@@ -145,8 +145,10 @@ Rect HeadlessWindows::WorkAreaNear(const Rect& place) {
     return w > 0 && h > 0 ? w * h : 0;
   };
   auto distance = [&](const Rect& a) {
-    int64_t dx = std::max<int64_t>({0, int64_t(a.left) - place.right, int64_t(place.left) - a.right});
-    int64_t dy = std::max<int64_t>({0, int64_t(a.top) - place.bottom, int64_t(place.top) - a.bottom});
+    int64_t dx =
+        std::max<int64_t>({0, int64_t(a.left) - place.right, int64_t(place.left) - a.right});
+    int64_t dy =
+        std::max<int64_t>({0, int64_t(a.top) - place.bottom, int64_t(place.top) - a.bottom});
     return dx * dx + dy * dy;
   };
   const Rect* best = &workAreas.front();

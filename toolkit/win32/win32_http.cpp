@@ -48,7 +48,7 @@ struct HttpJob {
   DWORD flags = 0;
   DWORD startTick = 0;
   DWORD deadlineMs = 0;
-  HANDLE done = nullptr;       // set by the worker when it has finished
+  HANDLE done = nullptr;               // set by the worker when it has finished
   std::atomic<bool> abandoned{false};  // the waiting thread has given up
   // The answer; read by the waiting thread only once `done` is set.
   bool answered = false;
@@ -78,16 +78,16 @@ void LimitTimeouts(HINTERNET h, DWORD left, bool request) {
 }
 
 void RunRequest(HttpJob& job) {
-  HttpHandle session(WinHttpOpen(L"Orvik", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                 WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+  HttpHandle session(WinHttpOpen(L"Orvik", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                 WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session.h || job.Left() == 0) return;
   LimitTimeouts(session.h, job.Left(), false);
   HttpHandle connection(WinHttpConnect(session.h, job.host.c_str(), job.port, 0));
   if (!connection.h) return;
-  HttpHandle request(WinHttpOpenRequest(connection.h, L"GET", job.object.c_str(), nullptr,
-                                        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                        job.flags | WINHTTP_FLAG_ESCAPE_DISABLE |
-                                            WINHTTP_FLAG_ESCAPE_DISABLE_QUERY));
+  HttpHandle request(WinHttpOpenRequest(
+      connection.h, L"GET", job.object.c_str(), nullptr, WINHTTP_NO_REFERER,
+      WINHTTP_DEFAULT_ACCEPT_TYPES,
+      job.flags | WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY));
   if (!request.h || job.Left() == 0) return;
   LimitTimeouts(request.h, job.Left(), true);
   if (!WinHttpSendRequest(request.h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
@@ -124,7 +124,8 @@ void RunRequest(HttpJob& job) {
 }
 
 DWORD WINAPI HttpWorker(void* parameter) {
-  const std::unique_ptr<std::shared_ptr<HttpJob>> job(static_cast<std::shared_ptr<HttpJob>*>(parameter));
+  const std::unique_ptr<std::shared_ptr<HttpJob>> job(
+      static_cast<std::shared_ptr<HttpJob>*>(parameter));
   RunRequest(**job);
   SetEvent((*job)->done);
   return 0;
@@ -138,7 +139,8 @@ bool WaitHandlingMessages(const HttpJob& job) {
     const DWORD left = job.Left();
     if (left == 0) return finished();
     HANDLE done = job.done;
-    const DWORD woke = MsgWaitForMultipleObjectsEx(1, &done, left, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const DWORD woke =
+        MsgWaitForMultipleObjectsEx(1, &done, left, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_OBJECT_0) return true;
     if (woke != WAIT_OBJECT_0 + 1) return finished();
     MSG msg;

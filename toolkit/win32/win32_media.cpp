@@ -261,7 +261,8 @@ HANDLE CreateSpoolFile(std::wstring* path) {
            now.wMinute, now.wSecond);
   for (const std::wstring& folder : folders) {
     for (int i = 1; i < 1000; ++i) {
-      std::wstring name = folder + L"录音-" + stamp + (i > 1 ? L"-" + std::to_wstring(i) : L"") + L".wav";
+      std::wstring name =
+          folder + L"录音-" + stamp + (i > 1 ? L"-" + std::to_wstring(i) : L"") + L".wav";
       HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
       if (h != INVALID_HANDLE_VALUE) {
@@ -321,8 +322,8 @@ void WaveInRecorder::Start() {
   dataBytes_ = 0;
   spoolFailed_ = false;
   // Four buffers of a tenth of a second each.
-  size_t bytes = std::max<size_t>(format.nAvgBytesPerSec / 10 / format.nBlockAlign, 64) *
-                 format.nBlockAlign;
+  size_t bytes =
+      std::max<size_t>(format.nAvgBytesPerSec / 10 / format.nBlockAlign, 64) * format.nBlockAlign;
   buffers_.assign(4, std::vector<char>(bytes));
   headers_.assign(4, WAVEHDR{});
   for (size_t i = 0; i < headers_.size(); ++i) {
@@ -376,7 +377,9 @@ void WaveInRecorder::Resume() {
 
 int WaveInRecorder::State() { return recording_ ? 1 : 0; }
 
-std::string WaveInRecorder::SpoolFile() { return spoolPath_.empty() ? std::string() : Narrow(spoolPath_); }
+std::string WaveInRecorder::SpoolFile() {
+  return spoolPath_.empty() ? std::string() : Narrow(spoolPath_);
+}
 
 void WaveInRecorder::Finish() {
   {

@@ -92,7 +92,7 @@ class WaveInRecorder : public WaveRecorder {
   std::wstring spoolPath_;
   uint32_t dataBytes_ = 0;
   bool spoolFailed_ = false;  // a write to it failed (disk full...)
-  bool running_ = false;  // the collector re-queues buffers while set
+  bool running_ = false;      // the collector re-queues buffers while set
   bool recording_ = false;
 };
 

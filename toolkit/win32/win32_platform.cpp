@@ -52,8 +52,8 @@ bool Win32Platform::ReadFile(const std::string& path, std::string* bytes) {
   if (ok) {
     out.resize(size_t(size.QuadPart));
     DWORD got = 0;
-    ok = out.empty() || (::ReadFile(h, &out[0], DWORD(out.size()), &got, nullptr) &&
-                         got == out.size());
+    ok = out.empty() ||
+         (::ReadFile(h, &out[0], DWORD(out.size()), &got, nullptr) && got == out.size());
   }
   CloseHandle(h);
   if (ok) bytes->swap(out);
@@ -88,10 +88,10 @@ bool Win32Platform::WriteFile(const std::string& path, const std::string& bytes)
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  bool ok = (bytes.empty() ||
-             (::WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
-              written == bytes.size())) &&
-            FlushFileBuffers(h);
+  bool ok =
+      (bytes.empty() || (::WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+                         written == bytes.size())) &&
+      FlushFileBuffers(h);
   CloseHandle(h);
   if (ok && ReadOnlyFile(target)) ok = false;  // marked while the bytes were written
   if (ok)
@@ -121,8 +121,7 @@ bool Win32Platform::CreateDirectories(const std::string& path) {
   return true;
 }
 
-std::vector<FoundEntry> Win32Platform::FindFiles(const std::string& pattern,
-                                                 bool directoriesOnly) {
+std::vector<FoundEntry> Win32Platform::FindFiles(const std::string& pattern, bool directoriesOnly) {
   std::vector<FoundEntry> found;
   WIN32_FIND_DATAW data;
   HANDLE h = FindFirstFileW(Wide(pattern).c_str(), &data);
@@ -211,13 +210,15 @@ std::wstring SystemProgramPath(const std::wstring& commandLine) {
   if (name.find(L'.') == std::wstring::npos) name += L".exe";
   wchar_t folder[MAX_PATH];
   for (int which = 0; which < 2; ++which) {
-    const UINT len = which == 0 ? GetWindowsDirectoryW(folder, MAX_PATH) : GetSystemDirectoryW(folder, MAX_PATH);
+    const UINT len =
+        which == 0 ? GetWindowsDirectoryW(folder, MAX_PATH) : GetSystemDirectoryW(folder, MAX_PATH);
     if (len == 0 || len >= MAX_PATH) continue;
     std::wstring candidate(folder, len);
     if (!IsSeparator(candidate.back())) candidate += L'\\';
     candidate += name;
     const DWORD attributes = GetFileAttributesW(candidate.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return candidate;
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return candidate;
   }
   return L"";
 }
@@ -237,8 +238,8 @@ bool Win32Platform::RunProgram(const std::string& commandLine) {
   STARTUPINFOW si = {};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), &line[0], nullptr, nullptr, FALSE,
-                      0, nullptr, nullptr, &si, &pi))
+  if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), &line[0], nullptr, nullptr,
+                      FALSE, 0, nullptr, nullptr, &si, &pi))
     return false;
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
@@ -246,7 +247,8 @@ bool Win32Platform::RunProgram(const std::string& commandLine) {
 }
 
 bool Win32Platform::ShellOpen(const std::string& path) {
-  HINSTANCE r = ShellExecuteW(nullptr, L"open", Wide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  HINSTANCE r =
+      ShellExecuteW(nullptr, L"open", Wide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(r) > 32;
 }
 
@@ -330,7 +332,9 @@ void Win32Platform::ExitProcess(int code) { ::ExitProcess(UINT(code)); }
 
 int64_t Win32Platform::TickCountMs() { return int64_t(GetTickCount64()); }
 
-std::shared_ptr<GuiDispatcher> Win32Platform::MakeGuiDispatcher() { return MakeWin32GuiDispatcher(); }
+std::shared_ptr<GuiDispatcher> Win32Platform::MakeGuiDispatcher() {
+  return MakeWin32GuiDispatcher();
+}
 
 std::shared_ptr<WorkerFiles> Win32Platform::FilesForWorker(const std::vector<std::string>&) {
   return MakeWin32WorkerFiles();
@@ -339,27 +343,27 @@ std::shared_ptr<WorkerFiles> Win32Platform::FilesForWorker(const std::vector<std
 // --- raw windows ------------------------------------------------------------------------
 
 WindowProc Win32NativeWindows::SetWindowProc(NativeHandle window, WindowProc proc) {
-  return reinterpret_cast<WindowProc>(SetWindowLongPtrW(static_cast<HWND>(window), GWLP_WNDPROC,
-                                                        reinterpret_cast<LONG_PTR>(proc)));
+  return reinterpret_cast<WindowProc>(
+      SetWindowLongPtrW(static_cast<HWND>(window), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
 }
 
 WindowProc Win32NativeWindows::GetWindowProc(NativeHandle window) {
   return reinterpret_cast<WindowProc>(GetWindowLongPtrW(static_cast<HWND>(window), GWLP_WNDPROC));
 }
 
-intptr_t Win32NativeWindows::CallWindowProc(WindowProc proc, NativeHandle window,
-                                            uint32_t message, uintptr_t wParam, intptr_t lParam) {
+intptr_t Win32NativeWindows::CallWindowProc(WindowProc proc, NativeHandle window, uint32_t message,
+                                            uintptr_t wParam, intptr_t lParam) {
   return CallWindowProcW(reinterpret_cast<WNDPROC>(proc), static_cast<HWND>(window), message,
                          wParam, lParam);
 }
 
-intptr_t Win32NativeWindows::DefWindowProc(NativeHandle window, uint32_t message,
-                                           uintptr_t wParam, intptr_t lParam) {
+intptr_t Win32NativeWindows::DefWindowProc(NativeHandle window, uint32_t message, uintptr_t wParam,
+                                           intptr_t lParam) {
   return DefWindowProcW(static_cast<HWND>(window), message, wParam, lParam);
 }
 
-intptr_t Win32NativeWindows::SendMessage(NativeHandle window, uint32_t message,
-                                         uintptr_t wParam, intptr_t lParam) {
+intptr_t Win32NativeWindows::SendMessage(NativeHandle window, uint32_t message, uintptr_t wParam,
+                                         intptr_t lParam) {
   return SendMessageW(static_cast<HWND>(window), message, wParam, lParam);
 }
 

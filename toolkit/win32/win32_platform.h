@@ -69,8 +69,8 @@ class Win32NativeWindows : public NativeWindows {
  public:
   WindowProc SetWindowProc(NativeHandle window, WindowProc proc) override;
   WindowProc GetWindowProc(NativeHandle window) override;
-  intptr_t CallWindowProc(WindowProc proc, NativeHandle window, uint32_t message,
-                          uintptr_t wParam, intptr_t lParam) override;
+  intptr_t CallWindowProc(WindowProc proc, NativeHandle window, uint32_t message, uintptr_t wParam,
+                          intptr_t lParam) override;
   intptr_t DefWindowProc(NativeHandle window, uint32_t message, uintptr_t wParam,
                          intptr_t lParam) override;
   intptr_t SendMessage(NativeHandle window, uint32_t message, uintptr_t wParam,

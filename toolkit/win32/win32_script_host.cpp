@@ -18,18 +18,21 @@ BSTR MakeBstr(const std::string& gbk) {
 
 std::string BstrText(BSTR text) {
   if (!text) return {};
-  return Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text), SysStringLen(text)));
+  return Utf16ToGbk(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text), SysStringLen(text)));
 }
 
 DISPID DispatchId(IDispatch* object, const wchar_t* name) {
   DISPID id = DISPID_UNKNOWN;
   LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-  if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return DISPID_UNKNOWN;
+  if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)))
+    return DISPID_UNKNOWN;
   return id;
 }
 
 // Invokes `id` with the arguments (first argument first); *result optional.
-HRESULT InvokeId(IDispatch* object, DISPID id, WORD flags, std::vector<VARIANT>& args, VARIANT* result) {
+HRESULT InvokeId(IDispatch* object, DISPID id, WORD flags, std::vector<VARIANT>& args,
+                 VARIANT* result) {
   if (id == DISPID_UNKNOWN) return DISP_E_MEMBERNOTFOUND;
   std::vector<VARIANT> reversed(args.rbegin(), args.rend());
   DISPID named = DISPID_PROPERTYPUT;
@@ -71,7 +74,8 @@ void ClearArgs(std::vector<VARIANT>& args) {
 // runs the same script function with the same arguments.
 class ComScriptHost : public ScriptHost {
  public:
-  explicit ComScriptHost(IDispatch* control) : control_(control), run_(DispatchId(control, L"Run")) {}
+  explicit ComScriptHost(IDispatch* control)
+      : control_(control), run_(DispatchId(control, L"Run")) {}
   ~ComScriptHost() override {
     if (code_) code_->Release();
     control_->Release();

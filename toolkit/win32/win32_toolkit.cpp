@@ -27,8 +27,8 @@ Win32Toolkit::Win32Toolkit()
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kToolkitWindowClass;
-  icon_ = static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0,
-                                        LR_DEFAULTSIZE | LR_SHARED));
+  icon_ = static_cast<HICON>(
+      LoadImageW(Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
   if (!icon_) icon_ = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
   wc.hIcon = icon_;
   RegisterClassExW(&wc);
@@ -147,7 +147,6 @@ int64_t Win32Toolkit::Dispatch(int window, EventKind kind, int control, int64_t 
   } scope(this);
   return (*handler)(Event{kind, ControlRef{window, control}, a, b});
 }
-
 
 void Win32Toolkit::WaitCursor(bool on) {
   waitCursor_ = on;

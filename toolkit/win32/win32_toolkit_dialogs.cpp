@@ -24,7 +24,8 @@ std::wstring Win32Toolkit::DialogFilter(const std::string& filter) {
   size_t start = 0;
   while (start <= filter.size() && !filter.empty()) {
     size_t bar = filter.find('|', start);
-    std::string part = filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    std::string part =
+        filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
     out += Wide(part);
     out.push_back(L'\0');
     if (bar == std::string::npos) break;

@@ -32,9 +32,10 @@ void Win32Toolkit::LoadWindow(const FormDesc& form, EventHandler handler) {
   if (form.flags & FormToolWindow) exStyle |= WS_EX_TOOLWINDOW;
   if (form.flags & FormLayered) exStyle |= WS_EX_LAYERED;
   if (form.flags & FormTopMost) exStyle |= WS_EX_TOPMOST;
-  HWND hwnd = CreateWindowExW(exStyle, kToolkitWindowClass, Wide(form.caption ? form.caption : "").c_str(),
-                              style, CW_USEDEFAULT, 0, form.width, form.height, nullptr, nullptr,
-                              Instance(), reinterpret_cast<LPVOID>(intptr_t(form.id)));
+  HWND hwnd =
+      CreateWindowExW(exStyle, kToolkitWindowClass, Wide(form.caption ? form.caption : "").c_str(),
+                      style, CW_USEDEFAULT, 0, form.width, form.height, nullptr, nullptr,
+                      Instance(), reinterpret_cast<LPVOID>(intptr_t(form.id)));
   if (!hwnd) {
     windows_.erase(form.id);
     return;
@@ -63,8 +64,8 @@ HFONT Win32Toolkit::FontFor(Win& w, int height, bool bold, bool underline) {
   if (it != w.fonts.end()) return it->second;
   std::wstring face = Wide(w.form->fontName ? w.form->fontName : kDefaultFont);
   HFONT font = CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline, FALSE,
-                           GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+                           GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, face.c_str());
   w.fonts[key] = font;
   return font;
 }
@@ -144,7 +145,9 @@ void Win32Toolkit::CreateControls(Win& w) {
       case Kind::Label:
       case Kind::TransparentLabel:
         style |= SS_NOTIFY | SS_NOPREFIX |
-                 ((d.flags & FlagCentre) ? SS_CENTER : (d.flags & FlagNoWrap) ? SS_LEFTNOWORDWRAP : SS_LEFT);
+                 ((d.flags & FlagCentre)   ? SS_CENTER
+                  : (d.flags & FlagNoWrap) ? SS_LEFTNOWORDWRAP
+                                           : SS_LEFT);
         break;
       case Kind::HyperLink:
         style |= SS_NOTIFY | SS_NOPREFIX;
@@ -173,7 +176,8 @@ void Win32Toolkit::CreateControls(Win& w) {
       case Kind::EditBox:
         cls = L"EDIT";
         style |= ES_AUTOHSCROLL | WS_TABSTOP;
-        if (d.flags & FlagMultiLine) style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
+        if (d.flags & FlagMultiLine)
+          style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
         if (d.flags & FlagPassword) style |= ES_PASSWORD;
         exStyle |= WS_EX_CLIENTEDGE;
         break;

@@ -23,8 +23,8 @@ namespace tk {
 // another file's.
 namespace win32_internal {
 
-constexpr int kControlIdBase = 1000;   // child window id = base + control number
-constexpr int kMenuIdBase = 30000;     // menu command id = base + control number
+constexpr int kControlIdBase = 1000;  // child window id = base + control number
+constexpr int kMenuIdBase = 30000;    // menu command id = base + control number
 constexpr UINT kSyncRowsMessage = WM_APP + 0x21;
 constexpr UINT kAddTrayIconMessage = WM_APP + 0x23;  // the icon asked for before the first show
 constexpr UINT kTrayMessage = Win32Toolkit::kTrayCallbackMessage;
@@ -60,7 +60,8 @@ inline uint64_t g_canvasDrawings = 0;
 constexpr int kTimerTickMs = 16;
 
 inline void StartTimer(HWND window, int number, int periodMs) {
-  SetTimer(window, UINT_PTR(kControlIdBase + number), UINT(std::max(periodMs, kTimerTickMs)), nullptr);
+  SetTimer(window, UINT_PTR(kControlIdBase + number), UINT(std::max(periodMs, kTimerTickMs)),
+           nullptr);
 }
 
 inline bool IsLabel(Kind k) { return k == Kind::Label || k == Kind::TransparentLabel; }
@@ -133,9 +134,9 @@ struct Win32Toolkit::Ctl {
   // them (-1 none): reading them asks the control nothing, and moving the
   // selection touches only the rows it changes.
   int selectedRow = -1, focusedRow = -1;
-  int lastPosition = 0;  // track bar, as the toolkit gives it
+  int lastPosition = 0;    // track bar, as the toolkit gives it
   int trackMaximum = 100;  // track bar
-  int period = 0;        // timer
+  int period = 0;          // timer
   // Menus: a Menu owns `menu`; a submenu and an item sit in `owner`.
   HMENU menu = nullptr, owner = nullptr;
   UINT commandId = 0;
@@ -168,10 +169,10 @@ struct Win32Toolkit::Win {
   std::map<int, HFONT> fonts;  // key: height * 4 + bold * 2 + underline
   bool ready = false;          // events flow from the created event on
   bool shown = false;
-  bool wantVisible = true;     // Visible written before the first show
+  bool wantVisible = true;  // Visible written before the first show
   bool tray = false;
-  bool trayPending = false;    // asked for while the window was being made
-  std::string trayTip;         // the tip it will get
+  bool trayPending = false;  // asked for while the window was being made
+  std::string trayTip;       // the tip it will get
   std::string backgroundPath;
   HBITMAP background = nullptr;
   int backgroundWidth = 0, backgroundHeight = 0;

@@ -68,8 +68,10 @@ void Win32Toolkit::DeleteRow(ControlRef list, int row) {
   // reports while it deletes still counts the rows as they were.
   SendMessageW(c->hwnd, LVM_DELETEITEM, WPARAM(row), 0);
   for (int* tracked : {&c->selectedRow, &c->focusedRow}) {
-    if (*tracked == row) *tracked = -1;
-    else if (*tracked > row) --*tracked;
+    if (*tracked == row)
+      *tracked = -1;
+    else if (*tracked > row)
+      --*tracked;
   }
 }
 

@@ -56,8 +56,7 @@ LRESULT Win32Toolkit::HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp
       HWND child = reinterpret_cast<HWND>(lp);
       int number = GetDlgCtrlID(child) - kControlIdBase;
       Ctl* c = FindCtl(ControlRef{id, number});
-      if (c && c->hwnd == child &&
-          (IsLabel(c->desc->kind) || c->desc->kind == Kind::HyperLink)) {
+      if (c && c->hwnd == child && (IsLabel(c->desc->kind) || c->desc->kind == Kind::HyperLink)) {
         SetTextColor(dc, c->textColour);
         if (c->desc->kind == Kind::TransparentLabel) {
           SetBkMode(dc, TRANSPARENT);
@@ -105,9 +104,8 @@ LRESULT Win32Toolkit::HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp
       return 0;
     case WM_CLOSE: {
       // The handler decides; 0 keeps the window.
-      int64_t answer = w.ready && w.handler && *w.handler
-                           ? Dispatch(id, EventKind::CanBeClosed, 0)
-                           : 1;
+      int64_t answer =
+          w.ready && w.handler && *w.handler ? Dispatch(id, EventKind::CanBeClosed, 0) : 1;
       Win* alive = FindWin(id);
       if (answer != 0 && alive && alive->hwnd == hwnd) ::DestroyWindow(hwnd);
       return 0;
@@ -231,9 +229,9 @@ LRESULT Win32Toolkit::HandleNotify(Win& w, NMHDR* hdr, bool* handled) {
       if (item.iItem < 0 || item.iItem >= c->rows || item.iSubItem < 0 ||
           item.iSubItem >= c->columns)
         return 0;
-      std::string cell = CutGbk(
-          c->cells.Text(size_t(item.iItem) * size_t(c->columns) + size_t(item.iSubItem)),
-          size_t(item.cchTextMax) - 1);
+      std::string cell =
+          CutGbk(c->cells.Text(size_t(item.iItem) * size_t(c->columns) + size_t(item.iSubItem)),
+                 size_t(item.cchTextMax) - 1);
       std::memcpy(item.pszText, cell.data(), cell.size());
       item.pszText[cell.size()] = '\0';
       return 0;
@@ -249,8 +247,10 @@ LRESULT Win32Toolkit::HandleNotify(Win& w, NMHDR* hdr, bool* handled) {
         const bool now = (change.uNewState & t.flag) != 0;
         if (now == ((change.uOldState & t.flag) != 0)) continue;
         if (change.iItem >= 0) {
-          if (now) *t.row = change.iItem;
-          else if (*t.row == change.iItem) *t.row = -1;
+          if (now)
+            *t.row = change.iItem;
+          else if (*t.row == change.iItem)
+            *t.row = -1;
         } else if (!now) {
           *t.row = -1;  // taken from every row
         } else {
@@ -312,7 +312,7 @@ LRESULT CALLBACK Win32Toolkit::CanvasProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
       c = self->FindCtl(ControlRef{found->second, GetDlgCtrlID(hwnd) - kControlIdBase});
     if (c && c->hwnd == hwnd && c->canvasDc) {
       if (msg == WM_ERASEBKGND) return 1;  // the bitmap covers everything
-      if (wp) {  // drawn into a given DC (beneath a transparent label)
+      if (wp) {                            // drawn into a given DC (beneath a transparent label)
         BitBlt(reinterpret_cast<HDC>(wp), 0, 0, c->canvasWidth, c->canvasHeight, c->canvasDc, 0, 0,
                SRCCOPY);
         return 0;

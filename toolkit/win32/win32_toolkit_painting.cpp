@@ -128,7 +128,6 @@ void Win32Toolkit::PaintBackground(Win& w, HDC dc) {
   DeleteDC(source);
 }
 
-
 void Win32Toolkit::CanvasDrawn(Ctl& c, ControlRef canvas) {
   if (c.canvasOps.size() > 4096) c.canvasOps = "#" + std::to_string(++g_canvasDrawings);
   if (g_tickDepth > 0) {

@@ -25,14 +25,22 @@ int64_t Win32Toolkit::GetInt(ControlRef ref, Prop prop) {
       ::GetWindowRect(h, &r);
     }
     switch (prop) {
-      case Prop::Left: return iconic ? kMinimisedTop : r.left;
-      case Prop::Top: return iconic ? kMinimisedTop : r.top;
-      case Prop::Width: return r.right - r.left;
-      case Prop::Height: return r.bottom - r.top;
-      case Prop::Visible: return w->shown ? (IsWindowVisible(h) ? 1 : 0) : (w->wantVisible ? 1 : 0);
-      case Prop::AlwaysOnTop: return (GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0;
-      case Prop::Disabled: return IsWindowEnabled(h) ? 0 : 1;
-      default: return 0;
+      case Prop::Left:
+        return iconic ? kMinimisedTop : r.left;
+      case Prop::Top:
+        return iconic ? kMinimisedTop : r.top;
+      case Prop::Width:
+        return r.right - r.left;
+      case Prop::Height:
+        return r.bottom - r.top;
+      case Prop::Visible:
+        return w->shown ? (IsWindowVisible(h) ? 1 : 0) : (w->wantVisible ? 1 : 0);
+      case Prop::AlwaysOnTop:
+        return (GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0;
+      case Prop::Disabled:
+        return IsWindowEnabled(h) ? 0 : 1;
+      default:
+        return 0;
     }
   }
   Ctl* c = FindCtl(ref);
@@ -57,7 +65,8 @@ int64_t Win32Toolkit::GetInt(ControlRef ref, Prop prop) {
     }
     case Prop::Visible:
       return c->hwnd && (GetWindowLongPtrW(c->hwnd, GWL_STYLE) & WS_VISIBLE) ? 1 : 0;
-    case Prop::TextColour: return c->textColour;
+    case Prop::TextColour:
+      return c->textColour;
     case Prop::Checked:
       if (k == Kind::MenuItem) return c->checked ? 1 : 0;
       if (k == Kind::CheckBox || k == Kind::RadioButton)
@@ -66,7 +75,8 @@ int64_t Win32Toolkit::GetInt(ControlRef ref, Prop prop) {
     case Prop::Disabled:
       if (IsMenuKind(k)) return c->disabled ? 1 : 0;
       return c->hwnd && !IsWindowEnabled(c->hwnd) ? 1 : 0;
-    case Prop::Period: return c->period;
+    case Prop::Period:
+      return c->period;
     case Prop::Maximum:
       return c->hwnd && (k == Kind::TrackBar || k == Kind::VerticalTrackBar)
                  ? SendMessageW(c->hwnd, TBM_GETRANGEMAX, 0, 0)
@@ -75,10 +85,12 @@ int64_t Win32Toolkit::GetInt(ControlRef ref, Prop prop) {
       return c->hwnd && IsTrackBar(k)
                  ? TrackPosition(*c, int(SendMessageW(c->hwnd, TBM_GETPOS, 0, 0)))
                  : 0;
-    case Prop::Colour: return c->colour;
+    case Prop::Colour:
+      return c->colour;
     case Prop::CurrentRow:
       return k == Kind::ListView && c->hwnd ? c->selectedRow : -1;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -97,7 +109,7 @@ void Win32Toolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
           // A minimised window: change where it comes back; a new place
           // brings it back there.
           WINDOWPLACEMENT p = {};
-      p.length = sizeof(p);
+          p.length = sizeof(p);
           GetWindowPlacement(h, &p);
           RECT& r = p.rcNormalPosition;
           int width = r.right - r.left, height = r.bottom - r.top;
@@ -213,7 +225,8 @@ void Win32Toolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
       if (k == Kind::MenuItem && c->owner) {
         if (c->checked == (v != 0)) return;
         c->checked = v != 0;
-        CheckMenuItem(c->owner, c->commandId, MF_BYCOMMAND | (c->checked ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(c->owner, c->commandId,
+                      MF_BYCOMMAND | (c->checked ? MF_CHECKED : MF_UNCHECKED));
       } else if ((k == Kind::CheckBox || k == Kind::RadioButton) && c->hwnd) {
         if ((SendMessageW(c->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED) != (v != 0))
           SendMessageW(c->hwnd, BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -231,7 +244,8 @@ void Win32Toolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
         if (c->disabled == (v != 0)) return;
         c->disabled = v != 0;
         if (c->owner)
-          EnableMenuItem(c->owner, c->commandId, MF_BYCOMMAND | (c->disabled ? MF_GRAYED : MF_ENABLED));
+          EnableMenuItem(c->owner, c->commandId,
+                         MF_BYCOMMAND | (c->disabled ? MF_GRAYED : MF_ENABLED));
       } else if (c->hwnd && (IsWindowEnabled(c->hwnd) != FALSE) != (v == 0)) {
         EnableWindow(c->hwnd, v == 0);
       }
@@ -309,7 +323,8 @@ std::string Win32Toolkit::GetText(ControlRef ref, Prop prop) {
   Ctl* c = FindCtl(ref);
   if (!c) return std::string();
   Kind k = c->desc->kind;
-  if (k == Kind::FileDialog) return prop == Prop::Caption ? c->title : prop == Prop::Text ? c->text : "";
+  if (k == Kind::FileDialog)
+    return prop == Prop::Caption ? c->title : prop == Prop::Text ? c->text : "";
   if (k == Kind::HyperLink && prop == Prop::Text) return c->text;
   if (IsMenuKind(k)) return prop == Prop::Caption ? c->caption : std::string();
   if (k == Kind::ComboBox && c->hwnd) {
@@ -377,8 +392,8 @@ void Win32Toolkit::ChooseComboEntry(ControlRef combo, const std::string& text) {
   Ctl* c = FindCtl(combo);
   if (!c || c->desc->kind != Kind::ComboBox || !c->hwnd) return;
   std::wstring wide = Wide(text);
-  LRESULT at = SendMessageW(c->hwnd, CB_FINDSTRINGEXACT, WPARAM(-1),
-                            reinterpret_cast<LPARAM>(wide.c_str()));
+  LRESULT at =
+      SendMessageW(c->hwnd, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(wide.c_str()));
   // CB_FINDSTRINGEXACT ignores case; the entry must match byte for byte.
   while (at != CB_ERR) {
     LRESULT n = SendMessageW(c->hwnd, CB_GETLBTEXTLEN, WPARAM(at), 0);

@@ -9,11 +9,13 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   DWORD n = GetModuleFileNameW(instance, path, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return TRUE;
   lstrcatW(path, L".ran");
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   return TRUE;
 }
 
-extern "C" __declspec(dllexport) int WINAPI SkinH_AttachRes(const void*, int, const char*, int, int, int) {
+extern "C" __declspec(dllexport) int WINAPI
+    SkinH_AttachRes(const void*, int, const char*, int, int, int) {
   return 0;
 }
