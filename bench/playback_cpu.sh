@@ -77,7 +77,7 @@ for n in 0 10000 100000; do make_run "$wine_tmp/run-$n" "$n" 否 真; done
 
 cpu_names=(mci closed lyrics stopped idle)
 [ "$rounds" -gt 0 ] || cpu_names=()   # ROUNDS=0: start-up and resident set only
-for n in "${cpu_names[@]}" start; do
+for n in "${cpu_names[@]}" start window; do
   WINEPREFIX="$wine_tmp/p-$n" wine_setup_prefix
 done
 
@@ -163,10 +163,15 @@ done
 
 probe="$build/bench/startup_probe.exe"
 declare -A ms modules rss
+# The one-window program starts in a prefix of its own: a program ended by
+# force leaves its prefix's server busy for a while (the next start there
+# took 1.4 s longer), and that is no cost of the one-window program's.
 start_sample() {  # key folder program rss-pattern
   local key=$1 folder=$2 program=$3 pattern=$4 out="$wine_tmp/probe.out" line
+  local prefix="$wine_tmp/p-start"
+  [ "$pattern" = player.exe ] || prefix="$wine_tmp/p-window"
   : >"$out"
-  WINEPREFIX="$wine_tmp/p-start" "$wine_loader" "$probe" "$(wine_path "$folder")" "$(wine_path "$program")" 4000 \
+  WINEPREFIX="$prefix" "$wine_loader" "$probe" "$(wine_path "$folder")" "$(wine_path "$program")" 4000 \
     >"$out" 2>/dev/null &
   local pid=$!
   for _ in $(seq 1200); do
@@ -180,7 +185,7 @@ start_sample() {  # key folder program rss-pattern
     ms[$key]+="$2 "
     modules[$key]+="$3 "
     sleep 1.5
-    rss[$key]+="$(RSS="$pattern" proc_scan "$wine_tmp/p-start") "
+    rss[$key]+="$(RSS="$pattern" proc_scan "$prefix") "
   else
     echo "start of $program ($key) not measured" >&2
   fi
@@ -195,7 +200,7 @@ for i in $(seq "$starts"); do
     start_sample "player-$n" "$wine_tmp/run-$n" "$wine_tmp/run-$n/player.exe" player.exe
   done
 done
-WINEPREFIX="$wine_tmp/p-start" "$wine_server" -k >/dev/null 2>&1
+for n in start window; do WINEPREFIX="$wine_tmp/p-$n" "$wine_server" -k >/dev/null 2>&1; done
 
 # --- report ----------------------------------------------------------------------------------
 

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "tests/win/toolkit_fixture.h"
+
+#include <shellapi.h>
 #include "toolkit/win32/gbk_text.h"
 
 namespace wintest {
@@ -452,6 +454,48 @@ TEST_F(ToolkitTest, FileDialogsGiveTheChosenFileAsAGbkFullPath) {
   ASSERT_TRUE(typed);
   EXPECT_EQ(paths, std::vector<std::string>{expected});
   DeleteFileW(file.c_str());
+}
+
+// The shell answers slowly: a tray icon asked for while the window is being
+// made comes from the message loop once the window shows, not before; one
+// removed again before then never comes.
+TEST(ToolkitTray, AnIconAskedForWhileTheWindowIsMadeComesAfterItShows) {
+  const struct Case {
+    const char* name;
+    bool removed;
+  } cases[] = {{"asked for twice", false}, {"asked for, then removed", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tk::Win32Toolkit ui;
+    const int id = TestForm().id;
+    ui.LoadWindow(TestForm(), [&](const tk::Event& e) -> int64_t {
+      if (e.kind != tk::EventKind::Created) return 0;
+      ui.SetTrayIcon(id, "第一个提示");
+      ui.SetTrayIcon(id, "第二个提示");
+      if (c.removed) ui.RemoveTrayIcon(id);
+      return 0;
+    });
+    HWND window = static_cast<HWND>(ui.Handle(tk::ControlRef{id, 0}));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(IsWindowVisible(window));
+    // NIM_MODIFY succeeds only for an icon the shell holds.
+    auto held = [&] {
+      NOTIFYICONDATAW data = {};
+      data.cbSize = sizeof(data);
+      data.hWnd = window;
+      data.uID = 1;
+      return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+    };
+    EXPECT_FALSE(held()) << "added before the window showed";
+    ui.ProcessPendingEvents();
+    if (c.removed) {
+      EXPECT_FALSE(held());
+    } else {
+      const DWORD deadline = GetTickCount() + 10000;
+      while (!held() && int(deadline - GetTickCount()) > 0) ui.ProcessPendingEvents();
+      EXPECT_TRUE(held());
+    }
+  }
 }
 
 TEST(ToolkitText, TrayTipIsCutOnACharacterBoundary) {

@@ -158,6 +158,7 @@ class Win32Toolkit : public Toolkit {
   void ReleaseWindow(HWND hwnd);
   void PopupMenu(ControlRef menu, int x, int y, bool fromTray);
   void TrayIcon(Win& w, DWORD action, const std::string& tip);
+  void AddPendingTrayIcon(Win& w);
 
   std::map<int, std::unique_ptr<Win>> windows_;
   std::unordered_map<HWND, int> byHandle_;

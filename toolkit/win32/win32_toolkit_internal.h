@@ -26,6 +26,7 @@ namespace win32_internal {
 constexpr int kControlIdBase = 1000;  // child window id = base + control number
 constexpr int kMenuIdBase = 30000;    // menu command id = base + control number
 constexpr UINT kSyncRowsMessage = WM_APP + 0x21;
+constexpr UINT kAddTrayIconMessage = WM_APP + 0x23;  // the icon asked for before the first show
 constexpr UINT kTrayMessage = Win32Toolkit::kTrayCallbackMessage;
 const wchar_t kCanvasClass[] = L"OrvikCanvas";
 const char kDefaultFont[] = "宋体";
@@ -168,6 +169,8 @@ struct Win32Toolkit::Win {
   bool shown = false;
   bool wantVisible = true;  // Visible written before the first show
   bool tray = false;
+  bool trayPending = false;  // asked for while the window was being made
+  std::string trayTip;       // the tip it will get
   std::string backgroundPath;
   HBITMAP background = nullptr;
   int backgroundWidth = 0, backgroundHeight = 0;

@@ -68,6 +68,15 @@ void Win32Toolkit::TrayIcon(Win& w, DWORD action, const std::string& tip) {
 void Win32Toolkit::SetTrayIcon(int window, const std::string& tip) {
   Win* w = FindWin(window);
   if (!w) return;
+  // The shell takes its time to answer (the longest step of the player's
+  // start-up): an icon asked for while the window is being made is added
+  // once the window has shown, from the message loop.
+  if (!w->shown && !w->tray) {
+    if (!w->trayPending) PostMessageW(w->hwnd, kAddTrayIconMessage, 0, 0);
+    w->trayPending = true;
+    w->trayTip = tip;
+    return;
+  }
   if (w->tray)
     TrayIcon(*w, NIM_MODIFY, tip);
   else
@@ -76,7 +85,14 @@ void Win32Toolkit::SetTrayIcon(int window, const std::string& tip) {
 
 void Win32Toolkit::RemoveTrayIcon(int window) {
   Win* w = FindWin(window);
+  if (w) w->trayPending = false;
   if (w && w->tray) TrayIcon(*w, NIM_DELETE, "");
+}
+
+void Win32Toolkit::AddPendingTrayIcon(Win& w) {
+  if (!w.trayPending) return;
+  w.trayPending = false;
+  if (!w.tray) TrayIcon(w, NIM_ADD, w.trayTip);
 }
 
 }  // namespace tk

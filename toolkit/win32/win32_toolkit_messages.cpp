@@ -95,6 +95,9 @@ LRESULT Win32Toolkit::HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp
       for (Ctl& c : w.ctls)
         if (c.syncPending) SyncRows(c);
       return 0;
+    case kAddTrayIconMessage:
+      AddPendingTrayIcon(w);
+      return 0;
     case kTrayMessage:
       if (LOWORD(lp) == WM_LBUTTONUP) Dispatch(id, EventKind::Tray, 0, 1);
       if (LOWORD(lp) == WM_RBUTTONUP) Dispatch(id, EventKind::Tray, 0, 3);
