@@ -13,7 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "player/app.h"
+#include "player/main_window.h"
 #include "toolkit/win32/win32_platform.h"
+#include "toolkit/win32/win32_toolkit.h"
 
 namespace bench {
 
@@ -44,6 +47,36 @@ class FolderPlatform : public tk::Win32Platform {
 
  private:
   std::string dir_;
+};
+
+// The player's state over the real Win32 layer with its main window loaded
+// and no routes: a benchmark calls the routines it times directly.  The list
+// and settings files are in `dir`.
+struct MainWindowBench {
+  tk::Win32Toolkit ui;
+  FolderPlatform sys;
+  tk::Win32NativeWindows win;
+  player::App app;
+  const tk::ControlRef list = player::MainControl(player::main_form::kPlaylist);
+
+  explicit MainWindowBench(const std::string& dir) : sys(dir), app(ui, sys, win) {
+    player::SetCurrentApp(&app);
+    ui.LoadWindow(player::MainWindowForm(), [](const tk::Event&) -> int64_t { return 0; });
+  }
+  ~MainWindowBench() {
+    ui.DestroyWindow(player::kMainWindow);
+    player::SetCurrentApp(nullptr);
+  }
+  MainWindowBench(const MainWindowBench&) = delete;
+  MainWindowBench& operator=(const MainWindowBench&) = delete;
+
+  // An empty list: no entries, no rows.
+  void Empty() {
+    ui.DeleteAllRows(list);
+    app.player.songPaths.clear();
+    app.player.lyricPaths.clear();
+    ui.ProcessPendingEvents();
+  }
 };
 
 // The arguments every benchmark takes, "FOLDER [samples]": false, after the

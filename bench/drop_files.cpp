@@ -30,29 +30,10 @@
 
 namespace {
 
-struct Bench {
-  tk::Win32Toolkit ui;
-  bench::FolderPlatform sys;
-  tk::Win32NativeWindows win;
-  player::App app;
-  tk::ControlRef list = player::MainControl("超级列表框1");
-
-  explicit Bench(const std::string& dir) : sys(dir), app(ui, sys, win) {
+struct Bench : bench::MainWindowBench {
+  explicit Bench(const std::string& dir) : MainWindowBench(dir) {
     app.drop = &player::Win32DropServices();
-    player::SetCurrentApp(&app);
-    ui.LoadWindow(player::MainWindowForm(), [](const tk::Event&) -> int64_t { return 0; });
     app.player.dropRelayInstalled = true;  // the feedback is called directly below
-  }
-  ~Bench() {
-    ui.DestroyWindow(player::kMainWindow);
-    player::SetCurrentApp(nullptr);
-  }
-
-  void Empty() {
-    ui.DeleteAllRows(list);
-    app.player.songPaths.clear();
-    app.player.lyricPaths.clear();
-    ui.ProcessPendingEvents();
   }
 
   // The two feedback events the relay raises for WM_DROPFILES.

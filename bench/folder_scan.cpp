@@ -13,22 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "player/add_songs.h"
 #include "player/app.h"
 #include "player/main_window.h"
-#include "toolkit/win32/win32_platform.h"
-#include "toolkit/win32/win32_toolkit.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::wstring Wide(const std::string& gbk) {
-  int n = MultiByteToWideChar(936, 0, gbk.data(), int(gbk.size()), nullptr, 0);
-  std::wstring w(size_t(n), L'\0');
-  MultiByteToWideChar(936, 0, gbk.data(), int(gbk.size()), &w[0], n);
-  return w;
-}
+using bench::Clock;
+using bench::Wide;
 
 int MakeTree(const std::wstring& root) {
   static const wchar_t* const kinds[] = {L".mp3", L".ape", L".flac", L".wav", L".wma"};
@@ -93,16 +86,12 @@ int main(int argc, char** argv) {
   int listed = 0;
   const double listMs = BestOfFive([&] { listed = ListTree(Wide(root)); });
 
-  tk::Win32Toolkit ui;
-  tk::Win32Platform sys;
-  tk::Win32NativeWindows win;
-  player::App app(ui, sys, win);
-  player::SetCurrentApp(&app);
-  ui.LoadWindow(player::MainWindowForm(), [](const tk::Event&) -> int64_t { return 0; });
-  const tk::ControlRef list = player::MainControl("超级列表框1");
+  bench::MainWindowBench b(argv[1]);
+  tk::Win32Toolkit& ui = b.ui;
+  player::App& app = b.app;
   int added = 0;
   const double scanMs = BestOfFive([&] {
-    ui.DeleteAllRows(list);
+    ui.DeleteAllRows(b.list);
     app.player.songPaths.clear();
     app.player.lyricPaths.clear();
     app.player.folderScanFileCount = 0;
@@ -113,10 +102,8 @@ int main(int argc, char** argv) {
   });
   ui.ProcessPendingEvents();
   std::printf("files made %d, listed %d, added %d (rows %d)\n", made, listed, added,
-              ui.RowCount(list));
+              ui.RowCount(b.list));
   std::printf("listing: %.1f ms   scan: %.1f ms   scan / listing: %.2f\n", listMs, scanMs,
               scanMs / listMs);
-  ui.DestroyWindow(player::kMainWindow);
-  player::SetCurrentApp(nullptr);
   return 0;
 }

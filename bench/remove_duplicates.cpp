@@ -60,14 +60,12 @@ int main(int argc, char** argv) {
   CreateDirectoryW(bench::Wide(dir).c_str(), nullptr);
   const std::string source = dir + "\\long.ini";
 
-  tk::Win32Toolkit ui;
-  bench::FolderPlatform sys(dir);
-  tk::Win32NativeWindows win;
-  player::App app(ui, sys, win);
-  player::SetCurrentApp(&app);
-  ui.LoadWindow(player::MainWindowForm(), [](const tk::Event&) -> int64_t { return 0; });
+  bench::MainWindowBench b(dir);
+  tk::Win32Toolkit& ui = b.ui;
+  bench::FolderPlatform& sys = b.sys;
+  player::App& app = b.app;
+  const tk::ControlRef list = b.list;
   ui.SetInt(player::MainWindowRef(), tk::Prop::Visible, 1);
-  const tk::ControlRef list = player::MainControl("超级列表框1");
 
   std::printf("remove duplicates, every title twice, median of %d (ms)\n", samples);
   std::printf("%10s %12s %12s %8s\n", "entries", "load (base)", "remove", "ratio");
@@ -100,8 +98,6 @@ int main(int argc, char** argv) {
   ui.ProcessPendingEvents();
   std::printf("reference, row-by-row search on 10,000: %.1f ms (%d rows left)\n",
               bench::MsSince(start), ui.RowCount(list));
-  ui.DestroyWindow(player::kMainWindow);
-  player::SetCurrentApp(nullptr);
   DeleteFileW(bench::Wide(source).c_str());
   DeleteFileW(bench::Wide(dir + "\\播放器默认列表.ini").c_str());
   return 0;

@@ -24,26 +24,12 @@
 
 namespace {
 
-struct Bench {
-  tk::Win32Toolkit ui;
-  bench::FolderPlatform sys;
-  tk::Win32NativeWindows win;
-  player::App app;
-  tk::ControlRef list = player::MainControl("超级列表框1");
-
-  explicit Bench(const std::string& dir) : sys(dir), app(ui, sys, win) {
-    player::SetCurrentApp(&app);
-    ui.LoadWindow(player::MainWindowForm(), [](const tk::Event&) -> int64_t { return 0; });
+struct Bench : bench::MainWindowBench {
+  explicit Bench(const std::string& dir) : MainWindowBench(dir) {
     ui.SetInt(player::MainWindowRef(), tk::Prop::Visible, 1);
   }
-  ~Bench() {
-    ui.DestroyWindow(player::kMainWindow);
-    player::SetCurrentApp(nullptr);
-  }
   void Fill(int rows) {
-    ui.DeleteAllRows(list);
-    app.player.songPaths.clear();
-    app.player.lyricPaths.clear();
+    Empty();
     for (int i = 0; i < rows; ++i)
       player::AddSongToPlaylist(app, "q:\\不在\\第" + std::to_string(i) + "首.mp3");
     ui.ProcessPendingEvents();
