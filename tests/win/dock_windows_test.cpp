@@ -359,8 +359,21 @@ TEST_F(DockWindows, CaptionDragThroughTheSystemLoopEndsFlush) {
           lostAt = "press";
         } else {
           for (int x = 640; x >= 475 && lostAt.empty(); x -= x > 480 ? 20 : 5) {
+            // Under Wine a pointer event still on its way from the X server
+            // can put the pointer back where it was; a move that did not
+            // arrive is made again (the same place again changes nothing
+            // where it did).  The window must follow the pointer wherever
+            // the pointer stands.
             Mouse(x, y);
-            if (!WaitUntil([&] { return RectOf(lyrics).left == Snapped(x - 60, 400); }))
+            DWORD sent = GetTickCount();
+            if (!WaitUntil([&] {
+                  POINT at;
+                  if (GetCursorPos(&at) && at.x != x && GetTickCount() - sent > 500) {
+                    Mouse(x, y);
+                    sent = GetTickCount();
+                  }
+                  return RectOf(lyrics).left == Snapped(x - 60, 400);
+                }))
               lostAt = std::to_string(x) + " left at " + std::to_string(RectOf(lyrics).left);
           }
         }

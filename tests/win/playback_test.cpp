@@ -37,12 +37,13 @@ class PlaybackOnWindows : public ::testing::Test {
     INITCOMMONCONTROLSEX icc = {sizeof icc,
                                 ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
-    // Two copies of the tone under Chinese names.
+    // Two copies of the long tone under Chinese names: long enough that no
+    // step of a test outlasts a song, however slowly the machine runs it.
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     folder = std::wstring(temp) + L"播放测试";
     CreateDirectoryW(folder.c_str(), nullptr);
-    const std::wstring tone = tk::Wide(std::string(media) + "\\tone.mp3");
+    const std::wstring tone = tk::Wide(std::string(media) + "\\long.mp3");
     for (const wchar_t* name : {L"\\第一首.mp3", L"\\第二首.mp3"})
       CopyFileW(tone.c_str(), (folder + name).c_str(), FALSE);
 
@@ -183,13 +184,17 @@ class PlaybackOnWindows : public ::testing::Test {
 PlaybackOnWindows::State* PlaybackOnWindows::s = nullptr;
 std::wstring PlaybackOnWindows::folder;
 
+// The songs' length (long.mp3); the test seeks to two seconds before the end
+// where it waits for an end.
+constexpr int kSongSeconds = 20;
+
 TEST_F(PlaybackOnWindows, PlaysPausesResumesSeeksAndGoesOnAtTheEnd) {
   s->ui.SetInt(player::MainControl("顺序播放(&C)"), Prop::Checked, 1);
   DoubleClick(0);
   ASSERT_TRUE(PumpUntil([] { return Media().State() == tk::PlayerPlaying; }, 3000));
   EXPECT_EQ(s->app.player.currentSongIndex, 1);
   EXPECT_EQ(Label("歌曲名标签"), L"第一首");
-  EXPECT_EQ(Label("总时间标签"), L"00:03");
+  EXPECT_EQ(Label("总时间标签"), L"00:20");
   EXPECT_EQ(Label("播放暂停按钮"), L"暂停");
   const std::wstring started = L"Orvik音乐播放器    第一首---";
   EXPECT_EQ(Caption(), started);
@@ -209,7 +214,8 @@ TEST_F(PlaybackOnWindows, PlaysPausesResumesSeeksAndGoesOnAtTheEnd) {
   // follows the position.
   EXPECT_TRUE(PumpUntil([&] { return Caption() != started; }, 2000));
   EXPECT_TRUE(IsRotationOf(Caption(), started)) << Narrow(Caption());
-  EXPECT_TRUE(PumpUntil([] { return Label("时间标签") == L"00:01"; }, 3000))
+  // (A slow tick may show 00:02 without ever showing 00:01.)
+  EXPECT_TRUE(PumpUntil([] { return Label("时间标签") >= L"00:01"; }, 3000))
       << Narrow(Label("时间标签"));
 
   Click("播放暂停按钮");
@@ -227,10 +233,10 @@ TEST_F(PlaybackOnWindows, PlaysPausesResumesSeeksAndGoesOnAtTheEnd) {
   ASSERT_TRUE(PumpUntil([] { return Media().State() == tk::PlayerPlaying; }, 2000));
   EXPECT_EQ(Label("播放暂停按钮"), L"暂停");
 
-  Seek(2);
+  Seek(kSongSeconds - 2);
   EXPECT_EQ(Caption(), L"Orvik音乐播放器 - 第一首 ");
   ASSERT_TRUE(PumpUntil([] { return Media().State() == tk::PlayerPlaying; }, 2000));
-  EXPECT_GE(Media().PositionMs(), 1900);
+  EXPECT_GE(Media().PositionMs(), (kSongSeconds - 2) * 1000 - 100);
 
   // The end: sequential mode starts entry 2.
   ASSERT_TRUE(PumpUntil([] { return s->app.player.currentSongIndex == 2; }, 5000));
@@ -239,6 +245,7 @@ TEST_F(PlaybackOnWindows, PlaysPausesResumesSeeksAndGoesOnAtTheEnd) {
   ASSERT_TRUE(PumpUntil([] { return Media().State() == tk::PlayerPlaying; }, 2000));
 
   // Entry 2 is the last: at its end nothing follows.
+  Seek(kSongSeconds - 2);
   ASSERT_TRUE(PumpUntil([] { return Label("播放暂停按钮") == L"播放"; }, 6000));
   EXPECT_EQ(Caption(), L"Orvik音乐播放器");
   EXPECT_EQ(s->app.player.currentSongIndex, 2);
