@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <string_view>
 
 #include "player/main_window.h"
@@ -94,6 +95,8 @@ void LoadPlaylistFile(App& app, const std::string& file) {
       const size_t lines = size_t(std::count(text.begin(), text.end(), '\n'));
       p.songPaths.reserve(lines);
       p.lyricPaths.reserve(lines);
+      // The rows' texts (numbers and titles) are shorter than the lines.
+      app.ui.ReserveRows(list, int(std::min<size_t>(lines, INT_MAX)), text.size());
       RowTexts cells;
       while (end != std::string_view::npos) {
         const size_t start = end + 2;
