@@ -51,8 +51,14 @@ class Win32Drop final : public DropServices {
     return true;
   }
 
+  // What the shell's DragAcceptFiles does, without loading the shell at
+  // start: the window's extended style says whether it takes dropped files.
   void DragAcceptFiles(tk::NativeHandle window, bool accept) override {
-    ::DragAcceptFiles(static_cast<HWND>(window), accept ? TRUE : FALSE);
+    HWND handle = static_cast<HWND>(window);
+    const LONG_PTR style = GetWindowLongPtrW(handle, GWL_EXSTYLE);
+    const LONG_PTR wanted =
+        accept ? style | WS_EX_ACCEPTFILES : style & ~LONG_PTR(WS_EX_ACCEPTFILES);
+    if (wanted != style) SetWindowLongPtrW(handle, GWL_EXSTYLE, wanted);
   }
 
   uint32_t DragQueryFile(uintptr_t drop, uint32_t index, char* buffer, uint32_t size) override {

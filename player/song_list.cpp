@@ -1,5 +1,10 @@
 #include "player/song_list.h"
 
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <string_view>
+
 #include "player/main_window.h"
 #include "player/row_colour.h"
 #include "player/settings_ini.h"
@@ -9,27 +14,48 @@ namespace player {
 namespace {
 
 const char kHeader[] = "音乐播放器列表文件";
-const char kLyricsMark[] = "--歌词:";
+const std::string_view kLyricsMark = "--歌词:";
+
+std::string_view SongTitleOf(std::string_view path) {
+  std::string_view cut = path.size() > 4 ? path.substr(0, path.size() - 4) : std::string_view();
+  // The last "\" that is a separator, not the second byte of a GBK character.
+  const size_t separator = tk::gbk::FindLastAscii(cut, '\\');
+  return separator == std::string_view::npos ? cut : cut.substr(separator + 1);
+}
 
 }  // namespace
 
 std::string PlaylistFilePath(App& app) { return app.sys.RunDirectory() + "\\播放器默认列表.ini"; }
 
-std::string SongTitle(const std::string& path) {
-  std::string cut = path.size() > 4 ? path.substr(0, path.size() - 4) : std::string();
-  // The last "\" that is a separator, not the second byte of a GBK character.
-  const size_t separator = tk::gbk::FindLastAscii(cut, '\\');
-  return cut.substr(separator == std::string::npos ? 0 : separator + 1);
+std::string SongTitle(const std::string& path) { return std::string(SongTitleOf(path)); }
+
+namespace {
+
+// The texts of a row's two cells, kept by the caller across rows so that
+// loading a long list does not allocate for every cell.
+struct RowTexts {
+  std::string number, title;
+};
+
+void AppendSong(App& app, ControlRef list, std::string_view path, std::string_view lyricsPath,
+                RowTexts& cells) {
+  app.player.songPaths.emplace_back(path);
+  app.player.lyricPaths.emplace_back(lyricsPath);
+  // The new row's number is the row count before it was added.
+  const int row = app.ui.AppendRow(list);
+  char digits[16];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, row + 1);
+  cells.number.assign(digits, end.ptr);
+  app.ui.SetCellText(list, row, 0, cells.number);
+  cells.title.assign(SongTitleOf(path));
+  app.ui.SetCellText(list, row, 1, cells.title);
 }
 
+}  // namespace
+
 void AddSongToPlaylist(App& app, const std::string& path, const std::string& lyricsPath) {
-  app.player.songPaths.push_back(path);
-  app.player.lyricPaths.push_back(lyricsPath);
-  ControlRef list = MainControl(main_form::kPlaylist);
-  int n = app.ui.RowCount(list);
-  int row = app.ui.AppendRow(list);
-  app.ui.SetCellText(list, row, 0, std::to_string(n + 1));
-  app.ui.SetCellText(list, row, 1, SongTitle(path));
+  RowTexts cells;
+  AppendSong(app, MainControl(main_form::kPlaylist), path, lyricsPath, cells);
 }
 
 void SavePlaylistFile(App& app, const std::string& file) {
@@ -37,7 +63,7 @@ void SavePlaylistFile(App& app, const std::string& file) {
   std::string text = kHeader;
   size_t size = text.size();
   for (size_t i = 0; i < p.songPaths.size(); ++i)
-    size += 2 + p.songPaths[i].size() + sizeof kLyricsMark + p.lyricPaths[i].size();
+    size += 2 + p.songPaths[i].size() + kLyricsMark.size() + p.lyricPaths[i].size();
   text.reserve(size);
   for (size_t i = 0; i < p.songPaths.size() && i < p.lyricPaths.size(); ++i) {
     text += "\r\n";
@@ -51,31 +77,41 @@ void SavePlaylistFile(App& app, const std::string& file) {
 void LoadPlaylistFile(App& app, const std::string& file) {
   const std::string path = file.empty() ? PlaylistFilePath(app) : file;
   ControlRef list = MainControl(main_form::kPlaylist);
-  std::string text;
+  std::string bytes;
   if (app.sys.FileExists(path)) {
-    app.sys.ReadFile(path, &text);
+    app.sys.ReadFile(path, &bytes);
+    const std::string_view text = bytes;
     size_t end = text.find("\r\n");
-    if (text.compare(0, end, kHeader) != 0) {  // the first line must be the header
+    if (text.substr(0, end) != kHeader) {  // the first line must be the header
       static const std::string title = "错误！";
       app.ui.MessageBox("列表载入失败！", tk::MbIconWarning, &title);
     } else {
-      app.player.songPaths.clear();
-      app.player.lyricPaths.clear();
+      PlayerState& p = app.player;
+      p.songPaths.clear();
+      p.lyricPaths.clear();
       app.ui.DeleteAllRows(list);
-      const size_t markSize = sizeof kLyricsMark - 1;
-      while (end != std::string::npos) {
-        size_t start = end + 2;
+      // One pass over the bytes; every entry's texts are copied once, into
+      // arrays sized for the lines there are.
+      const size_t lines = size_t(std::count(text.begin(), text.end(), '\n'));
+      p.songPaths.reserve(lines);
+      p.lyricPaths.reserve(lines);
+      // The rows' texts (numbers and titles) are shorter than the lines.
+      app.ui.ReserveRows(list, int(std::min<size_t>(lines, INT_MAX)), text.size());
+      RowTexts cells;
+      while (end != std::string_view::npos) {
+        const size_t start = end + 2;
         end = text.find("\r\n", start);
-        std::string line =
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string_view line = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (line.empty()) continue;  // never written; skipped
-        size_t mark = line.find(kLyricsMark);
-        if (mark == std::string::npos) {
-          AddSongToPlaylist(app, line);  // a song without lyrics
+        const size_t mark = line.find(kLyricsMark);
+        if (mark == std::string_view::npos) {
+          AppendSong(app, list, line, " ", cells);  // a song without lyrics
         } else {
-          size_t next = line.find(kLyricsMark, mark + markSize);
-          size_t lyricsEnd = next == std::string::npos ? std::string::npos : next - mark - markSize;
-          AddSongToPlaylist(app, line.substr(0, mark), line.substr(mark + markSize, lyricsEnd));
+          // A further mark and what follows it are ignored.
+          const std::string_view lyrics = line.substr(mark + kLyricsMark.size());
+          AppendSong(app, list, line.substr(0, mark), lyrics.substr(0, lyrics.find(kLyricsMark)),
+                     cells);
         }
       }
     }

@@ -4,6 +4,7 @@
 // bytes).  A long list holds hundreds of thousands of cells.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -45,6 +46,13 @@ class CellTexts {
     s.start = uint32_t(bytes_.size());
     s.length = uint32_t(text.size());
     bytes_.append(text.data(), text.size());
+  }
+
+  // Room for `cells` more cells holding `bytes` more bytes of text: cells
+  // added and texts set within it move nothing already held.
+  void Reserve(size_t cells, size_t bytes) {
+    spans_.reserve(spans_.size() + cells);
+    bytes_.reserve(std::min(bytes_.size() + bytes, kMaxBytes));
   }
 
   // Adds `count` empty cells at the end.

@@ -6,6 +6,7 @@
 // (code page 936) when it talks to the wide-character APIs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -124,6 +125,10 @@ class Toolkit {
   virtual std::string CellText(ControlRef list, int row, int column) = 0;
   virtual void SetCellText(ControlRef list, int row, int column, const std::string& text) = 0;
   virtual int AppendRow(ControlRef list) = 0;  // gives the new row's number
+  // Room for `rows` more rows whose cells' texts take about `textBytes` in
+  // all, asked for before a long run of appends so that they do not move
+  // the rows already held again and again.  Changes nothing that is shown.
+  virtual void ReserveRows(ControlRef list, int rows, size_t textBytes) = 0;
   virtual void DeleteRow(ControlRef list, int row) = 0;
   virtual void DeleteAllRows(ControlRef list) = 0;
   // Column `column` of rows from `startRow` on: equal (exact) or starting

@@ -55,4 +55,25 @@ TEST(CellTexts, EditsKeepEveryCell) {
   EXPECT_EQ(cells.Text(0), "");
 }
 
+// Cells and texts added within the room asked for move none of the texts
+// already held (a long list's load copies nothing twice), and read back.
+TEST(CellTexts, ReservedRoomMovesNothing) {
+  tk::CellTexts cells;
+  cells.Append(2);
+  cells.Set(0, "1");
+  cells.Set(1, "周杰伦-晴天");
+  cells.Reserve(2000, 2000 * 24);
+  const char* first = cells.View(1).data();
+  std::vector<std::string> model = {"1", "周杰伦-晴天"};
+  for (int row = 2; row <= 1000; ++row) {
+    cells.Append(2);
+    model.push_back(std::to_string(row));
+    model.push_back("第" + std::to_string(row) + "首歌");
+    cells.Set(model.size() - 2, model[model.size() - 2]);
+    cells.Set(model.size() - 1, model.back());
+    ASSERT_EQ(cells.View(1).data(), first) << "row " << row;
+  }
+  ExpectSame(cells, model);
+}
+
 }  // namespace

@@ -108,6 +108,65 @@ TEST_F(PlaylistTest, OddLinesNeitherFailNorStop) {
   EXPECT_EQ(Cell(1, 1), "bare");
 }
 
+// Each file's entries: the arrays, and the rows' numbers and titles.
+TEST_F(PlaylistTest, LoadsEachKindOfLine) {
+  struct Case {
+    const char* name;
+    std::string body;  // after the header
+    std::vector<std::string> songs, lyrics, titles;
+  } cases[] = {
+      {"header alone", "", {}, {}, {}},
+      {"one entry, no lyrics",
+       "\r\nc:\\音乐\\晴天.mp3--歌词: ",
+       {"c:\\音乐\\晴天.mp3"},
+       {" "},
+       {"晴天"}},
+      {"lyrics bound",
+       "\r\nd:\\a.wma--歌词:d:\\lrc\\a.lrc",
+       {"d:\\a.wma"},
+       {"d:\\lrc\\a.lrc"},
+       {"a"}},
+      {"empty lyrics part", "\r\nd:\\b.mp3--歌词:", {"d:\\b.mp3"}, {""}, {"b"}},
+      {"no mark", "\r\nd:\\c.mp3", {"d:\\c.mp3"}, {" "}, {"c"}},
+      {"mark first", "\r\n--歌词:x.lrc", {""}, {"x.lrc"}, {""}},
+      {"empty lines and a line break at the end",
+       "\r\n\r\nc:\\1.mp3--歌词: \r\n\r\n\r\nc:\\2.mp3--歌词: \r\n",
+       {"c:\\1.mp3", "c:\\2.mp3"},
+       {" ", " "},
+       {"1", "2"}},
+      {"a lone LF is part of the line",
+       "\r\nc:\\a\nb.mp3--歌词:l\nm",
+       {"c:\\a\nb.mp3"},
+       {"l\nm"},
+       {"a\nb"}},
+      {"third part ignored",
+       "\r\nc:\\d.ape--歌词:c:\\d.lrc--歌词:--歌词:y",
+       {"c:\\d.ape"},
+       {"c:\\d.lrc"},
+       {"d"}},
+      // The second byte of a double-byte character (0x81 0x5C) is no separator.
+      {"GBK trail byte", "\r\nc:\\\x81\\x.wav--歌词: ", {"c:\\\x81\\x.wav"}, {" "}, {"\x81\\x"}},
+      {"short path", "\r\nab--歌词: ", {"ab"}, {" "}, {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp u;
+    u.ui.LoadWindow(player::MainWindowForm(), nullptr);
+    // A longer list before: loading replaces all of it.
+    for (int i = 0; i < 4; ++i) AddSongToPlaylist(u.app, "c:\\old" + std::to_string(i) + ".mp3");
+    u.sys.AddFile(u.Run("\\播放器默认列表.ini"), kHeader + c.body);
+    LoadPlaylistFile(u.app);
+    EXPECT_TRUE(u.ui.boxes.empty());
+    EXPECT_EQ(u.app.player.songPaths, c.songs);
+    EXPECT_EQ(u.app.player.lyricPaths, c.lyrics);
+    ASSERT_EQ(u.ui.RowCount(list), int(c.titles.size()));
+    for (size_t r = 0; r < c.titles.size(); ++r) {
+      EXPECT_EQ(u.ui.CellText(list, int(r), 0), std::to_string(r + 1));
+      EXPECT_EQ(u.ui.CellText(list, int(r), 1), c.titles[r]);
+    }
+  }
+}
+
 TEST_F(PlaylistTest, RunningNumbersAreNeverRenumbered) {
   AddSongToPlaylist(t.app, "c:\\1.mp3");
   AddSongToPlaylist(t.app, "c:\\2.mp3");

@@ -40,4 +40,23 @@ TEST(DropServices, GivesTheDroppedPathsAsGbk) {
   EXPECT_EQ(GlobalFlags(block), UINT(GMEM_INVALID_HANDLE));
 }
 
+// Taking dropped files is the window's WS_EX_ACCEPTFILES, switched on and
+// off without touching its other extended styles.
+TEST(DropServices, AcceptingFilesSwitchesTheWindowsStyle) {
+  player::DropServices& shell = player::Win32DropServices();
+  HWND window = CreateWindowExW(WS_EX_CLIENTEDGE | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0,
+                                10, 10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  auto style = [window] { return GetWindowLongPtrW(window, GWL_EXSTYLE); };
+  const LONG_PTR others = style() & (WS_EX_CLIENTEDGE | WS_EX_TOOLWINDOW);
+  ASSERT_EQ(style() & WS_EX_ACCEPTFILES, 0);
+  for (bool accept : {true, true, false, false, true}) {
+    SCOPED_TRACE(accept);
+    shell.DragAcceptFiles(window, accept);
+    EXPECT_EQ((style() & WS_EX_ACCEPTFILES) != 0, accept);
+    EXPECT_EQ(style() & (WS_EX_CLIENTEDGE | WS_EX_TOOLWINDOW), others);
+  }
+  DestroyWindow(window);
+}
+
 }  // namespace

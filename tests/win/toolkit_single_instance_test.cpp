@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -43,6 +46,49 @@ std::vector<HWND> ProgramWindows(DWORD pid) {
   Found found{pid, {}};
   EnumWindows(&CollectProgramWindow, reinterpret_cast<LPARAM>(&found));
   return found.windows;
+}
+
+// The DLLs a program's file names in its import directory: those the
+// loader maps before the program runs (delay-loaded ones are not there).
+std::vector<std::string> ImportedDlls(const std::wstring& exe) {
+  std::vector<std::string> names;
+  std::string image;
+  if (!tk::Win32Platform().ReadFile(tk::Narrow(exe), &image)) return names;
+  auto at = [&image](size_t offset, size_t size) {
+    return offset + size <= image.size() ? image.data() + offset : nullptr;
+  };
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(at(0, sizeof(IMAGE_DOS_HEADER)));
+  if (!dos || dos->e_magic != IMAGE_DOS_SIGNATURE) return names;
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(
+      at(size_t(dos->e_lfanew), sizeof(IMAGE_NT_HEADERS64)));
+  if (!nt || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC) return names;
+  const auto* sections = reinterpret_cast<const IMAGE_SECTION_HEADER*>(
+      at(size_t(dos->e_lfanew) + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+             nt->FileHeader.SizeOfOptionalHeader,
+         sizeof(IMAGE_SECTION_HEADER) * nt->FileHeader.NumberOfSections));
+  if (!sections) return names;
+  auto file = [&](DWORD rva) -> size_t {  // a virtual address as a place in the file
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
+      const IMAGE_SECTION_HEADER& s = sections[i];
+      if (rva >= s.VirtualAddress && rva < s.VirtualAddress + s.SizeOfRawData)
+        return rva - s.VirtualAddress + s.PointerToRawData;
+    }
+    return image.size();
+  };
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (size_t d = file(imports.VirtualAddress);; d += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+    const auto* entry =
+        reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(at(d, sizeof(IMAGE_IMPORT_DESCRIPTOR)));
+    if (!entry || entry->Name == 0) break;
+    const size_t name = file(entry->Name);
+    if (!at(name, 1)) break;
+    std::string text(image.data() + name, strnlen(image.data() + name, image.size() - name));
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); });
+    names.push_back(text);
+  }
+  return names;
 }
 
 PROCESS_INFORMATION Start(const std::wstring& exe, const std::wstring& dir) {
@@ -177,6 +223,19 @@ TEST(SingleInstance, DllsOfLaterCommandsAreNotLoadedAtStart) {
   CloseHandle(player.hThread);
   CloseHandle(player.hProcess);
   RemoveTree(dir);
+}
+
+// The shell's first use is the tray icon, after the main window has shown:
+// player.exe does not have the loader map it (and the DLLs it brings)
+// before the program runs.
+TEST(SingleInstance, TheShellIsNotLoadedBeforeTheProgramRuns) {
+  std::wstring exe = PlayerExe();
+  ASSERT_NE(GetFileAttributesW(exe.c_str()), INVALID_FILE_ATTRIBUTES)
+      << "player.exe not found: " << tk::Narrow(exe);
+  const std::vector<std::string> dlls = ImportedDlls(exe);
+  EXPECT_NE(std::find(dlls.begin(), dlls.end(), "user32.dll"), dlls.end());  // read at all
+  EXPECT_NE(std::find(dlls.begin(), dlls.end(), "comctl32.dll"), dlls.end());
+  EXPECT_EQ(std::find(dlls.begin(), dlls.end(), "shell32.dll"), dlls.end());
 }
 
 }  // namespace

@@ -376,6 +376,7 @@ class HeadlessToolkit : public Toolkit {
   std::string CellText(ControlRef list, int row, int column) override;
   void SetCellText(ControlRef list, int row, int column, const std::string& text) override;
   int AppendRow(ControlRef list) override;
+  void ReserveRows(ControlRef list, int rows, size_t textBytes) override;
   void DeleteRow(ControlRef list, int row) override;
   void DeleteAllRows(ControlRef list) override;
   int FindRow(ControlRef list, const std::string& text, int startRow, bool exact,

@@ -340,6 +340,11 @@ int HeadlessToolkit::AppendRow(ControlRef list) {
   return int(c->rows.size()) - 1;
 }
 
+void HeadlessToolkit::ReserveRows(ControlRef list, int rows, size_t) {
+  Control* c = FindList(list);
+  if (c && rows > 0) c->rows.reserve(c->rows.size() + size_t(rows));
+}
+
 void HeadlessToolkit::DeleteRow(ControlRef list, int row) {
   Control* c = FindList(list);
   if (!c || row < 0 || size_t(row) >= c->rows.size()) return;

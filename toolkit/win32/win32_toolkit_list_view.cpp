@@ -57,6 +57,11 @@ int Win32Toolkit::AppendRow(ControlRef list) {
   return c->rows - 1;
 }
 
+void Win32Toolkit::ReserveRows(ControlRef list, int rows, size_t textBytes) {
+  Ctl* c = FindList(list);
+  if (c && rows > 0) c->cells.Reserve(size_t(rows) * size_t(c->columns), textBytes);
+}
+
 void Win32Toolkit::DeleteRow(ControlRef list, int row) {
   Ctl* c = FindList(list);
   if (!c || row < 0 || row >= c->rows) return;
