@@ -1,9 +1,11 @@
 // The Win32 toolkit layer against real windows: events, properties, menus,
 // timers, painting, dialogs.  What both layers promise alike (rows out of
 // range, minimised windows, the relay's feedback...) is in tests/contract.
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/win/toolkit_fixture.h"
 
@@ -74,9 +76,11 @@ TEST_F(ToolkitTest, RelayMessagesReachTheProgramsOwnLabelProcedureFirst) {
   EXPECT_STREQ(text, L"\u6807\u7B7E");  // 标签: the static control beneath answers
 }
 
-// A timer's tick that clears a canvas and draws the same text again leaves
-// nothing to repaint; a tick that draws something else repaints the canvas
-// once.
+// A timer's tick that clears a canvas and draws the same text again shows
+// nothing anew; a tick that draws something else shows the new drawing on
+// the screen by the time the tick is over, with nothing left to repaint.
+// What shows is watched on the screen: before each tick the canvas's place
+// is painted over in green, which only a repaint of the canvas replaces.
 TEST_F(ToolkitTest, ACanvasRedrawnAlikeInATickIsNotRepainted) {
   std::string text;
   onEvent = [&](const tk::Event& e) {
@@ -87,6 +91,31 @@ TEST_F(ToolkitTest, ACanvasRedrawnAlikeInATickIsNotRepainted) {
   HWND canvas = Hwnd("画板");
   auto tick = [&] { SendMessageW(WindowHwnd(), WM_TIMER, WPARAM(1000 + Ref("时钟").control), 0); };
   auto invalid = [&] { return GetUpdateRect(canvas, nullptr, FALSE) != FALSE; };
+  RECT area = {};
+  GetClientRect(canvas, &area);
+  const COLORREF green = RGB(0, 255, 0);
+  auto mark = [&] {
+    HDC dc = GetDC(canvas);
+    HBRUSH brush = CreateSolidBrush(green);
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+    ReleaseDC(canvas, dc);
+  };
+  auto shown = [&] {
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(canvas);
+    for (int y = 0; y < area.bottom; ++y)
+      for (int x = 0; x < area.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(canvas, dc);
+    return pixels;
+  };
+  // The picture a full repaint of the canvas shows.
+  auto repainted = [&] {
+    InvalidateRect(canvas, nullptr, FALSE);
+    UpdateWindow(canvas);
+    return shown();
+  };
+  SetWindowPos(WindowHwnd(), HWND_TOPMOST, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   RedrawWindow(WindowHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   ASSERT_FALSE(invalid());
   struct Case {
@@ -100,12 +129,22 @@ TEST_F(ToolkitTest, ACanvasRedrawnAlikeInATickIsNotRepainted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     text = c.text;
+    mark();
+    ASSERT_EQ(shown(), std::vector<COLORREF>(size_t(area.right * area.bottom), green));
     const size_t ticks = events.size();
     tick();
     ASSERT_EQ(events.size(), ticks + 1);  // the tick ran
-    EXPECT_EQ(invalid(), c.repainted);
-    UpdateWindow(canvas);
-    ASSERT_FALSE(invalid());
+    EXPECT_FALSE(invalid());
+    const std::vector<COLORREF> afterTick = shown();
+    const bool greenLeft = afterTick[afterTick.size() - 1] == green;
+    EXPECT_EQ(greenLeft, !c.repainted);
+    if (c.repainted) {
+      const std::vector<COLORREF> whole = repainted();
+      EXPECT_EQ(afterTick, whole);
+      EXPECT_NE(std::count(whole.begin(), whole.end(), GetSysColor(COLOR_BTNFACE)), 0);
+      EXPECT_NE(std::count(whole.begin(), whole.end(), GetSysColor(COLOR_BTNFACE)),
+                std::ptrdiff_t(whole.size()));  // the text shows
+    }
   }
   // Drawn outside a tick, a canvas is repainted at once, as before.
   ui->WriteCanvasText(Ref("画板"), 3, 1, "x");

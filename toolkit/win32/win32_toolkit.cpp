@@ -79,6 +79,7 @@ void Win32Toolkit::ReleaseWindow(HWND hwnd) {
     if (c.desc->kind == Kind::Menu && !c.owner && c.menu) DestroyMenu(c.menu);  // and its submenus
   }
   for (auto& f : w.fonts) DeleteObject(f.second);
+  ReleasePaintDcs(w);
   if (w.background) DeleteObject(w.background);
   // Keep the window's data alive until its event handler has returned: the
   // handler may be the one that destroyed the window.
@@ -142,7 +143,7 @@ int64_t Win32Toolkit::Dispatch(int window, EventKind kind, int control, int64_t 
     explicit TickScope(Win32Toolkit* s) : self(s) { ++g_tickDepth; }
     ~TickScope() {
       --g_tickDepth;
-      self->InvalidateDrawnCanvases();
+      self->ShowTickChanges();
     }
   } scope(this);
   return (*handler)(Event{kind, ControlRef{window, control}, a, b});
