@@ -3,10 +3,12 @@
 // range, minimised windows, the relay's feedback...) is in tests/contract.
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/win/player_fixture.h"
 #include "tests/win/toolkit_fixture.h"
 
 #include <shellapi.h>
@@ -173,6 +175,58 @@ TEST_F(ToolkitTest, TimerTicksAtItsPeriodAndZeroStopsIt) {
   Pump(200);
   EXPECT_EQ(Count(tk::EventKind::Tick, timer), stopped);
   EXPECT_EQ(ui->GetInt(timer, tk::Prop::Period), 0);
+}
+
+// A window's timers slower than one that ticks at the system's tick (the
+// main window's list timer) have no system timer of their own, whose every
+// expiry wakes the program apart: they tick within that one's ticks, each
+// still at its own period, from the window's start or from a write of the
+// period; 0 still stops one, and once the fast one stops the others go on by
+// themselves.
+TEST(ToolkitTimers, SlowerTimersTickWithinTheFastOnesTicks) {
+  ControlDesc fast{"快", Kind::Timer};
+  fast.period = 10;
+  ControlDesc slow{"慢", Kind::Timer};
+  slow.period = 70;
+  ControlDesc later{"后", Kind::Timer};
+  static const tk::FormDesc form{43, "TimerWindow",      "时钟", 200, 100, 0, nullptr,
+                                 0,  {fast, slow, later}};
+  tk::Win32Toolkit ui;
+  std::map<int, std::vector<DWORD>> ticks;  // control number -> when it ticked
+  ui.LoadWindow(form, [&](const tk::Event& e) -> int64_t {
+    if (e.kind == tk::EventKind::Tick) ticks[e.source.control].push_back(GetTickCount());
+    return 0;
+  });
+  const tk::ControlRef refs[] = {tk::Find(form, "快"), tk::Find(form, "慢"), tk::Find(form, "后")};
+  const int f = refs[0].control, s = refs[1].control, l = refs[2].control;
+  HWND window = static_cast<HWND>(ui.Handle(tk::ControlRef{form.id, 0}));
+  ui.SetInt(refs[2], tk::Prop::Period, 100);  // started by a write
+  auto count = [&](int n) { return int(ticks[n].size()); };
+  ASSERT_TRUE(PumpUntil(
+      ui, [&] { return count(s) >= 6 && count(l) >= 6; }, 10000));
+  struct Case {
+    int number, period;
+  } cases[] = {{s, 70}, {l, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.period);
+    // Never faster than its period (a late tick is not made up in a burst).
+    const std::vector<DWORD>& t = ticks[c.number];
+    EXPECT_GE(int(t[5] - t[0]), 4 * c.period);
+    // No system timer of its own.
+    EXPECT_FALSE(KillTimer(window, UINT_PTR(1000 + c.number)));
+  }
+  EXPECT_GT(count(f), count(s));
+  // Stopped, a riding timer ticks no more.
+  ui.SetInt(refs[1], tk::Prop::Period, 0);
+  const int stopped = count(s);
+  // The fast one stopped, the other goes on by itself.
+  ui.SetInt(refs[0], tk::Prop::Period, 0);
+  const int lasts = count(l);
+  ASSERT_TRUE(PumpUntil(
+      ui, [&] { return count(l) >= lasts + 3; }, 10000));
+  EXPECT_EQ(count(s), stopped);
+  EXPECT_EQ(ui.GetInt(refs[1], tk::Prop::Period), 0);
+  EXPECT_EQ(ui.GetInt(refs[2], tk::Prop::Period), 100);
 }
 
 TEST_F(ToolkitTest, MenuItemsCheckDisableRenameAndSelect) {

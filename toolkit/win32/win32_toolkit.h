@@ -142,6 +142,10 @@ class Win32Toolkit : public Toolkit {
   Ctl* FindCtl(ControlRef ref);
   Ctl* FindList(ControlRef ref);
   int64_t Dispatch(int window, EventKind kind, int control, int64_t a = 0, int64_t b = 0);
+  // Timers: whether a timer of the window ticks at the system's tick (and
+  // carries the slower ones), and the slower ones' ticks that are due.
+  static bool HasCarrierTimer(const Win& w);
+  void TickRidingTimers(int window);
 
   void CreateControls(Win& w);
   HFONT FontFor(Win& w, int height, bool bold, bool underline);

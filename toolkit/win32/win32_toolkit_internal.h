@@ -139,6 +139,13 @@ struct Win32Toolkit::Ctl {
   int lastPosition = 0;    // track bar, as the toolkit gives it
   int trackMaximum = 100;  // track bar
   int period = 0;          // timer
+  // A timer slower than a running one of the system's tick in the same
+  // window has no system timer of its own: it ticks, at its own period,
+  // within that one's ticks (each timer wakes the program apart, a round
+  // trip to the window server each time under Wine).  `due`: when it ticks
+  // next (GetTickCount).
+  bool riding = false;
+  DWORD due = 0;
   // Menus: a Menu owns `menu`; a submenu and an item sit in `owner`.
   HMENU menu = nullptr, owner = nullptr;
   UINT commandId = 0;
