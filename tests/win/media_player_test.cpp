@@ -142,6 +142,38 @@ TEST_P(MediaPlayerTest, KnownModeIsAnsweredWithoutCommands) {
   EXPECT_GE(player.PositionMs() / 1000, player.LengthSeconds());
 }
 
+// MCI's notices never pass through the caller's message queue: the state is
+// answered without asking it (under Wine every look into a queue is a
+// request to the window server), and the end of a play is seen all the same
+// by a caller that pumps no messages.
+int g_noticesTaken = 0;
+LRESULT CALLBACK CountNotices(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION && reinterpret_cast<MSG*>(lp)->message == MM_MCINOTIFY) ++g_noticesTaken;
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+TEST_P(MediaPlayerTest, NoticesNeverPassThroughTheCallersQueue) {
+  g_noticesTaken = 0;
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, CountNotices, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  {
+    tk::MciMediaPlayer player;
+    ASSERT_TRUE(player.Open(MediaFile(GetParam())));
+    player.Play(2500);
+    ASSERT_TRUE(WaitForState(player, tk::PlayerPlaying));
+    ASSERT_TRUE(WaitForState(player, tk::PlayerStopped, 5000));  // its end, seen
+    EXPECT_GE(player.PositionMs() / 1000, player.LengthSeconds());
+    player.Play(1000);  // cut short by the next command: a notice of another kind
+    ASSERT_TRUE(WaitForState(player, tk::PlayerPlaying));
+    player.Stop();
+    ASSERT_TRUE(WaitForState(player, tk::PlayerStopped));
+  }
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(g_noticesTaken, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, MediaPlayerTest, ::testing::Values("tone.mp3", "tone.wav"));
 
 TEST(MediaPlayer, MissingOrUnsafePathsDoNotOpen) {

@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -45,6 +46,7 @@ const tk::FormDesc& PaintForm() {
                             // elapsed time lies over the top of "正在播放：".
                             tk::Placed("下面", Kind::TransparentLabel, 10, 220, 120, 24, ""),
                             tk::Placed("上面", Kind::TransparentLabel, 10, 206, 120, 20, ""),
+                            ControlDesc{"时钟", Kind::Timer},
                         }};
   }();
   return form;
@@ -63,7 +65,10 @@ class LabelPainting : public ::testing::Test {
  protected:
   void SetUp() override {
     ui = std::make_unique<tk::Win32Toolkit>();
-    ui->LoadWindow(PaintForm(), [](const tk::Event&) -> int64_t { return 0; });
+    ui->LoadWindow(PaintForm(), [this](const tk::Event& e) -> int64_t {
+      if (e.kind == tk::EventKind::Tick && onTick) onTick();
+      return 0;
+    });
     ASSERT_TRUE(ui->IsLoaded(PaintForm().id));
     SetWindowPos(Window(), HWND_TOPMOST, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     for (const char* name : {"盖住的标签", "时间", "下面", "上面"})
@@ -86,18 +91,24 @@ class LabelPainting : public ::testing::Test {
   HWND Window() { return static_cast<HWND>(ui->Handle(tk::ControlRef{PaintForm().id, 0})); }
   int Count(HWND hwnd, UINT msg) { return counts[hwnd][msg]; }
 
+  // Whether no window of the form waits to be painted.
+  bool NothingToPaint() {
+    HWND window = Window();
+    if (GetUpdateRect(window, nullptr, FALSE)) return false;
+    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (GetUpdateRect(c, nullptr, FALSE)) return false;
+    return true;
+  }
   // Runs the message loop until no window of the form waits to be painted.
   void Settle() {
-    HWND window = Window();
     ASSERT_TRUE(wintest::PumpUntil(
-        *ui,
-        [window] {
-          if (GetUpdateRect(window, nullptr, FALSE)) return false;
-          for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-            if (GetUpdateRect(c, nullptr, FALSE)) return false;
-          return true;
-        },
-        5000));
+        *ui, [this] { return NothingToPaint(); }, 5000));
+  }
+  // One tick of the form's timer, as the system delivers it, running `writes`.
+  void Tick(std::function<void()> writes) {
+    onTick = std::move(writes);
+    SendMessageW(Window(), WM_TIMER, WPARAM(1000 + Ref("时钟").control), 0);
+    onTick = nullptr;
   }
 
   // Red pixels of the client area in [left, right) x [top, bottom), as shown.
@@ -112,6 +123,7 @@ class LabelPainting : public ::testing::Test {
 
   std::unique_ptr<tk::Win32Toolkit> ui;
   std::map<HWND, std::map<UINT, int>> counts;
+  std::function<void()> onTick;
 };
 
 TEST_F(LabelPainting, WritesThatChangeNothingSendAndPaintNothing) {
@@ -212,6 +224,44 @@ TEST_F(LabelPainting, ALabelBeneathShowsThroughTheOneAboveIt) {
   ui->SetText(Ref("下面"), Prop::Caption, "");
   Settle();
   EXPECT_EQ(Red(10, 220, 130, 226), 0);
+}
+
+// What a timer's tick writes into labels shows by the time the tick is
+// over, with no label left waiting for a paint: the changed label whole, in
+// its new colour, a label beneath another shown through it, a label under
+// another control nowhere.  And it stays so after every repaint.
+TEST_F(LabelPainting, WritesInATickShowWhenTheTickEnds) {
+  struct Step {
+    const char* what;
+    const char* label;
+    const char* text;  // nullptr: the text is left as it is
+    COLORREF colour;   // the text colour written
+    RECT area;         // where to count red pixels
+    int leastRed, mostRed;
+  } steps[] = {
+      {"a new text", "时间", "■■■", 0x0000FF, {10, 170, 130, 190}, 21, 100000},
+      {"another colour", "时间", nullptr, 0xFF0000, {10, 170, 130, 190}, 0, 0},
+      {"the colour back", "时间", nullptr, 0x0000FF, {10, 170, 130, 190}, 21, 100000},
+      {"beneath another label", "下面", "■■■", 0x0000FF, {10, 220, 130, 226}, 11, 100000},
+      {"gone beneath it", "下面", "", 0x0000FF, {10, 206, 130, 244}, 0, 0},
+      {"under the list", "盖住的标签", "■■■■■■■■", 0x0000FF, {10, 80, 160, 100}, 0, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Tick([&] {
+      if (s.text) ui->SetText(Ref(s.label), Prop::Caption, s.text);
+      ui->SetInt(Ref(s.label), Prop::TextColour, s.colour);
+    });
+    EXPECT_TRUE(NothingToPaint());
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "when the tick ends" : "after a repaint of everything");
+      const int red = Red(s.area.left, s.area.top, s.area.right, s.area.bottom);
+      EXPECT_GE(red, s.leastRed);
+      EXPECT_LE(red, s.mostRed);
+      RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      Settle();
+    }
+  }
 }
 
 }  // namespace

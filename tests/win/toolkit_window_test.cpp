@@ -1,10 +1,14 @@
 // The Win32 toolkit layer against real windows: events, properties, menus,
 // timers, painting, dialogs.  What both layers promise alike (rows out of
 // range, minimised windows, the relay's feedback...) is in tests/contract.
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "tests/win/player_fixture.h"
 #include "tests/win/toolkit_fixture.h"
 
 #include <shellapi.h>
@@ -74,9 +78,11 @@ TEST_F(ToolkitTest, RelayMessagesReachTheProgramsOwnLabelProcedureFirst) {
   EXPECT_STREQ(text, L"\u6807\u7B7E");  // 标签: the static control beneath answers
 }
 
-// A timer's tick that clears a canvas and draws the same text again leaves
-// nothing to repaint; a tick that draws something else repaints the canvas
-// once.
+// A timer's tick that clears a canvas and draws the same text again shows
+// nothing anew; a tick that draws something else shows the new drawing on
+// the screen by the time the tick is over, with nothing left to repaint.
+// What shows is watched on the screen: before each tick the canvas's place
+// is painted over in green, which only a repaint of the canvas replaces.
 TEST_F(ToolkitTest, ACanvasRedrawnAlikeInATickIsNotRepainted) {
   std::string text;
   onEvent = [&](const tk::Event& e) {
@@ -87,6 +93,31 @@ TEST_F(ToolkitTest, ACanvasRedrawnAlikeInATickIsNotRepainted) {
   HWND canvas = Hwnd("画板");
   auto tick = [&] { SendMessageW(WindowHwnd(), WM_TIMER, WPARAM(1000 + Ref("时钟").control), 0); };
   auto invalid = [&] { return GetUpdateRect(canvas, nullptr, FALSE) != FALSE; };
+  RECT area = {};
+  GetClientRect(canvas, &area);
+  const COLORREF green = RGB(0, 255, 0);
+  auto mark = [&] {
+    HDC dc = GetDC(canvas);
+    HBRUSH brush = CreateSolidBrush(green);
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+    ReleaseDC(canvas, dc);
+  };
+  auto shown = [&] {
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(canvas);
+    for (int y = 0; y < area.bottom; ++y)
+      for (int x = 0; x < area.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(canvas, dc);
+    return pixels;
+  };
+  // The picture a full repaint of the canvas shows.
+  auto repainted = [&] {
+    InvalidateRect(canvas, nullptr, FALSE);
+    UpdateWindow(canvas);
+    return shown();
+  };
+  SetWindowPos(WindowHwnd(), HWND_TOPMOST, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   RedrawWindow(WindowHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   ASSERT_FALSE(invalid());
   struct Case {
@@ -100,12 +131,22 @@ TEST_F(ToolkitTest, ACanvasRedrawnAlikeInATickIsNotRepainted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     text = c.text;
+    mark();
+    ASSERT_EQ(shown(), std::vector<COLORREF>(size_t(area.right * area.bottom), green));
     const size_t ticks = events.size();
     tick();
     ASSERT_EQ(events.size(), ticks + 1);  // the tick ran
-    EXPECT_EQ(invalid(), c.repainted);
-    UpdateWindow(canvas);
-    ASSERT_FALSE(invalid());
+    EXPECT_FALSE(invalid());
+    const std::vector<COLORREF> afterTick = shown();
+    const bool greenLeft = afterTick[afterTick.size() - 1] == green;
+    EXPECT_EQ(greenLeft, !c.repainted);
+    if (c.repainted) {
+      const std::vector<COLORREF> whole = repainted();
+      EXPECT_EQ(afterTick, whole);
+      EXPECT_NE(std::count(whole.begin(), whole.end(), GetSysColor(COLOR_BTNFACE)), 0);
+      EXPECT_NE(std::count(whole.begin(), whole.end(), GetSysColor(COLOR_BTNFACE)),
+                std::ptrdiff_t(whole.size()));  // the text shows
+    }
   }
   // Drawn outside a tick, a canvas is repainted at once, as before.
   ui->WriteCanvasText(Ref("画板"), 3, 1, "x");
@@ -134,6 +175,58 @@ TEST_F(ToolkitTest, TimerTicksAtItsPeriodAndZeroStopsIt) {
   Pump(200);
   EXPECT_EQ(Count(tk::EventKind::Tick, timer), stopped);
   EXPECT_EQ(ui->GetInt(timer, tk::Prop::Period), 0);
+}
+
+// A window's timers slower than one that ticks at the system's tick (the
+// main window's list timer) have no system timer of their own, whose every
+// expiry wakes the program apart: they tick within that one's ticks, each
+// still at its own period, from the window's start or from a write of the
+// period; 0 still stops one, and once the fast one stops the others go on by
+// themselves.
+TEST(ToolkitTimers, SlowerTimersTickWithinTheFastOnesTicks) {
+  ControlDesc fast{"快", Kind::Timer};
+  fast.period = 10;
+  ControlDesc slow{"慢", Kind::Timer};
+  slow.period = 70;
+  ControlDesc later{"后", Kind::Timer};
+  static const tk::FormDesc form{43, "TimerWindow",      "时钟", 200, 100, 0, nullptr,
+                                 0,  {fast, slow, later}};
+  tk::Win32Toolkit ui;
+  std::map<int, std::vector<DWORD>> ticks;  // control number -> when it ticked
+  ui.LoadWindow(form, [&](const tk::Event& e) -> int64_t {
+    if (e.kind == tk::EventKind::Tick) ticks[e.source.control].push_back(GetTickCount());
+    return 0;
+  });
+  const tk::ControlRef refs[] = {tk::Find(form, "快"), tk::Find(form, "慢"), tk::Find(form, "后")};
+  const int f = refs[0].control, s = refs[1].control, l = refs[2].control;
+  HWND window = static_cast<HWND>(ui.Handle(tk::ControlRef{form.id, 0}));
+  ui.SetInt(refs[2], tk::Prop::Period, 100);  // started by a write
+  auto count = [&](int n) { return int(ticks[n].size()); };
+  ASSERT_TRUE(PumpUntil(
+      ui, [&] { return count(s) >= 6 && count(l) >= 6; }, 10000));
+  struct Case {
+    int number, period;
+  } cases[] = {{s, 70}, {l, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.period);
+    // Never faster than its period (a late tick is not made up in a burst).
+    const std::vector<DWORD>& t = ticks[c.number];
+    EXPECT_GE(int(t[5] - t[0]), 4 * c.period);
+    // No system timer of its own.
+    EXPECT_FALSE(KillTimer(window, UINT_PTR(1000 + c.number)));
+  }
+  EXPECT_GT(count(f), count(s));
+  // Stopped, a riding timer ticks no more.
+  ui.SetInt(refs[1], tk::Prop::Period, 0);
+  const int stopped = count(s);
+  // The fast one stopped, the other goes on by itself.
+  ui.SetInt(refs[0], tk::Prop::Period, 0);
+  const int lasts = count(l);
+  ASSERT_TRUE(PumpUntil(
+      ui, [&] { return count(l) >= lasts + 3; }, 10000));
+  EXPECT_EQ(count(s), stopped);
+  EXPECT_EQ(ui.GetInt(refs[1], tk::Prop::Period), 0);
+  EXPECT_EQ(ui.GetInt(refs[2], tk::Prop::Period), 100);
 }
 
 TEST_F(ToolkitTest, MenuItemsCheckDisableRenameAndSelect) {

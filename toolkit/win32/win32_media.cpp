@@ -33,39 +33,89 @@ int64_t ToNumber(const std::wstring& s) {
 
 namespace {
 const wchar_t kNotifyClass[] = L"OrvikMciNotify";
-const wchar_t kPlayerProperty[] = L"OrvikMciPlayer";
+constexpr UINT kFlushNoticesMessage = WM_APP + 1;
+constexpr int kEndedNotice = 1;  // a play ran to its end
+constexpr int kModeNotice = 2;   // the device changed its mode by itself
 }  // namespace
 
 MciMediaPlayer::MciMediaPlayer() : alias_(L"orvikmedia" + std::to_wstring(g_nextAlias++)) {}
 
 MciMediaPlayer::~MciMediaPlayer() {
   Close();
-  if (notify_) {
-    RemovePropW(notify_, kPlayerProperty);
-    DestroyWindow(notify_);
+  if (notify_) PostMessageW(notify_, WM_CLOSE, 0, 0);  // the thread ends with its window
+  if (noticeThread_) {
+    WaitForSingleObject(noticeThread_, INFINITE);
+    CloseHandle(noticeThread_);
   }
+  if (noticeEvent_) CloseHandle(noticeEvent_);
+}
+
+void MciMediaPlayer::StartNoticeThread() {
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = &MciMediaPlayer::NotifyProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kNotifyClass;
+  RegisterClassExW(&wc);  // fails harmlessly when registered already
+  if (!noticeEvent_) noticeEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (!noticeEvent_) return;
+  noticeThread_ = CreateThread(nullptr, 0, &MciMediaPlayer::NoticeThread, this, 0, nullptr);
+  if (noticeThread_) WaitForSingleObject(noticeEvent_, INFINITE);  // notify_ is set by then
+}
+
+DWORD WINAPI MciMediaPlayer::NoticeThread(void* player) {
+  auto* self = static_cast<MciMediaPlayer*>(player);
+  HWND window = CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                GetModuleHandleW(nullptr), self);
+  self->notify_ = window;
+  SetEvent(self->noticeEvent_);
+  if (!window) return 0;
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  return 0;
 }
 
 // MCI tells a window when a play has run to its end (MCI_NOTIFY_SUCCESSFUL);
 // a stop, pause or new play cancels that notice instead.
 LRESULT CALLBACK MciMediaPlayer::NotifyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == MM_MCINOTIFY) {
-    // An end or a failure leaves a mode of the device's own making; a play
-    // cut short (superseded, aborted) was cut by a command of ours, which
-    // has forgotten the mode already.
-    if (auto* self = static_cast<MciMediaPlayer*>(GetPropW(hwnd, kPlayerProperty))) {
-      if (wp == MCI_NOTIFY_SUCCESSFUL || wp == MCI_NOTIFY_FAILURE) self->modeKnown_ = false;
-      if (wp == MCI_NOTIFY_SUCCESSFUL) self->ended_ = true;
-    }
-    return 0;
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    return DefWindowProcW(hwnd, msg, wp, lp);
   }
-  return DefWindowProcW(hwnd, msg, wp, lp);
+  auto* self = reinterpret_cast<MciMediaPlayer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  switch (msg) {
+    case MM_MCINOTIFY:
+      // An end or a failure leaves a mode of the device's own making; a play
+      // cut short (superseded, aborted) was cut by a command of ours, which
+      // has forgotten the mode already.
+      if (self && (wp == MCI_NOTIFY_SUCCESSFUL || wp == MCI_NOTIFY_FAILURE))
+        self->notices_.fetch_or(kModeNotice | (wp == MCI_NOTIFY_SUCCESSFUL ? kEndedNotice : 0));
+      return 0;
+    case kFlushNoticesMessage:  // queued behind every notice posted before it
+      if (self) SetEvent(self->noticeEvent_);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+}
+
+void MciMediaPlayer::TakeNotices() {
+  const int notices = notices_.exchange(0);
+  if (notices & kModeNotice) modeKnown_ = false;
+  if (notices & kEndedNotice) ended_ = true;
+}
+
+void MciMediaPlayer::FlushNotices() {
+  if (notify_ && PostMessageW(notify_, kFlushNoticesMessage, 0, 0))
+    WaitForSingleObject(noticeEvent_, INFINITE);
 }
 
 bool MciMediaPlayer::Ended() {
-  MSG msg;
-  while (notify_ && PeekMessageW(&msg, notify_, MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE))
-    DispatchMessageW(&msg);
+  TakeNotices();
   return ended_;
 }
 
@@ -100,19 +150,10 @@ bool MciMediaPlayer::Open(const std::string& path) {
 
 void MciMediaPlayer::Play(int64_t fromMs) {
   if (!open_) return;
-  if (!notify_) {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &MciMediaPlayer::NotifyProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kNotifyClass;
-    RegisterClassExW(&wc);  // fails harmlessly when registered already
-    notify_ = CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              wc.hInstance, nullptr);
-    if (notify_) SetPropW(notify_, kPlayerProperty, this);
-  }
+  if (!noticeThread_) StartNoticeThread();
+  // Every notice posted so far is taken: none of an earlier play can end this one.
+  FlushNotices();
   int state = State();
-  // Ended() takes every waiting notice: none of an earlier play can end this one.
   bool ended = Ended() || (started_ && state == PlayerStopped);
   ended_ = false;
   if (ended) {
@@ -145,12 +186,14 @@ void MciMediaPlayer::Pause() {
 }
 
 void MciMediaPlayer::Stop() {
+  TakeNotices();  // an end told before the stop is forgotten with it
   started_ = false;
   ended_ = false;
   if (open_) ModeCommand(L"stop " + alias_);
 }
 
 void MciMediaPlayer::Close() {
+  TakeNotices();
   started_ = false;
   ended_ = false;
   if (open_) ModeCommand(L"close " + alias_);
@@ -159,9 +202,7 @@ void MciMediaPlayer::Close() {
 
 int MciMediaPlayer::State() {
   if (!open_) return PlayerNothing;
-  // A play's end notice may still wait in the queue (a caller that does not
-  // pump messages): taking it forgets the mode.
-  if (started_ && modeKnown_) Ended();
+  TakeNotices();  // an end or a failure forgets the mode
   if (modeKnown_) return mode_;
   std::wstring mode;
   if (!Command(L"status " + alias_ + L" mode", &mode)) return PlayerNothing;

@@ -5,6 +5,7 @@
 #include "toolkit/win32/win_api.h"
 #include <mmsystem.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,9 +43,23 @@ class MciMediaPlayer : public MediaPlayer {
   // Sends a command that may change the device's mode: the mode is asked
   // of MCI again at the next State().
   bool ModeCommand(const std::wstring& command);
+  // MCI's notices go to a window on a thread of the player's own, which
+  // keeps what they tell in `notices_`: the timers that ask for the state
+  // many times a second then read it without asking any message queue (a
+  // request to the window server each time under Wine), and the end of a
+  // play is seen also by a caller that does not pump messages.
+  void StartNoticeThread();
+  static DWORD WINAPI NoticeThread(void* player);
   static LRESULT CALLBACK NotifyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  // Applies what the notices told since the last call.
+  void TakeNotices();
+  // Returns once every notice posted so far has been handled.
+  void FlushNotices();
 
-  HWND notify_ = nullptr;  // receives MCI's end-of-play notices
+  HWND notify_ = nullptr;  // receives MCI's notices (on the notice thread)
+  HANDLE noticeThread_ = nullptr;
+  HANDLE noticeEvent_ = nullptr;  // set by the notice thread: started, flushed
+  std::atomic<int> notices_{0};   // kEndedNotice | kModeNotice, taken by TakeNotices
   bool ended_ = false;
   std::wstring alias_;
   std::string path_;  // of the open file

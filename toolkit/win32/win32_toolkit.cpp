@@ -79,6 +79,7 @@ void Win32Toolkit::ReleaseWindow(HWND hwnd) {
     if (c.desc->kind == Kind::Menu && !c.owner && c.menu) DestroyMenu(c.menu);  // and its submenus
   }
   for (auto& f : w.fonts) DeleteObject(f.second);
+  ReleasePaintDcs(w);
   if (w.background) DeleteObject(w.background);
   // Keep the window's data alive until its event handler has returned: the
   // handler may be the one that destroyed the window.
@@ -142,10 +143,38 @@ int64_t Win32Toolkit::Dispatch(int window, EventKind kind, int control, int64_t 
     explicit TickScope(Win32Toolkit* s) : self(s) { ++g_tickDepth; }
     ~TickScope() {
       --g_tickDepth;
-      self->InvalidateDrawnCanvases();
+      self->ShowTickChanges();
     }
   } scope(this);
   return (*handler)(Event{kind, ControlRef{window, control}, a, b});
+}
+
+bool Win32Toolkit::HasCarrierTimer(const Win& w) {
+  return std::any_of(w.ctls.begin(), w.ctls.end(), [](const Ctl& c) {
+    return c.desc->kind == Kind::Timer && c.period > 0 && c.period <= kTimerTickMs;
+  });
+}
+
+void Win32Toolkit::TickRidingTimers(int window) {
+  const DWORD now = GetTickCount();
+  for (size_t i = 0;; ++i) {
+    Win* w = FindWin(window);  // a tick may have closed the window
+    if (!w || i >= w->ctls.size()) return;
+    Ctl& c = w->ctls[i];
+    if (c.desc->kind != Kind::Timer || c.period <= kTimerTickMs) continue;
+    if (!c.riding) {  // started with the window, on its own: from now on it rides
+      KillTimer(w->hwnd, UINT_PTR(kControlIdBase + c.number));
+      c.riding = true;
+      c.due = now + DWORD(c.period);
+      continue;
+    }
+    if (int(now - c.due) < 0) continue;
+    // Due times keep to the period on average; one far behind (a busy
+    // program) starts afresh rather than catching up in a burst.
+    c.due += DWORD(c.period);
+    if (int(now - c.due) >= 0) c.due = now + DWORD(c.period);
+    Dispatch(window, EventKind::Tick, c.number);
+  }
 }
 
 void Win32Toolkit::WaitCursor(bool on) {

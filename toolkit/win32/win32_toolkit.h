@@ -143,6 +143,10 @@ class Win32Toolkit : public Toolkit {
   Ctl* FindCtl(ControlRef ref);
   Ctl* FindList(ControlRef ref);
   int64_t Dispatch(int window, EventKind kind, int control, int64_t a = 0, int64_t b = 0);
+  // Timers: whether a timer of the window ticks at the system's tick (and
+  // carries the slower ones), and the slower ones' ticks that are due.
+  static bool HasCarrierTimer(const Win& w);
+  void TickRidingTimers(int window);
 
   void CreateControls(Win& w);
   HFONT FontFor(Win& w, int height, bool bold, bool underline);
@@ -152,9 +156,14 @@ class Win32Toolkit : public Toolkit {
   void RefreshTransparent(Win& w, Ctl& c);
   void PaintTransparent(Win& w, Ctl& c, HDC dc);
   static int TrackPosition(const Ctl& c, int native);
+  // Paints a visible transparent label now, through a DC of its own.
+  void PaintTransparentNow(Win& w, Ctl& c);
   void CanvasDrawn(Ctl& c, ControlRef canvas);
-  void InvalidateDrawnCanvases();
+  // Brings what the tick now ending changed to the screen.
+  void ShowTickChanges();
   void PaintBackground(Win& w, HDC dc);
+  // The DCs a window keeps for painting (its background's, its scratch).
+  static void ReleasePaintDcs(Win& w);
   void LoadBackground(Win& w, const std::string& path);
   void ReleaseWindow(HWND hwnd);
   void PopupMenu(ControlRef menu, int x, int y, bool fromTray);

@@ -13,7 +13,7 @@
 namespace tk {
 
 int Win32Toolkit::MessageBox(const std::string& text, int flags, const std::string* title) {
-  InvalidateDrawnCanvases();  // what a tick drew shows while the box waits
+  ShowTickChanges();  // what a tick changed shows while the box waits
   HWND owner = GetActiveWindow();
   return MessageBoxW(owner, Wide(text).c_str(), Wide(title ? *title : defaultTitle_).c_str(),
                      UINT(flags));

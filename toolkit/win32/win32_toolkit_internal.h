@@ -45,11 +45,15 @@ struct FeedbackHook {
 };
 inline std::unordered_map<HWND, FeedbackHook> g_feedbackHooks;
 
-// Canvases drawn on while a timer's tick runs are invalidated when the tick
-// is over, and only when their drawing differs from what they show: a tick
-// that clears and redraws the same text repaints nothing.
+// What a timer's tick changes is brought to the screen when the tick is
+// over, straight from our own pictures (no invalidation, no WM_PAINT, whose
+// round trips to the window server cost more than the painting): canvases
+// drawn on, only when their drawing differs from what they show (a tick that
+// clears and redraws the same text shows nothing anew), and transparent
+// labels whose text or colour changed.
 inline int g_tickDepth = 0;
 inline std::vector<ControlRef> g_drawnCanvases;
+inline std::vector<ControlRef> g_changedLabels;
 inline uint64_t g_canvasDrawings = 0;
 
 // Windows delivers timers on its clock tick (about 15.6 ms), so a shorter
@@ -135,6 +139,13 @@ struct Win32Toolkit::Ctl {
   int lastPosition = 0;    // track bar, as the toolkit gives it
   int trackMaximum = 100;  // track bar
   int period = 0;          // timer
+  // A timer slower than a running one of the system's tick in the same
+  // window has no system timer of its own: it ticks, at its own period,
+  // within that one's ticks (each timer wakes the program apart, a round
+  // trip to the window server each time under Wine).  `due`: when it ticks
+  // next (GetTickCount).
+  bool riding = false;
+  DWORD due = 0;
   // Menus: a Menu owns `menu`; a submenu and an item sit in `owner`.
   HMENU menu = nullptr, owner = nullptr;
   UINT commandId = 0;
@@ -174,6 +185,17 @@ struct Win32Toolkit::Win {
   std::string backgroundPath;
   HBITMAP background = nullptr;
   int backgroundWidth = 0, backgroundHeight = 0;
+  // Kept for the window's life rather than made per paint: under Wine every
+  // DC or bitmap made compatible with a screen DC looks the display up in
+  // the window server again.  The background picture selected into a DC of
+  // its own (made at its first paint), and the off-screen picture in which
+  // the transparent labels are put together (grown to the largest label).
+  HDC backgroundDc = nullptr;
+  HGDIOBJ backgroundDcOld = nullptr;
+  HDC scratchDc = nullptr;
+  HBITMAP scratchBitmap = nullptr;
+  HGDIOBJ scratchDcOld = nullptr;
+  int scratchWidth = 0, scratchHeight = 0;
 };
 
 }  // namespace tk

@@ -88,7 +88,12 @@ LRESULT Win32Toolkit::HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp
     case WM_TIMER: {
       int number = int(wp) - kControlIdBase;
       Ctl* c = FindCtl(ControlRef{id, number});
-      if (c && c->desc->kind == Kind::Timer) Dispatch(id, EventKind::Tick, number);
+      // (A riding timer's own system timer may have fired once more as it
+      // was taken away.)
+      if (!c || c->desc->kind != Kind::Timer || c->riding) return 0;
+      const bool carrier = c->period > 0 && c->period <= kTimerTickMs;
+      Dispatch(id, EventKind::Tick, number);
+      if (carrier) TickRidingTimers(id);
       return 0;
     }
     case kSyncRowsMessage:

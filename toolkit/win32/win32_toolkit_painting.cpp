@@ -13,12 +13,32 @@
 
 namespace tk {
 
+namespace {
+
+bool Showing(HWND hwnd) { return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// Whether painting a control of the window now can show: the window is
+// shown and not minimised.  (Reading its own style asks the window server
+// nothing, unlike IsWindowVisible.)
+bool WindowShowing(HWND window) {
+  return (GetWindowLongPtrW(window, GWL_STYLE) & (WS_VISIBLE | WS_MINIMIZE)) == WS_VISIBLE;
+}
+
+}  // namespace
+
 // A transparent label paints itself again, and so does every transparent
 // label above it that shows it through.  Nothing else repaints: the label
-// draws what lies beneath it itself.
+// draws what lies beneath it itself.  Within a timer's tick the labels are
+// painted when it ends (ShowTickChanges).
 void Win32Toolkit::RefreshTransparent(Win& w, Ctl& c) {
   if (!c.hwnd) return;
-  if (GetWindowLongPtrW(c.hwnd, GWL_STYLE) & WS_VISIBLE) InvalidateRect(c.hwnd, nullptr, FALSE);
+  if (g_tickDepth > 0 && WindowShowing(w.hwnd)) {
+    const ControlRef ref{w.id, c.number};
+    if (std::find(g_changedLabels.begin(), g_changedLabels.end(), ref) == g_changedLabels.end())
+      g_changedLabels.push_back(ref);
+    return;
+  }
+  if (Showing(c.hwnd)) InvalidateRect(c.hwnd, nullptr, FALSE);
   RECT own = ChildRect(c.hwnd);
   for (size_t i = size_t(c.number); i < w.ctls.size(); ++i) {
     Ctl& above = w.ctls[i];
@@ -43,11 +63,33 @@ void Win32Toolkit::PaintTransparent(Win& w, Ctl& c, HDC target) {
   const int width = client.right, height = client.bottom;
   if (width <= 0 || height <= 0) return;
   const RECT own = ChildRect(c.hwnd);
-  HDC dc = CreateCompatibleDC(target);
-  HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
-  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-  POINT origin = {};
-  SetViewportOrgEx(dc, -own.left, -own.top, &origin);
+  if (!w.scratchDc || width > w.scratchWidth || height > w.scratchHeight) {
+    const int scratchWidth = std::max(width, w.scratchWidth);
+    const int scratchHeight = std::max(height, w.scratchHeight);
+    HBITMAP bitmap = CreateCompatibleBitmap(target, scratchWidth, scratchHeight);
+    if (!bitmap) return;
+    if (!w.scratchDc) {
+      w.scratchDc = CreateCompatibleDC(target);
+      if (!w.scratchDc) {
+        DeleteObject(bitmap);
+        return;
+      }
+      w.scratchDcOld = SelectObject(w.scratchDc, bitmap);
+    } else {
+      SelectObject(w.scratchDc, bitmap);
+      DeleteObject(w.scratchBitmap);
+    }
+    w.scratchBitmap = bitmap;
+    w.scratchWidth = scratchWidth;
+    w.scratchHeight = scratchHeight;
+  }
+  HDC dc = w.scratchDc;
+  // Whatever the painting below leaves in the DC (colours, modes, fonts,
+  // clipping) is undone at the end: each label starts from a fresh DC's
+  // state, clipped to its own size as a bitmap of that size would be.
+  const int fresh = SaveDC(dc);
+  IntersectClipRect(dc, 0, 0, width, height);
+  SetViewportOrgEx(dc, -own.left, -own.top, nullptr);
   SendMessageW(w.hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
   for (int i = 0; i + 1 < c.number; ++i) {
     Ctl& below = w.ctls[size_t(i)];
@@ -69,13 +111,39 @@ void Win32Toolkit::PaintTransparent(Win& w, Ctl& c, HDC target) {
   else
     DefSubclassProc(c.hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
-  SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
-  SelectObject(dc, oldBitmap);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
+  RestoreDC(dc, fresh);
+}
+
+void Win32Toolkit::PaintTransparentNow(Win& w, Ctl& c) {
+  if (!c.hwnd || !Showing(c.hwnd)) return;
+  HDC dc = GetDC(c.hwnd);
+  if (!dc) return;
+  PaintTransparent(w, c, dc);
+  ReleaseDC(c.hwnd, dc);
+}
+
+void Win32Toolkit::ReleasePaintDcs(Win& w) {
+  if (w.backgroundDc) {
+    SelectObject(w.backgroundDc, w.backgroundDcOld);
+    DeleteDC(w.backgroundDc);
+    w.backgroundDc = nullptr;
+  }
+  if (w.scratchDc) {
+    SelectObject(w.scratchDc, w.scratchDcOld);
+    DeleteObject(w.scratchBitmap);
+    DeleteDC(w.scratchDc);
+    w.scratchDc = nullptr;
+    w.scratchBitmap = nullptr;
+    w.scratchWidth = w.scratchHeight = 0;
+  }
 }
 
 void Win32Toolkit::LoadBackground(Win& w, const std::string& path) {
+  if (w.backgroundDc) {  // it holds the old picture
+    SelectObject(w.backgroundDc, w.backgroundDcOld);
+    DeleteDC(w.backgroundDc);
+    w.backgroundDc = nullptr;
+  }
   if (w.background) DeleteObject(w.background);
   w.background = nullptr;
   w.backgroundWidth = w.backgroundHeight = 0;
@@ -119,13 +187,14 @@ void Win32Toolkit::LoadBackground(Win& w, const std::string& path) {
 void Win32Toolkit::PaintBackground(Win& w, HDC dc) {
   RECT client;
   GetClientRect(w.hwnd, &client);
-  HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(source, w.background);
+  if (!w.backgroundDc) {
+    w.backgroundDc = CreateCompatibleDC(dc);
+    if (!w.backgroundDc) return;
+    w.backgroundDcOld = SelectObject(w.backgroundDc, w.background);
+  }
   for (int y = 0; y < client.bottom; y += w.backgroundHeight)  // tiled
     for (int x = 0; x < client.right; x += w.backgroundWidth)
-      BitBlt(dc, x, y, w.backgroundWidth, w.backgroundHeight, source, 0, 0, SRCCOPY);
-  SelectObject(source, old);
-  DeleteDC(source);
+      BitBlt(dc, x, y, w.backgroundWidth, w.backgroundHeight, w.backgroundDc, 0, 0, SRCCOPY);
 }
 
 void Win32Toolkit::CanvasDrawn(Ctl& c, ControlRef canvas) {
@@ -140,14 +209,55 @@ void Win32Toolkit::CanvasDrawn(Ctl& c, ControlRef canvas) {
   InvalidateRect(c.hwnd, nullptr, FALSE);
 }
 
-void Win32Toolkit::InvalidateDrawnCanvases() {
+void Win32Toolkit::ShowTickChanges() {
   std::vector<ControlRef> drawn;
   drawn.swap(g_drawnCanvases);
   for (ControlRef ref : drawn) {
+    Win* w = FindWin(ref.window);
     Ctl* c = FindCtl(ref);
-    if (!c || !c->canvasDc || c->canvasOps == c->canvasShownOps) continue;
+    if (!w || !c || !c->canvasDc || c->canvasOps == c->canvasShownOps) continue;
     c->canvasShownOps = c->canvasOps;
-    InvalidateRect(c->hwnd, nullptr, FALSE);
+    if (!WindowShowing(w->hwnd)) {
+      InvalidateRect(c->hwnd, nullptr, FALSE);  // painted whenever it shows
+      continue;
+    }
+    if (!Showing(c->hwnd)) continue;  // showing it paints it
+    if (HDC dc = GetDC(c->hwnd)) {
+      BitBlt(dc, 0, 0, c->canvasWidth, c->canvasHeight, c->canvasDc, 0, 0, SRCCOPY);
+      ReleaseDC(c->hwnd, dc);
+    }
+  }
+  // Each changed label, and every transparent label above it that shows it
+  // through, painted once, from the bottom up.
+  std::vector<ControlRef> changed;
+  changed.swap(g_changedLabels);
+  std::vector<ControlRef> paint;
+  for (ControlRef ref : changed) {
+    Win* w = FindWin(ref.window);
+    Ctl* c = FindCtl(ref);
+    if (!w || !c || !c->hwnd) continue;
+    if (!WindowShowing(w->hwnd)) {  // hidden or minimised since the change
+      RefreshTransparent(*w, *c);
+      continue;
+    }
+    paint.push_back(ref);
+    const RECT own = ChildRect(c->hwnd);
+    for (size_t i = size_t(c->number); i < w->ctls.size(); ++i) {
+      Ctl& above = w->ctls[i];
+      if (above.desc->kind != Kind::TransparentLabel || !above.hwnd || !Showing(above.hwnd))
+        continue;
+      RECT r = ChildRect(above.hwnd), both = {};
+      if (IntersectRect(&both, &r, &own)) paint.push_back(ControlRef{ref.window, above.number});
+    }
+  }
+  std::sort(paint.begin(), paint.end(), [](ControlRef a, ControlRef b) {
+    return a.window != b.window ? a.window < b.window : a.control < b.control;
+  });
+  paint.erase(std::unique(paint.begin(), paint.end()), paint.end());
+  for (ControlRef ref : paint) {
+    Win* w = FindWin(ref.window);
+    Ctl* c = FindCtl(ref);
+    if (w && c) PaintTransparentNow(*w, *c);
   }
 }
 

@@ -250,14 +250,31 @@ void Win32Toolkit::SetInt(ControlRef ref, Prop prop, int64_t value) {
         EnableWindow(c->hwnd, v == 0);
       }
       return;
-    case Prop::Period:
+    case Prop::Period: {
       if (k != Kind::Timer || !w) return;
       c->period = std::max(0, v);
-      if (c->period > 0)
-        StartTimer(w->hwnd, c->number, c->period);
-      else
-        KillTimer(w->hwnd, UINT_PTR(kControlIdBase + c->number));
+      const UINT_PTR timer = UINT_PTR(kControlIdBase + c->number);
+      if (c->period > kTimerTickMs && HasCarrierTimer(*w)) {
+        if (!c->riding) KillTimer(w->hwnd, timer);
+        c->riding = true;
+        c->due = GetTickCount() + DWORD(c->period);  // a write starts the period afresh
+      } else {
+        c->riding = false;
+        if (c->period > 0)
+          StartTimer(w->hwnd, c->number, c->period);
+        else
+          KillTimer(w->hwnd, timer);
+      }
+      if (!HasCarrierTimer(*w)) {
+        // Nothing carries the slower timers any more: they go on by themselves.
+        for (Ctl& other : w->ctls) {
+          if (!other.riding) continue;
+          other.riding = false;
+          StartTimer(w->hwnd, other.number, other.period);
+        }
+      }
       return;
+    }
     case Prop::Maximum: {
       if (!IsTrackBar(k) || !c->hwnd) return;
       int maximum = std::max(0, v);
