@@ -24,6 +24,21 @@ bool WindowShowing(HWND window) {
   return (GetWindowLongPtrW(window, GWL_STYLE) & (WS_VISIBLE | WS_MINIMIZE)) == WS_VISIBLE;
 }
 
+// Calls `f(above, overlap)` for each visible transparent label later in the
+// window's form than control `number` (so above it) that overlaps `hwnd`:
+// the labels that show it through.  `overlap` is in the window's client
+// coordinates.
+template <class Window, class F>
+void ForEachTransparentAbove(Window& w, int number, HWND hwnd, F f) {
+  const RECT own = ChildRect(hwnd);
+  for (size_t i = size_t(number); i < w.ctls.size(); ++i) {
+    auto& above = w.ctls[i];
+    if (above.desc->kind != Kind::TransparentLabel || !above.hwnd || !Showing(above.hwnd)) continue;
+    RECT r = ChildRect(above.hwnd), both = {};
+    if (IntersectRect(&both, &r, &own)) f(above, both);
+  }
+}
+
 }  // namespace
 
 // A transparent label paints itself again, and so does every transparent
@@ -39,17 +54,11 @@ void Win32Toolkit::RefreshTransparent(Win& w, Ctl& c) {
     return;
   }
   if (Showing(c.hwnd)) InvalidateRect(c.hwnd, nullptr, FALSE);
-  RECT own = ChildRect(c.hwnd);
-  for (size_t i = size_t(c.number); i < w.ctls.size(); ++i) {
-    Ctl& above = w.ctls[i];
-    if (above.desc->kind != Kind::TransparentLabel || !above.hwnd ||
-        !(GetWindowLongPtrW(above.hwnd, GWL_STYLE) & WS_VISIBLE))
-      continue;
-    RECT r = ChildRect(above.hwnd), both = {};
-    if (!IntersectRect(&both, &r, &own)) continue;
-    OffsetRect(&both, -r.left, -r.top);
-    InvalidateRect(above.hwnd, &both, FALSE);
-  }
+  ForEachTransparentAbove(w, c.number, c.hwnd, [](Ctl& above, RECT overlap) {
+    const RECT r = ChildRect(above.hwnd);
+    OffsetRect(&overlap, -r.left, -r.top);
+    InvalidateRect(above.hwnd, &overlap, FALSE);
+  });
 }
 
 // A transparent label's picture, made off screen and shown at once (so no
@@ -241,14 +250,9 @@ void Win32Toolkit::ShowTickChanges() {
       continue;
     }
     paint.push_back(ref);
-    const RECT own = ChildRect(c->hwnd);
-    for (size_t i = size_t(c->number); i < w->ctls.size(); ++i) {
-      Ctl& above = w->ctls[i];
-      if (above.desc->kind != Kind::TransparentLabel || !above.hwnd || !Showing(above.hwnd))
-        continue;
-      RECT r = ChildRect(above.hwnd), both = {};
-      if (IntersectRect(&both, &r, &own)) paint.push_back(ControlRef{ref.window, above.number});
-    }
+    ForEachTransparentAbove(*w, c->number, c->hwnd, [&](Ctl& above, const RECT&) {
+      paint.push_back(ControlRef{ref.window, above.number});
+    });
   }
   std::sort(paint.begin(), paint.end(), [](ControlRef a, ControlRef b) {
     return a.window != b.window ? a.window < b.window : a.control < b.control;
