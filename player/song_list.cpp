@@ -74,15 +74,85 @@ void SavePlaylistFile(App& app, const std::string& file) {
   SaveUserFile(app, file.empty() ? PlaylistFilePath(app) : file, text);
 }
 
+namespace {
+
+// Splits bytes handed over in pieces into the lines between "\r\n"s: a line
+// (or a "\r\n") may straddle pieces.  Only the unfinished line is copied.
+class LineSplitter {
+ public:
+  // `line` is called for each line but the last; false stops the split.
+  template <class Line>
+  bool Feed(std::string_view piece, Line line) {
+    if (!pending_.empty()) {
+      if (pending_.back() == '\r' && piece.front() == '\n') {
+        pending_.pop_back();
+        piece.remove_prefix(1);
+      } else {
+        const size_t crlf = piece.find("\r\n");
+        if (crlf == std::string_view::npos) {
+          pending_.append(piece);
+          return true;
+        }
+        pending_.append(piece.substr(0, crlf));
+        piece.remove_prefix(crlf + 2);
+      }
+      if (!line(std::string_view(pending_))) return false;
+      pending_.clear();
+    }
+    size_t start = 0;
+    for (size_t crlf; (crlf = piece.find("\r\n", start)) != std::string_view::npos;
+         start = crlf + 2)
+      if (!line(piece.substr(start, crlf - start))) return false;
+    pending_.assign(piece.substr(start));
+    return true;
+  }
+  // The last line: what follows the last "\r\n" (the whole file without one).
+  std::string_view Last() const { return pending_; }
+
+ private:
+  std::string pending_;
+};
+
+void AppendEntry(App& app, ControlRef list, std::string_view line, RowTexts& cells) {
+  if (line.empty()) return;  // never written; skipped
+  const size_t mark = line.find(kLyricsMark);
+  if (mark == std::string_view::npos) {
+    AppendSong(app, list, line, " ", cells);  // a song without lyrics
+  } else {
+    // A further mark and what follows it are ignored.
+    const std::string_view lyrics = line.substr(mark + kLyricsMark.size());
+    AppendSong(app, list, line.substr(0, mark), lyrics.substr(0, lyrics.find(kLyricsMark)), cells);
+  }
+}
+
+}  // namespace
+
 void LoadPlaylistFile(App& app, const std::string& file) {
   const std::string path = file.empty() ? PlaylistFilePath(app) : file;
   ControlRef list = MainControl(main_form::kPlaylist);
-  std::string bytes;
+  // The file is read in pieces, never held whole: a long list's file is
+  // megabytes, and each new page of memory costs a fault.  A first pass
+  // checks the header and counts the lines, so that the arrays are sized
+  // once; the second appends the entries.
   if (app.sys.FileExists(path)) {
-    app.sys.ReadFile(path, &bytes);
-    const std::string_view text = bytes;
-    size_t end = text.find("\r\n");
-    if (text.substr(0, end) != kHeader) {  // the first line must be the header
+    LineSplitter header;
+    bool headerRead = false, headerRight = false;
+    size_t lines = 0, bytes = 0;
+    app.sys.ReadFileInPieces(path, [&](std::string_view piece) {
+      if (!headerRead)
+        header.Feed(piece, [&](std::string_view line) {
+          headerRight = line == kHeader;
+          headerRead = true;
+          return false;
+        });
+      lines += size_t(std::count(piece.begin(), piece.end(), '\n'));
+      bytes += piece.size();
+      // A wrong header needs no more of the file.
+      return !headerRead || headerRight;
+    });
+    if (!headerRead) headerRight = header.Last() == kHeader;  // no line break at all
+    // The first line must be the header.
+    if (!headerRight) {
       static const std::string title = "错误！";
       app.ui.MessageBox("列表载入失败！", tk::MbIconWarning, &title);
     } else {
@@ -90,30 +160,23 @@ void LoadPlaylistFile(App& app, const std::string& file) {
       p.songPaths.clear();
       p.lyricPaths.clear();
       app.ui.DeleteAllRows(list);
-      // One pass over the bytes; every entry's texts are copied once, into
-      // arrays sized for the lines there are.
-      const size_t lines = size_t(std::count(text.begin(), text.end(), '\n'));
+      // Every entry's texts are copied once, into arrays sized for the
+      // lines there are.
       p.songPaths.reserve(lines);
       p.lyricPaths.reserve(lines);
       // The rows' texts (numbers and titles) are shorter than the lines.
-      app.ui.ReserveRows(list, int(std::min<size_t>(lines, INT_MAX)), text.size());
+      app.ui.ReserveRows(list, int(std::min<size_t>(lines, INT_MAX)), bytes);
       RowTexts cells;
-      while (end != std::string_view::npos) {
-        const size_t start = end + 2;
-        end = text.find("\r\n", start);
-        const std::string_view line = text.substr(
-            start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (line.empty()) continue;  // never written; skipped
-        const size_t mark = line.find(kLyricsMark);
-        if (mark == std::string_view::npos) {
-          AppendSong(app, list, line, " ", cells);  // a song without lyrics
-        } else {
-          // A further mark and what follows it are ignored.
-          const std::string_view lyrics = line.substr(mark + kLyricsMark.size());
-          AppendSong(app, list, line.substr(0, mark), lyrics.substr(0, lyrics.find(kLyricsMark)),
-                     cells);
-        }
-      }
+      LineSplitter split;
+      bool isHeader = true;
+      auto entry = [&](std::string_view line) {
+        if (!isHeader) AppendEntry(app, list, line, cells);
+        isHeader = false;
+        return true;
+      };
+      app.sys.ReadFileInPieces(path,
+                               [&](std::string_view piece) { return split.Feed(piece, entry); });
+      if (!isHeader) AppendEntry(app, list, split.Last(), cells);
     }
   }
   RegisterListRowColour(app, MainWindowRef(), list, app.player.currentSongIndex - 1,

@@ -69,6 +69,12 @@ class Platform {
   // --- files -------------------------------------------------------------
   virtual bool FileExists(const std::string& path) = 0;  // files and folders
   virtual bool ReadFile(const std::string& path, std::string* bytes) = 0;
+  // The file's bytes handed to `take` in their order, a piece at a time (no
+  // piece is empty), so that a long file is never held whole; `take` returns
+  // false to stop there.  False when the file cannot be opened or a read
+  // fails; what was handed over before stands.
+  virtual bool ReadFileInPieces(const std::string& path,
+                                const std::function<bool(std::string_view piece)>& take) = 0;
   // Replaces the file atomically: a failed write leaves the old one intact.
   // A file the user made read-only is never replaced: the write fails.
   virtual bool WriteFile(const std::string& path, const std::string& bytes) = 0;

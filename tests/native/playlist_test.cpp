@@ -65,24 +65,32 @@ TEST_F(PlaylistTest, EmptyListFileLoadsEmpty) {
   EXPECT_EQ(t.ui.RowCount(list), 0);
 }
 
+// The file is read in pieces; the sizes put a piece boundary at every place
+// of the header and the lines (inside a "\r\n", a double-byte character,
+// the lyrics mark), and one piece holds a whole small file.
+const size_t kPieceSizes[] = {1, 2, 3, 7, 65536};
+
 TEST_F(PlaylistTest, WrongHeaderIsRefusedAndTheListKept) {
   for (const std::string& bad :
        {std::string(""), std::string("音乐播放器列表文件 \r\nc:\\y.mp3--歌词: "),
-        std::string("header\r\nc:\\y.mp3--歌词: ")}) {
-    SCOPED_TRACE(bad);
-    TestApp u;
-    u.ui.LoadWindow(player::MainWindowForm(), nullptr);
-    AddSongToPlaylist(u.app, "c:\\x.mp3");
-    u.sys.AddFile(u.Run("\\播放器默认列表.ini"), bad);
-    LoadPlaylistFile(u.app);
-    ASSERT_EQ(u.ui.boxes.size(), 1u);
-    EXPECT_EQ(u.ui.boxes[0].text, "列表载入失败！");
-    EXPECT_EQ(u.ui.boxes[0].flags, 48);
-    ASSERT_TRUE(u.ui.boxes[0].hasTitle);
-    EXPECT_EQ(u.ui.boxes[0].title, "错误！");
-    EXPECT_EQ(u.app.player.songPaths, std::vector<std::string>{"c:\\x.mp3"});
-    EXPECT_EQ(u.ui.RowCount(list), 1);
-  }
+        std::string("header\r\nc:\\y.mp3--歌词: "), std::string("音乐播放器列表文件x"),
+        std::string("音乐播放器列表文件\rc:\\y.mp3--歌词: ")})
+    for (size_t piece : kPieceSizes) {
+      SCOPED_TRACE(bad + " in pieces of " + std::to_string(piece));
+      TestApp u;
+      u.sys.readPieceSize = piece;
+      u.ui.LoadWindow(player::MainWindowForm(), nullptr);
+      AddSongToPlaylist(u.app, "c:\\x.mp3");
+      u.sys.AddFile(u.Run("\\播放器默认列表.ini"), bad);
+      LoadPlaylistFile(u.app);
+      ASSERT_EQ(u.ui.boxes.size(), 1u);
+      EXPECT_EQ(u.ui.boxes[0].text, "列表载入失败！");
+      EXPECT_EQ(u.ui.boxes[0].flags, 48);
+      ASSERT_TRUE(u.ui.boxes[0].hasTitle);
+      EXPECT_EQ(u.ui.boxes[0].title, "错误！");
+      EXPECT_EQ(u.app.player.songPaths, std::vector<std::string>{"c:\\x.mp3"});
+      EXPECT_EQ(u.ui.RowCount(list), 1);
+    }
 }
 
 TEST_F(PlaylistTest, MissingFileLeavesTheListSilently) {
@@ -147,24 +155,31 @@ TEST_F(PlaylistTest, LoadsEachKindOfLine) {
       // The second byte of a double-byte character (0x81 0x5C) is no separator.
       {"GBK trail byte", "\r\nc:\\\x81\\x.wav--歌词: ", {"c:\\\x81\\x.wav"}, {" "}, {"\x81\\x"}},
       {"short path", "\r\nab--歌词: ", {"ab"}, {" "}, {""}},
+      {"a lone CR before a line break",
+       "\r\nc:\\e.mp3\r--歌词:e\r\r\nc:\\f.mp3--歌词: ",
+       {"c:\\e.mp3\r", "c:\\f.mp3"},
+       {"e\r", " "},
+       {"e.", "f"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestApp u;
-    u.ui.LoadWindow(player::MainWindowForm(), nullptr);
-    // A longer list before: loading replaces all of it.
-    for (int i = 0; i < 4; ++i) AddSongToPlaylist(u.app, "c:\\old" + std::to_string(i) + ".mp3");
-    u.sys.AddFile(u.Run("\\播放器默认列表.ini"), kHeader + c.body);
-    LoadPlaylistFile(u.app);
-    EXPECT_TRUE(u.ui.boxes.empty());
-    EXPECT_EQ(u.app.player.songPaths, c.songs);
-    EXPECT_EQ(u.app.player.lyricPaths, c.lyrics);
-    ASSERT_EQ(u.ui.RowCount(list), int(c.titles.size()));
-    for (size_t r = 0; r < c.titles.size(); ++r) {
-      EXPECT_EQ(u.ui.CellText(list, int(r), 0), std::to_string(r + 1));
-      EXPECT_EQ(u.ui.CellText(list, int(r), 1), c.titles[r]);
+  for (const Case& c : cases)
+    for (size_t piece : kPieceSizes) {
+      SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+      TestApp u;
+      u.sys.readPieceSize = piece;
+      u.ui.LoadWindow(player::MainWindowForm(), nullptr);
+      // A longer list before: loading replaces all of it.
+      for (int i = 0; i < 4; ++i) AddSongToPlaylist(u.app, "c:\\old" + std::to_string(i) + ".mp3");
+      u.sys.AddFile(u.Run("\\播放器默认列表.ini"), kHeader + c.body);
+      LoadPlaylistFile(u.app);
+      EXPECT_TRUE(u.ui.boxes.empty());
+      EXPECT_EQ(u.app.player.songPaths, c.songs);
+      EXPECT_EQ(u.app.player.lyricPaths, c.lyrics);
+      ASSERT_EQ(u.ui.RowCount(list), int(c.titles.size()));
+      for (size_t r = 0; r < c.titles.size(); ++r) {
+        EXPECT_EQ(u.ui.CellText(list, int(r), 0), std::to_string(r + 1));
+        EXPECT_EQ(u.ui.CellText(list, int(r), 1), c.titles[r]);
+      }
     }
-  }
 }
 
 TEST_F(PlaylistTest, RunningNumbersAreNeverRenumbered) {

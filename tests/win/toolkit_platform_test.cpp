@@ -79,6 +79,46 @@ TEST_F(PlatformTest, FailedWriteKeepsTheOldFileAndReportsFailure) {
   EXPECT_FALSE(sys.ReadFile(root + "\\没有.ini", &bytes));
 }
 
+// A file read in pieces comes whole and in order, in pieces of a bounded
+// size with none empty, for each size around the piece's; the reader can
+// stop after any piece; a missing file reads as a failure.
+TEST_F(PlatformTest, ReadingInPiecesGivesTheWholeFileInOrder) {
+  const std::string path = root + "\\播放器默认列表.ini";
+  for (size_t size :
+       {size_t(0), size_t(1), size_t(65535), size_t(65536), size_t(65537), size_t(300000)}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = char(i * 7 + i / 251);
+    ASSERT_TRUE(sys.WriteFile(path, bytes));
+    std::string joined;
+    size_t pieces = 0, largest = 0;
+    ASSERT_TRUE(sys.ReadFileInPieces(path, [&](std::string_view piece) {
+      EXPECT_FALSE(piece.empty());
+      joined.append(piece);
+      largest = std::max(largest, piece.size());
+      ++pieces;
+      return true;
+    }));
+    EXPECT_TRUE(joined == bytes);
+    EXPECT_LE(largest, size_t(65536));
+    if (size > 65536) {  // stopped after the first piece
+      size_t taken = 0;
+      EXPECT_TRUE(sys.ReadFileInPieces(path, [&](std::string_view piece) {
+        taken += piece.size();
+        return false;
+      }));
+      EXPECT_EQ(taken, largest);
+      EXPECT_GT(pieces, 1u);
+    }
+  }
+  int calls = 0;
+  EXPECT_FALSE(sys.ReadFileInPieces(root + "\\没有.ini", [&](std::string_view) {
+    ++calls;
+    return true;
+  }));
+  EXPECT_EQ(calls, 0);
+}
+
 TEST_F(PlatformTest, CreateDirectoriesSplitsOnCharactersNotBytes) {
   // "運" and "誠" end in the byte 0x5C, the byte of "\".
   ASSERT_EQ(std::string("運").back(), '\\');

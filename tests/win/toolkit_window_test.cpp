@@ -392,6 +392,56 @@ TEST_F(ToolkitTest, LaterControlsCoverEarlierOnesAndTransparentLabelsLieBeneath)
   EXPECT_GT(redOutside, 20);
 }
 
+// The stacking the system keeps is the form's order, last on top, for every
+// windowed control (the timer and menus in between have no window), and a
+// run of radio buttons starts its group at its first button only.
+TEST(ToolkitStacking, ChildrenStackInTheFormsOrderLastOnTopAndRadioRunsStartOneGroup) {
+  static const tk::FormDesc form{31,
+                                 "StackWindow",
+                                 "叠放",
+                                 240,
+                                 200,
+                                 0,
+                                 nullptr,
+                                 0,
+                                 {
+                                     Make("底标签", Kind::Label, 5, 5, 100, 20, "底"),
+                                     Make("单选甲", Kind::RadioButton, 5, 30, 60, 20, "甲"),
+                                     Make("单选乙", Kind::RadioButton, 5, 50, 60, 20, "乙"),
+                                     ControlDesc{"时钟", Kind::Timer},
+                                     Make("单选丙", Kind::RadioButton, 5, 70, 60, 20, "丙"),
+                                     Make("列表", Kind::ListView, 5, 5, 150, 100),
+                                     Make("单选丁", Kind::RadioButton, 5, 110, 60, 20, "丁"),
+                                     Make("盖标签", Kind::TransparentLabel, 5, 5, 100, 20, "盖"),
+                                     Make("按钮", Kind::Button, 5, 130, 60, 23, "按"),
+                                 }};
+  tk::Win32Toolkit ui;
+  ui.LoadWindow(form, [](const tk::Event&) -> int64_t { return 0; });
+  ASSERT_TRUE(ui.IsLoaded(form.id));
+  auto hwnd = [&](const char* name) { return static_cast<HWND>(ui.Handle(tk::Find(form, name))); };
+  HWND window = static_cast<HWND>(ui.Handle(tk::ControlRef{form.id, 0}));
+
+  std::vector<HWND> expected, stacked;
+  for (const char* name :
+       {"按钮", "盖标签", "单选丁", "列表", "单选丙", "单选乙", "单选甲", "底标签"})
+    expected.push_back(hwnd(name));
+  for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (GetParent(c) == window) stacked.push_back(c);
+  EXPECT_EQ(stacked, expected);
+  // Where the three overlap, the last one takes the click.
+  POINT p = {20, 10};
+  EXPECT_EQ(ChildWindowFromPointEx(window, p, CWP_SKIPINVISIBLE), hwnd("盖标签"));
+
+  const struct {
+    const char* name;
+    bool startsGroup;
+  } radios[] = {{"单选甲", true}, {"单选乙", false}, {"单选丙", true}, {"单选丁", true}};
+  for (const auto& r : radios) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ((GetWindowLongPtrW(hwnd(r.name), GWL_STYLE) & WS_GROUP) != 0, r.startsGroup);
+  }
+}
+
 TEST_F(ToolkitTest, FontsAreTheCjkFaceWithTheControlsHeightAndWeight) {
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(Hwnd("粗体标签"), WM_GETFONT, 0, 0));
   LOGFONTW lf = {};

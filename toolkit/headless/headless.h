@@ -128,8 +128,9 @@ class HeadlessPlatform : public Platform {
   // --- knobs ---
   std::string runDirectory = "c:\\orvik";
   std::string currentDirectory = "c:\\orvik";
-  bool failWrites = false;    // every WriteFile fails (disk full, locked...)
-  bool noRecycleBin = false;  // MoveToRecycleBin refuses and leaves the file
+  bool failWrites = false;       // every WriteFile fails (disk full, locked...)
+  bool noRecycleBin = false;     // MoveToRecycleBin refuses and leaves the file
+  size_t readPieceSize = 65536;  // ReadFileInPieces; small ones put a boundary anywhere
 
   // --- HTTP: canned answers by exact address; any other address fails ---
   void AddHttpAnswer(const std::string& url, const std::string& bytes, int status = 200) {
@@ -147,6 +148,9 @@ class HeadlessPlatform : public Platform {
   std::string RunDirectory() override { return runDirectory; }
   bool FileExists(const std::string& path) override;
   bool ReadFile(const std::string& path, std::string* bytes) override;
+  // Pieces of `readPieceSize` bytes (the last one shorter).
+  bool ReadFileInPieces(const std::string& path,
+                        const std::function<bool(std::string_view piece)>& take) override;
   bool WriteFile(const std::string& path, const std::string& bytes) override;
   bool IsReadOnly(const std::string& path) override;
   bool CreateDirectories(const std::string& path) override;

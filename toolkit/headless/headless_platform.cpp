@@ -262,6 +262,17 @@ bool HeadlessPlatform::ReadFile(const std::string& path, std::string* bytes) {
   return true;
 }
 
+bool HeadlessPlatform::ReadFileInPieces(const std::string& path,
+                                        const std::function<bool(std::string_view piece)>& take) {
+  std::optional<std::string> b = FileBytes(path);
+  if (!b) return false;
+  const std::string_view bytes = *b;
+  const size_t piece = std::max<size_t>(readPieceSize, 1);
+  for (size_t at = 0; at < bytes.size(); at += piece)
+    if (!take(bytes.substr(at, piece))) break;
+  return true;
+}
+
 void HeadlessPlatform::SetReadOnly(const std::string& path, bool readOnly) {
   Machine::Node* node = Lookup(Key(path));
   if (node && !node->isDirectory) node->readOnly = readOnly;

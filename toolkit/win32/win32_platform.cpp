@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cwchar>
+#include <memory>
 
 #include "toolkit/win32/gbk_text.h"
 #include "toolkit/win32/win32_gui_dispatch.h"
@@ -57,6 +58,29 @@ bool Win32Platform::ReadFile(const std::string& path, std::string* bytes) {
   }
   CloseHandle(h);
   if (ok) bytes->swap(out);
+  return ok;
+}
+
+bool Win32Platform::ReadFileInPieces(const std::string& path,
+                                     const std::function<bool(std::string_view piece)>& take) {
+  HANDLE h =
+      CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  // Every new page of memory costs the program a fault, so a piece's
+  // buffer is small and the same for all of them.
+  constexpr DWORD kPiece = 64 * 1024;
+  std::unique_ptr<char[]> buffer(new char[kPiece]);
+  bool ok = true;
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(h, buffer.get(), kPiece, &got, nullptr)) {
+      ok = false;
+      break;
+    }
+    if (got == 0 || !take(std::string_view(buffer.get(), got))) break;
+  }
+  CloseHandle(h);
   return ok;
 }
 

@@ -27,6 +27,9 @@ class Win32Platform : public Platform {
   std::string RunDirectory() override;
   bool FileExists(const std::string& path) override;
   bool ReadFile(const std::string& path, std::string* bytes) override;
+  // Pieces of at most 64 KB, read into one buffer used again for each.
+  bool ReadFileInPieces(const std::string& path,
+                        const std::function<bool(std::string_view piece)>& take) override;
   // Writes "<path>.tmp" beside the file, then moves it over the old one.
   bool WriteFile(const std::string& path, const std::string& bytes) override;
   bool IsReadOnly(const std::string& path) override;

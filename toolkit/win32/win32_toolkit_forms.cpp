@@ -73,37 +73,45 @@ HFONT Win32Toolkit::FontFor(Win& w, int height, bool bold, bool underline) {
 void Win32Toolkit::CreateControls(Win& w) {
   const FormDesc& form = *w.form;
   int formHeight = form.fontHeight > 0 ? form.fontHeight : kDefaultFontHeight;
-  bool previousWasRadio = false;
   for (Ctl& c : w.ctls) {
     const ControlDesc& d = *c.desc;
-    bool isRadio = d.kind == Kind::RadioButton;
-    bool startsGroup = isRadio && !previousWasRadio;
-    previousWasRadio = isRadio;
     switch (d.kind) {
       case Kind::Timer:
         c.period = d.period;
         if (c.period > 0) StartTimer(w.hwnd, c.number, c.period);
-        continue;
+        break;
       case Kind::MediaPlayer:
         c.player = std::make_unique<MciMediaPlayer>();
-        continue;
+        break;
       case Kind::WaveRecorder:
         c.recorder = std::make_unique<WaveInRecorder>();
-        continue;
+        break;
       case Kind::FileDialog:
         c.title = d.text ? d.text : "";
-        continue;
+        break;
       default:
         break;
     }
+  }
+
+  // Controls later in the form lie above earlier ones, take the clicks
+  // there and clip what lies beneath them.  This holds for transparent
+  // labels too: they paint what lies beneath them themselves (see
+  // PaintTransparent), so the system's clipping is all the clipping needed.
+  // The system puts each new child at the bottom of its siblings, so the
+  // controls are made from the last to the first: that order is the form's
+  // without moving each one to the top afterwards (a round trip to the
+  // window server per control, with the window not even shown yet).
+  for (size_t i = w.ctls.size(); i-- > 0;) {
+    Ctl& c = w.ctls[i];
+    const ControlDesc& d = *c.desc;
     if (!HasWindow(d.kind)) continue;
+    // A run of radio buttons in the form is one group.
+    const bool startsGroup =
+        d.kind == Kind::RadioButton && (i == 0 || w.ctls[i - 1].desc->kind != Kind::RadioButton);
 
     const auto [x, y] = PlaceInWindow(form, d);
 
-    // Controls later in the form lie above earlier ones, take the clicks
-    // there and clip what lies beneath them.  This holds for transparent
-    // labels too: they paint what lies beneath them themselves (see
-    // PaintTransparent), so the system's clipping is all the clipping needed.
     const wchar_t* cls = L"STATIC";
     DWORD style = WS_CHILD | ((d.flags & FlagHidden) ? 0 : WS_VISIBLE) | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
@@ -186,7 +194,6 @@ void Win32Toolkit::CreateControls(Win& w) {
     if (!c.hwnd) continue;
     c.windowTextKnown = KeepsItsText(d.kind);
     if (c.windowTextKnown) c.windowText = d.text ? d.text : "";
-    SetWindowPos(c.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     c.font = FontFor(w, d.fontHeight > 0 ? d.fontHeight : formHeight, (d.flags & FlagBold) != 0,
                      d.kind == Kind::HyperLink);
     SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.font), FALSE);
