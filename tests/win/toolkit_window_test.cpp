@@ -229,6 +229,46 @@ TEST(ToolkitTimers, SlowerTimersTickWithinTheFastOnesTicks) {
   EXPECT_EQ(ui.GetInt(refs[2], tk::Prop::Period), 100);
 }
 
+// The fast timer stopped within a tick, its own or a slower one's, leaves
+// the slower ones ticking by themselves, each of them.
+TEST(ToolkitTimers, SlowerTimersGoOnWhenTheFastOneStopsWithinATick) {
+  ControlDesc fast{"快", Kind::Timer};
+  fast.period = 10;
+  ControlDesc first{"甲", Kind::Timer};
+  first.period = 50;
+  ControlDesc second{"乙", Kind::Timer};
+  second.period = 60;
+  static const tk::FormDesc form{44, "TimerWindow",        "时钟", 200, 100, 0, nullptr,
+                                 0,  {fast, first, second}};
+  const int f = tk::Find(form, "快").control, a = tk::Find(form, "甲").control;
+  const struct {
+    const char* name;
+    int stopper;  // whose third tick stops the fast timer
+  } cases[] = {{"by its own tick", f}, {"by a slower one's tick", a}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tk::Win32Toolkit ui;
+    std::map<int, int> ticks;
+    ui.LoadWindow(form, [&](const tk::Event& e) -> int64_t {
+      if (e.kind == tk::EventKind::Tick && ++ticks[e.source.control] == 3 &&
+          e.source.control == c.stopper)
+        ui.SetInt(tk::ControlRef{form.id, f}, tk::Prop::Period, 0);
+      return 0;
+    });
+    ASSERT_TRUE(PumpUntil(
+        ui, [&] { return ticks[c.stopper] >= 3; }, 10000));
+    EXPECT_EQ(ui.GetInt(tk::ControlRef{form.id, f}, tk::Prop::Period), 0);
+    std::map<int, int> then = ticks;
+    for (const char* name : {"甲", "乙"}) {
+      SCOPED_TRACE(name);
+      const int n = tk::Find(form, name).control;
+      EXPECT_TRUE(PumpUntil(
+          ui, [&] { return ticks[n] >= then[n] + 3; }, 10000));
+    }
+    EXPECT_EQ(ticks[f], then[f]);
+  }
+}
+
 TEST_F(ToolkitTest, MenuItemsCheckDisableRenameAndSelect) {
   HMENU menu = ui->MenuHandle(Ref("添加"));
   ASSERT_NE(menu, nullptr);

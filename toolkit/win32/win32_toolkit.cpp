@@ -158,8 +158,11 @@ bool Win32Toolkit::HasCarrierTimer(const Win& w) {
 void Win32Toolkit::TickRidingTimers(int window) {
   const DWORD now = GetTickCount();
   for (size_t i = 0;; ++i) {
-    Win* w = FindWin(window);  // a tick may have closed the window
-    if (!w || i >= w->ctls.size()) return;
+    // A tick may have closed the window, or stopped the timer that carries
+    // the others: they went back to system timers of their own then, and
+    // must not be made to ride on nothing.
+    Win* w = FindWin(window);
+    if (!w || i >= w->ctls.size() || !HasCarrierTimer(*w)) return;
     Ctl& c = w->ctls[i];
     if (c.desc->kind != Kind::Timer || c.period <= kTimerTickMs) continue;
     if (!c.riding) {  // started with the window, on its own: from now on it rides
