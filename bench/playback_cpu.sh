@@ -5,6 +5,9 @@
 #  wineserver, services, explorer, the program...) over SECONDS after a
 #  warm-up, the four measured side by side in prefixes of their own:
 #   - one song playing, lyrics window closed   vs a bare MCI program playing it
+#     (and beside the MCI program with a shown window and three empty timers
+#     of the player's periods: what the timers' wake-ups alone cost while a
+#     song plays)
 #   - the same, lyrics window open, its lines moving every second (LRC file)
 #                                               vs the bare MCI program
 #   - stopped, nothing playing                  (against 2 % of a core, and
@@ -20,8 +23,8 @@
 # registry settings, one virtual desktop).
 #   bench/playback_cpu.sh [BUILD_DIR (build/win64)] [SECONDS (20)]
 # ROUNDS (3) CPU rounds after one unreported warm-up round (0: no CPU
-# figures); STARTS (5)
-# start-up samples of each program and list; medians are reported.
+# figures); STARTS (5) start-up samples of each program and list (0: no
+# start-up or resident-set figures); medians are reported.
 # TITLE names the song: the default has 32 bytes and scrolls.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -75,9 +78,11 @@ for n in 0 10000 100000; do make_run "$wine_tmp/run-$n" "$n" 否 真; done
 
 # --- prefixes --------------------------------------------------------------------------------
 
-cpu_names=(mci closed lyrics stopped idle)
+cpu_names=(mci closed lyrics stopped idle timers)
 [ "$rounds" -gt 0 ] || cpu_names=()   # ROUNDS=0: start-up and resident set only
-for n in "${cpu_names[@]}" start window; do
+start_names=(start window)
+[ "$starts" -gt 0 ] || start_names=()  # STARTS=0: CPU only
+for n in "${cpu_names[@]}" "${start_names[@]}"; do
   WINEPREFIX="$wine_tmp/p-$n" wine_setup_prefix
 done
 
@@ -134,6 +139,9 @@ for round in $(seq 0 "$rounds"); do
   pids+=($!)
   WINEPREFIX="$wine_tmp/p-idle" sh -c '"$0" "$@" >/dev/null 2>&1' "$wine_loader" \
     "$build/bench/mci_minimal.exe" none $((seconds + 30)) idle &
+  pids+=($!)
+  WINEPREFIX="$wine_tmp/p-timers" sh -c '"$0" "$@" >/dev/null 2>&1' "$wine_loader" \
+    "$build/bench/mci_minimal.exe" "$(wine_path "$song")" $((seconds + 30)) window &
   pids+=($!)
   for n in closed lyrics stopped; do
     (cd "$wine_tmp/run-$n" && WINEPREFIX="$wine_tmp/p-$n" sh -c '"$0" ./player.exe >/dev/null 2>&1' "$wine_loader") &
@@ -192,15 +200,17 @@ start_sample() {  # key folder program rss-pattern
   wait "$pid" 2>/dev/null
 }
 # One unreported start of each warms the prefix.
-start_sample warm "$wine_tmp" "$build/bench/minimal_window.exe" minimal_window
-start_sample warm "$wine_tmp/run-0" "$wine_tmp/run-0/player.exe" player.exe
+if [ "$starts" -gt 0 ]; then
+  start_sample warm "$wine_tmp" "$build/bench/minimal_window.exe" minimal_window
+  start_sample warm "$wine_tmp/run-0" "$wine_tmp/run-0/player.exe" player.exe
+fi
 for i in $(seq "$starts"); do
   for n in 0 10000 100000; do
     start_sample window "$wine_tmp" "$build/bench/minimal_window.exe" minimal_window
     start_sample "player-$n" "$wine_tmp/run-$n" "$wine_tmp/run-$n/player.exe" player.exe
   done
 done
-for n in start window; do WINEPREFIX="$wine_tmp/p-$n" "$wine_server" -k >/dev/null 2>&1; done
+for n in "${start_names[@]}"; do WINEPREFIX="$wine_tmp/p-$n" "$wine_server" -k >/dev/null 2>&1; done
 
 # --- report ----------------------------------------------------------------------------------
 
@@ -214,18 +224,21 @@ echo "medians; CPU of $rounds rounds of $seconds s, start-up and resident set of
 printf '%-44s %10s %10s %7s %8s  %s\n' figure player baseline ratio diff target
 mci=$(med "${cpu[mci]:-}")
 ratio_row "CPU playing, lyrics window closed (% core)" "$(med "${cpu[closed]:-}")" "$mci" "" "diff <= +2 points"
+ratio_row "CPU playing, closed vs MCI + empty timers" "$(med "${cpu[closed]:-}")" "$(med "${cpu[timers]:-}")" "" "(the floor)"
 ratio_row "CPU playing, lyrics moving (% core)" "$(med "${cpu[lyrics]:-}")" "$mci" "" "diff <= +4 points"
 ratio_row "CPU stopped (% core; baseline: 2 %)" "$(med "${cpu[stopped]:-}")" 2 "" "ratio <= 1"
 ratio_row "CPU stopped vs window with empty timers" "$(med "${cpu[stopped]:-}")" "$(med "${cpu[idle]:-}")" "" "(the floor)"
-window_ms=$(med "${ms[window]:-}")
-ratio_row "start-up, empty list (ms)" "$(med "${ms[player-0]:-}")" "$window_ms" "" "ratio <= 1.3"
-ratio_row "start-up, 10,000 entries (ms)" "$(med "${ms[player-10000]:-}")" "$window_ms" "" "ratio <= 1.5"
-ratio_row "start-up, 100,000 entries (ms)" "$(med "${ms[player-100000]:-}")" "$window_ms" "" "ratio <= 2"
-ratio_row "resident set, empty list (MB)" "$(med "${rss[player-0]:-}")" "$(med "${rss[window]:-}")" "" ""
-ratio_row "resident set, 100,000 entries (MB)" "$(med "${rss[player-100000]:-}")" "$(med "${rss[window]:-}")" "" "diff <= +30 MB"
-ratio_row "modules loaded at start-up, empty list" "$(med "${modules[player-0]:-}")" "$(med "${modules[window]:-}")" "" ""
+if [ "$starts" -gt 0 ]; then
+  window_ms=$(med "${ms[window]:-}")
+  ratio_row "start-up, empty list (ms)" "$(med "${ms[player-0]:-}")" "$window_ms" "" "ratio <= 1.3"
+  ratio_row "start-up, 10,000 entries (ms)" "$(med "${ms[player-10000]:-}")" "$window_ms" "" "ratio <= 1.5"
+  ratio_row "start-up, 100,000 entries (ms)" "$(med "${ms[player-100000]:-}")" "$window_ms" "" "ratio <= 2"
+  ratio_row "resident set, empty list (MB)" "$(med "${rss[player-0]:-}")" "$(med "${rss[window]:-}")" "" ""
+  ratio_row "resident set, 100,000 entries (MB)" "$(med "${rss[player-100000]:-}")" "$(med "${rss[window]:-}")" "" "diff <= +30 MB"
+  ratio_row "modules loaded at start-up, empty list" "$(med "${modules[player-0]:-}")" "$(med "${modules[window]:-}")" "" ""
+fi
 echo
-echo "samples: CPU mci [${cpu[mci]:-}] closed [${cpu[closed]:-}] lyrics [${cpu[lyrics]:-}] stopped [${cpu[stopped]:-}] idle [${cpu[idle]:-}]"
+echo "samples: CPU mci [${cpu[mci]:-}] closed [${cpu[closed]:-}] lyrics [${cpu[lyrics]:-}] stopped [${cpu[stopped]:-}] idle [${cpu[idle]:-}] timers [${cpu[timers]:-}]"
 for k in window player-0 player-10000 player-100000; do
   echo "samples: $k start-up ms [${ms[$k]:-}] MB [${rss[$k]:-}] modules [${modules[$k]:-}]"
 done
