@@ -6,8 +6,9 @@
 #  warm-up, the four measured side by side in prefixes of their own:
 #   - one song playing, lyrics window closed   vs a bare MCI program playing it
 #     (and beside the MCI program with a shown window and three empty timers
-#     of the player's periods: what the timers' wake-ups alone cost while a
-#     song plays)
+#     of the player's periods, 10, 70 and 500 ms: what the timers' wake-ups
+#     alone cost while a song plays; the player asks 16 ms, the system's
+#     tick, for its 10 ms timer, so this floor wakes somewhat more often)
 #   - the same, lyrics window open, its lines moving every second (LRC file)
 #                                               vs the bare MCI program
 #   - stopped, nothing playing                  (against 2 % of a core, and
