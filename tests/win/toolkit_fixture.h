@@ -22,6 +22,12 @@ inline ControlDesc Make(const char* name, Kind kind, int x, int y, int w, int h,
   return d;
 }
 
+inline ControlDesc Timer(const char* name, int period) {
+  ControlDesc d{name, Kind::Timer};
+  d.period = period;
+  return d;
+}
+
 inline const tk::FormDesc& TestForm() {
   static const tk::FormDesc form = [] {
     ControlDesc list = Make("列表", Kind::ListView, 5, 60, 280, 150);

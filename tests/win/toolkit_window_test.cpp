@@ -184,13 +184,16 @@ TEST_F(ToolkitTest, TimerTicksAtItsPeriodAndZeroStopsIt) {
 // period; 0 still stops one, and once the fast one stops the others go on by
 // themselves.
 TEST(ToolkitTimers, SlowerTimersTickWithinTheFastOnesTicks) {
-  ControlDesc fast{"快", Kind::Timer};
-  fast.period = 10;
-  ControlDesc slow{"慢", Kind::Timer};
-  slow.period = 70;
-  ControlDesc later{"后", Kind::Timer};
-  static const tk::FormDesc form{43, "TimerWindow",      "时钟", 200, 100, 0, nullptr,
-                                 0,  {fast, slow, later}};
+  static const tk::FormDesc form{
+      43,
+      "TimerWindow",
+      "时钟",
+      200,
+      100,
+      0,
+      nullptr,
+      0,
+      {Timer("快", 10), Timer("慢", 70), ControlDesc{"后", Kind::Timer}}};
   tk::Win32Toolkit ui;
   std::map<int, std::vector<DWORD>> ticks;  // control number -> when it ticked
   ui.LoadWindow(form, [&](const tk::Event& e) -> int64_t {
@@ -232,14 +235,15 @@ TEST(ToolkitTimers, SlowerTimersTickWithinTheFastOnesTicks) {
 // The fast timer stopped within a tick, its own or a slower one's, leaves
 // the slower ones ticking by themselves, each of them.
 TEST(ToolkitTimers, SlowerTimersGoOnWhenTheFastOneStopsWithinATick) {
-  ControlDesc fast{"快", Kind::Timer};
-  fast.period = 10;
-  ControlDesc first{"甲", Kind::Timer};
-  first.period = 50;
-  ControlDesc second{"乙", Kind::Timer};
-  second.period = 60;
-  static const tk::FormDesc form{44, "TimerWindow",        "时钟", 200, 100, 0, nullptr,
-                                 0,  {fast, first, second}};
+  static const tk::FormDesc form{44,
+                                 "TimerWindow",
+                                 "时钟",
+                                 200,
+                                 100,
+                                 0,
+                                 nullptr,
+                                 0,
+                                 {Timer("快", 10), Timer("甲", 50), Timer("乙", 60)}};
   const int f = tk::Find(form, "快").control, a = tk::Find(form, "甲").control;
   const struct {
     const char* name;
