@@ -157,12 +157,12 @@ bool Win32Toolkit::HasCarrierTimer(const Win& w) {
 
 void Win32Toolkit::TickRidingTimers(int window) {
   const DWORD now = GetTickCount();
-  for (size_t i = 0;; ++i) {
-    // A tick may have closed the window, or stopped the timer that carries
-    // the others: they went back to system timers of their own then, and
-    // must not be made to ride on nothing.
-    Win* w = FindWin(window);
-    if (!w || i >= w->ctls.size() || !HasCarrierTimer(*w)) return;
+  Win* w = FindWin(window);
+  // The tick that brought us here may have stopped the timer that carries
+  // the others: they went back to system timers of their own then, and
+  // must not be made to ride on nothing.
+  if (!w || !HasCarrierTimer(*w)) return;
+  for (size_t i = 0; i < w->ctls.size(); ++i) {
     Ctl& c = w->ctls[i];
     if (c.desc->kind != Kind::Timer || c.period <= kTimerTickMs) continue;
     if (!c.riding) {  // started with the window, on its own: from now on it rides
@@ -177,6 +177,9 @@ void Win32Toolkit::TickRidingTimers(int window) {
     c.due += DWORD(c.period);
     if (int(now - c.due) >= 0) c.due = now + DWORD(c.period);
     Dispatch(window, EventKind::Tick, c.number);
+    // So may this tick, or it may have closed the window.
+    w = FindWin(window);
+    if (!w || !HasCarrierTimer(*w)) return;
   }
 }
 
