@@ -39,6 +39,15 @@ void ForEachTransparentAbove(Window& w, int number, HWND hwnd, F f) {
   }
 }
 
+// The background picture leaves the DC it is kept selected in.
+template <class Window>
+void ReleaseBackgroundDc(Window& w) {
+  if (!w.backgroundDc) return;
+  SelectObject(w.backgroundDc, w.backgroundDcOld);
+  DeleteDC(w.backgroundDc);
+  w.backgroundDc = nullptr;
+}
+
 }  // namespace
 
 // A transparent label paints itself again, and so does every transparent
@@ -132,11 +141,7 @@ void Win32Toolkit::PaintTransparentNow(Win& w, Ctl& c) {
 }
 
 void Win32Toolkit::ReleasePaintDcs(Win& w) {
-  if (w.backgroundDc) {
-    SelectObject(w.backgroundDc, w.backgroundDcOld);
-    DeleteDC(w.backgroundDc);
-    w.backgroundDc = nullptr;
-  }
+  ReleaseBackgroundDc(w);
   if (w.scratchDc) {
     SelectObject(w.scratchDc, w.scratchDcOld);
     DeleteObject(w.scratchBitmap);
@@ -148,11 +153,7 @@ void Win32Toolkit::ReleasePaintDcs(Win& w) {
 }
 
 void Win32Toolkit::LoadBackground(Win& w, const std::string& path) {
-  if (w.backgroundDc) {  // it holds the old picture
-    SelectObject(w.backgroundDc, w.backgroundDcOld);
-    DeleteDC(w.backgroundDc);
-    w.backgroundDc = nullptr;
-  }
+  ReleaseBackgroundDc(w);  // it holds the old picture
   if (w.background) DeleteObject(w.background);
   w.background = nullptr;
   w.backgroundWidth = w.backgroundHeight = 0;
