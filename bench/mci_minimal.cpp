@@ -1,18 +1,79 @@
 // The least a program can do to play a song: MCI opens and plays the file,
 // a message loop runs until the time is up.  The player's CPU use while a
 // song plays is compared with this one's (bench/playback_cpu.sh).
-//   mci_minimal.exe FILE SECONDS [timers]
+//   mci_minimal.exe FILE SECONDS [timers|window|idle|shows]
 // With "timers" it also runs three empty timers of 10, 70 and 500 ms, the
 // periods the player's timers have: what such timers alone cost; with
 // "window" the timers belong to a shown window, as the player's do; "idle"
 // is that window and its timers without any song (FILE is not opened): what
 // a player that waits with nothing to play cannot go below.
+// "shows" is the least a program does that shows what the player shows
+// while a song plays: a shown window of the player's size whose caption
+// turns every 500 ms, a title that moves on every 70 ms and a time that is
+// rewritten every 500 ms, all driven by one timer at the system's tick
+// (16 ms, what a 10 ms timer gets on Windows), as the player's ride on its
+// list timer.  Standard controls, no skin, nothing else.
 #include <windows.h>
 
 #include <mmsystem.h>
 #include <shellapi.h>
 
 #include <string>
+
+namespace {
+
+// Turns a text by one character: what a caption or a title that moves
+// shows next.
+std::wstring Turned(const std::wstring& text) {
+  return text.empty() ? text : text.substr(1) + text[0];
+}
+
+struct Shows {
+  HWND window = nullptr, title = nullptr, time = nullptr;
+  std::wstring caption = L"周杰伦-晴天 (现场版 2024 演唱会)   ";
+  std::wstring titleText = caption;
+  DWORD nextTitle = 0, nextSecond = 0;
+  int seconds = 0;
+
+  void Create() {
+    // A class of its own: a top-level STATIC would also draw its caption
+    // into itself each time it turns.
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = L"Shows";
+    RegisterClassW(&wc);
+    window = CreateWindowExW(0, wc.lpszClassName, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                             100, 50, 307, 516, nullptr, nullptr, nullptr, nullptr);
+    title = CreateWindowExW(0, L"STATIC", titleText.c_str(), WS_CHILD | WS_VISIBLE, 64, 54, 192, 14,
+                            window, nullptr, nullptr, nullptr);
+    time = CreateWindowExW(0, L"STATIC", L"00:00", WS_CHILD | WS_VISIBLE, 8, 30, 46, 24, window,
+                           nullptr, nullptr, nullptr);
+    nextTitle = nextSecond = GetTickCount();
+    SetTimer(window, 1, 16, nullptr);
+  }
+
+  void Tick() {
+    const DWORD now = GetTickCount();
+    if (int(now - nextTitle) >= 0) {
+      nextTitle = now + 70;
+      titleText = Turned(titleText);
+      SetWindowTextW(title, titleText.c_str());
+    }
+    if (int(now - nextSecond) >= 0) {
+      nextSecond = now + 500;
+      caption = Turned(caption);
+      SetWindowTextW(window, caption.c_str());
+      wchar_t text[16];
+      ++seconds;
+      wsprintfW(text, L"%02d:%02d", seconds / 120, seconds / 2 % 60);
+      SetWindowTextW(time, text);
+    }
+  }
+};
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   int argc = 0;
@@ -32,9 +93,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   if (mode == L"timers" || mode == L"window" || mode == L"idle") {
     for (UINT period : {10u, 70u, 500u}) SetTimer(window, 100 + period, period, nullptr);
   }
+  Shows shows;
+  if (mode == L"shows") shows.Create();
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == WM_TIMER && msg.wParam == end) break;
+    if (msg.message == WM_TIMER && shows.window && msg.hwnd == shows.window) shows.Tick();
     DispatchMessageW(&msg);
   }
   if (song) mciSendStringW(L"close song", nullptr, 0, nullptr);

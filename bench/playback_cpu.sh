@@ -79,7 +79,7 @@ for n in 0 10000 100000; do make_run "$wine_tmp/run-$n" "$n" 否 真; done
 
 # --- prefixes --------------------------------------------------------------------------------
 
-cpu_names=(mci closed lyrics stopped idle timers)
+cpu_names=(mci closed lyrics stopped idle timers shows)
 [ "$rounds" -gt 0 ] || cpu_names=()   # ROUNDS=0: start-up and resident set only
 start_names=(start window)
 [ "$starts" -gt 0 ] || start_names=()  # STARTS=0: CPU only
@@ -143,6 +143,9 @@ for round in $(seq 0 "$rounds"); do
   pids+=($!)
   WINEPREFIX="$wine_tmp/p-timers" sh -c '"$0" "$@" >/dev/null 2>&1' "$wine_loader" \
     "$build/bench/mci_minimal.exe" "$(wine_path "$song")" $((seconds + 30)) window &
+  pids+=($!)
+  WINEPREFIX="$wine_tmp/p-shows" sh -c '"$0" "$@" >/dev/null 2>&1' "$wine_loader" \
+    "$build/bench/mci_minimal.exe" "$(wine_path "$song")" $((seconds + 30)) shows &
   pids+=($!)
   for n in closed lyrics stopped; do
     (cd "$wine_tmp/run-$n" && WINEPREFIX="$wine_tmp/p-$n" sh -c '"$0" ./player.exe >/dev/null 2>&1' "$wine_loader") &
@@ -210,6 +213,7 @@ for i in $(seq "$starts"); do
     start_sample window "$wine_tmp" "$build/bench/minimal_window.exe" minimal_window
     start_sample "player-$n" "$wine_tmp/run-$n" "$wine_tmp/run-$n/player.exe" player.exe
   done
+  start_sample form "$wine_tmp" "$build/bench/form_window.exe" form_window
 done
 for n in "${start_names[@]}"; do WINEPREFIX="$wine_tmp/p-$n" "$wine_server" -k >/dev/null 2>&1; done
 
@@ -226,6 +230,8 @@ printf '%-44s %10s %10s %7s %8s  %s\n' figure player baseline ratio diff target
 mci=$(med "${cpu[mci]:-}")
 ratio_row "CPU playing, lyrics window closed (% core)" "$(med "${cpu[closed]:-}")" "$mci" "" "diff <= +2 points"
 ratio_row "CPU playing, closed vs MCI + empty timers" "$(med "${cpu[closed]:-}")" "$(med "${cpu[timers]:-}")" "" "(the floor)"
+ratio_row "CPU playing, the same shown by MCI + window" "$(med "${cpu[shows]:-}")" "$mci" "" "(the floor)"
+ratio_row "CPU playing, closed vs MCI + window showing" "$(med "${cpu[closed]:-}")" "$(med "${cpu[shows]:-}")" "" ""
 ratio_row "CPU playing, lyrics moving (% core)" "$(med "${cpu[lyrics]:-}")" "$mci" "" "diff <= +4 points"
 ratio_row "CPU stopped (% core; baseline: 2 %)" "$(med "${cpu[stopped]:-}")" 2 "" "ratio <= 1"
 ratio_row "CPU stopped vs window with empty timers" "$(med "${cpu[stopped]:-}")" "$(med "${cpu[idle]:-}")" "" "(the floor)"
@@ -234,12 +240,14 @@ if [ "$starts" -gt 0 ]; then
   ratio_row "start-up, empty list (ms)" "$(med "${ms[player-0]:-}")" "$window_ms" "" "ratio <= 1.3"
   ratio_row "start-up, 10,000 entries (ms)" "$(med "${ms[player-10000]:-}")" "$window_ms" "" "ratio <= 1.5"
   ratio_row "start-up, 100,000 entries (ms)" "$(med "${ms[player-100000]:-}")" "$window_ms" "" "ratio <= 2"
+  ratio_row "start-up, the window's controls alone (ms)" "$(med "${ms[form]:-}")" "$window_ms" "" "(the floor)"
+  ratio_row "start-up, empty list vs controls alone" "$(med "${ms[player-0]:-}")" "$(med "${ms[form]:-}")" "" ""
   ratio_row "resident set, empty list (MB)" "$(med "${rss[player-0]:-}")" "$(med "${rss[window]:-}")" "" ""
   ratio_row "resident set, 100,000 entries (MB)" "$(med "${rss[player-100000]:-}")" "$(med "${rss[window]:-}")" "" "diff <= +30 MB"
   ratio_row "modules loaded at start-up, empty list" "$(med "${modules[player-0]:-}")" "$(med "${modules[window]:-}")" "" ""
 fi
 echo
-echo "samples: CPU mci [${cpu[mci]:-}] closed [${cpu[closed]:-}] lyrics [${cpu[lyrics]:-}] stopped [${cpu[stopped]:-}] idle [${cpu[idle]:-}] timers [${cpu[timers]:-}]"
-for k in window player-0 player-10000 player-100000; do
+echo "samples: CPU mci [${cpu[mci]:-}] closed [${cpu[closed]:-}] lyrics [${cpu[lyrics]:-}] stopped [${cpu[stopped]:-}] idle [${cpu[idle]:-}] timers [${cpu[timers]:-}] shows [${cpu[shows]:-}]"
+for k in window form player-0 player-10000 player-100000; do
   echo "samples: $k start-up ms [${ms[$k]:-}] MB [${rss[$k]:-}] modules [${modules[$k]:-}]"
 done
