@@ -9,15 +9,9 @@
 
 #include <commctrl.h>
 
-namespace {
+#include "bench/plain_window.h"
 
-LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
+namespace {
 
 struct Child {
   const wchar_t* cls;
@@ -30,9 +24,9 @@ struct Child {
 void CreateForm(HWND window, HINSTANCE instance) {
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
-  HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, L"宋体");
+  HFONT font =
+      CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"宋体");
   const DWORD button = BS_PUSHBUTTON, label = SS_LEFT;
   const bool shown = false, hidden = true;
   static const Child children[] = {
@@ -86,24 +80,13 @@ void CreateForm(HWND window, HINSTANCE instance) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = Proc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = L"FormWindow";
-  if (!RegisterClassW(&wc)) return 1;
+  if (!bench::RegisterPlainWindowClass(instance, L"FormWindow")) return 1;
   // The window shows once its controls are there, as the player's does.
-  HWND window = CreateWindowExW(0, wc.lpszClassName, L"form", WS_OVERLAPPEDWINDOW, 100, 50, 307,
-                                516, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(0, L"FormWindow", L"form", WS_OVERLAPPEDWINDOW, 100, 50, 307, 516,
+                                nullptr, nullptr, instance, nullptr);
   if (!window) return 1;
   CreateForm(window, instance);
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  return 0;
+  return bench::RunMessageLoop();
 }

@@ -20,6 +20,8 @@
 
 #include <string>
 
+#include "bench/plain_window.h"
+
 namespace {
 
 // Turns a text by one character: what a caption or a title that moves
@@ -38,14 +40,9 @@ struct Shows {
   void Create() {
     // A class of its own: a top-level STATIC would also draw its caption
     // into itself each time it turns.
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"Shows";
-    RegisterClassW(&wc);
-    window = CreateWindowExW(0, wc.lpszClassName, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                             100, 50, 307, 516, nullptr, nullptr, nullptr, nullptr);
+    bench::RegisterPlainWindowClass(GetModuleHandleW(nullptr), L"Shows");
+    window = CreateWindowExW(0, L"Shows", caption.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
+                             50, 307, 516, nullptr, nullptr, nullptr, nullptr);
     title = CreateWindowExW(0, L"STATIC", titleText.c_str(), WS_CHILD | WS_VISIBLE, 64, 54, 192, 14,
                             window, nullptr, nullptr, nullptr);
     time = CreateWindowExW(0, L"STATIC", L"00:00", WS_CHILD | WS_VISIBLE, 8, 30, 46, 24, window,
