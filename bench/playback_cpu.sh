@@ -8,9 +8,13 @@
 #     (and beside the MCI program with a shown window and three empty timers
 #     of the player's periods, 10, 70 and 500 ms: what the timers' wake-ups
 #     alone cost while a song plays; the player asks 16 ms, the system's
-#     tick, for its 10 ms timer, so this floor wakes somewhat more often)
+#     tick, for its 10 ms timer, so this floor wakes somewhat more often;
+#     and beside the MCI program with a plain window showing what the player
+#     shows, its caption, title and time moving on one 16 ms timer: what any
+#     program showing that costs here)
 #   - the same, lyrics window open, its lines moving every second (LRC file)
 #                                               vs the bare MCI program
+#     (and beside the plain windows showing the same, lyrics included)
 #   - stopped, nothing playing                  (against 2 % of a core, and
 #     beside a window with three empty timers of the player's periods: what
 #     Wine's timer delivery alone costs)
@@ -18,6 +22,8 @@
 #  answers a message, and the modules loaded by then:
 #   - the player with an empty list, 10,000 and 100,000 entries
 #                                               vs a program with one window
+#     (and that program with the main window's controls as standard ones:
+#     what showing such a window costs here)
 #  Resident set (the program's own process) with 100,000 entries
 #                                               vs the one-window program.
 # Every prefix is set up as the tests' are (scripts/wine-env.sh: locale, the
@@ -79,7 +85,7 @@ for n in 0 10000 100000; do make_run "$wine_tmp/run-$n" "$n" 否 真; done
 
 # --- prefixes --------------------------------------------------------------------------------
 
-cpu_names=(mci closed lyrics stopped idle timers shows)
+cpu_names=(mci closed lyrics stopped idle timers shows showlyrics)
 [ "$rounds" -gt 0 ] || cpu_names=()   # ROUNDS=0: start-up and resident set only
 start_names=(start window)
 [ "$starts" -gt 0 ] || start_names=()  # STARTS=0: CPU only
@@ -146,6 +152,9 @@ for round in $(seq 0 "$rounds"); do
   pids+=($!)
   WINEPREFIX="$wine_tmp/p-shows" sh -c '"$0" "$@" >/dev/null 2>&1' "$wine_loader" \
     "$build/bench/mci_minimal.exe" "$(wine_path "$song")" $((seconds + 30)) shows &
+  pids+=($!)
+  WINEPREFIX="$wine_tmp/p-showlyrics" sh -c '"$0" "$@" >/dev/null 2>&1' "$wine_loader" \
+    "$build/bench/mci_minimal.exe" "$(wine_path "$song")" $((seconds + 30)) lyrics &
   pids+=($!)
   for n in closed lyrics stopped; do
     (cd "$wine_tmp/run-$n" && WINEPREFIX="$wine_tmp/p-$n" sh -c '"$0" ./player.exe >/dev/null 2>&1' "$wine_loader") &
@@ -233,6 +242,8 @@ ratio_row "CPU playing, closed vs MCI + empty timers" "$(med "${cpu[closed]:-}")
 ratio_row "CPU playing, the same shown by MCI + window" "$(med "${cpu[shows]:-}")" "$mci" "" "(the floor)"
 ratio_row "CPU playing, closed vs MCI + window showing" "$(med "${cpu[closed]:-}")" "$(med "${cpu[shows]:-}")" "" ""
 ratio_row "CPU playing, lyrics moving (% core)" "$(med "${cpu[lyrics]:-}")" "$mci" "" "diff <= +4 points"
+ratio_row "CPU playing, the same shown by MCI + windows" "$(med "${cpu[showlyrics]:-}")" "$mci" "" "(the floor)"
+ratio_row "CPU playing, lyrics vs MCI + windows showing" "$(med "${cpu[lyrics]:-}")" "$(med "${cpu[showlyrics]:-}")" "" ""
 ratio_row "CPU stopped (% core; baseline: 2 %)" "$(med "${cpu[stopped]:-}")" 2 "" "ratio <= 1"
 ratio_row "CPU stopped vs window with empty timers" "$(med "${cpu[stopped]:-}")" "$(med "${cpu[idle]:-}")" "" "(the floor)"
 if [ "$starts" -gt 0 ]; then
@@ -247,7 +258,7 @@ if [ "$starts" -gt 0 ]; then
   ratio_row "modules loaded at start-up, empty list" "$(med "${modules[player-0]:-}")" "$(med "${modules[window]:-}")" "" ""
 fi
 echo
-echo "samples: CPU mci [${cpu[mci]:-}] closed [${cpu[closed]:-}] lyrics [${cpu[lyrics]:-}] stopped [${cpu[stopped]:-}] idle [${cpu[idle]:-}] timers [${cpu[timers]:-}] shows [${cpu[shows]:-}]"
+echo "samples: CPU mci [${cpu[mci]:-}] closed [${cpu[closed]:-}] lyrics [${cpu[lyrics]:-}] stopped [${cpu[stopped]:-}] idle [${cpu[idle]:-}] timers [${cpu[timers]:-}] shows [${cpu[shows]:-}] showlyrics [${cpu[showlyrics]:-}]"
 for k in window form player-0 player-10000 player-100000; do
   echo "samples: $k start-up ms [${ms[$k]:-}] MB [${rss[$k]:-}] modules [${modules[$k]:-}]"
 done
