@@ -3,7 +3,7 @@
 # all measured in one run, every figure as player vs baseline:
 #  CPU (% of one core, every process of the program's Wine prefix counted:
 #  wineserver, services, explorer, the program...) over SECONDS after a
-#  warm-up, the four measured side by side in prefixes of their own:
+#  warm-up, all measured side by side in prefixes of their own:
 #   - one song playing, lyrics window closed   vs a bare MCI program playing it
 #     (and beside the MCI program with a shown window and three empty timers
 #     of the player's periods, 10, 70 and 500 ms: what the timers' wake-ups
