@@ -178,8 +178,11 @@ TEST_F(ListTest, TheSelectedRowIsFollowedThroughWhatTheUserAndTheLayerDo) {
     step.run();
     const int truth = ControlSelectedRow(hwnd);
     EXPECT_EQ(ui->GetInt(list, tk::Prop::CurrentRow), truth);
-    for (int row : {truth - 1, truth, truth + 1})
-      if (row >= 0) EXPECT_EQ(ui->IsRowSelected(list, row), row == truth) << row;
+    for (int row : {truth - 1, truth, truth + 1}) {
+      if (row >= 0) {
+        EXPECT_EQ(ui->IsRowSelected(list, row), row == truth) << row;
+      }
+    }
   }
   EXPECT_EQ(ui->GetInt(list, tk::Prop::CurrentRow), 1);
 }
