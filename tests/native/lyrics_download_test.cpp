@@ -400,7 +400,9 @@ TEST(LyricsDownloadWindow, FailedDownloadsKeepWhatWasThere) {
     EXPECT_EQ(t.app.player.lyricPaths[0], " ") << c.message;
     EXPECT_EQ(t.File(t.Run("\\播放器默认列表.ini")), playlist) << c.message;
     EXPECT_EQ(t.sys.filesWritten.size(), written) << c.message;
-    if (!c.failWrites) EXPECT_EQ(t.Box("编辑框3"), "") << c.message;
+    if (!c.failWrites) {
+      EXPECT_EQ(t.Box("编辑框3"), "") << c.message;
+    }
     EXPECT_TRUE(t.Loaded()) << c.message;
     ASSERT_EQ(t.ui.boxes.size(), 1u) << c.message;
     EXPECT_NE(t.ui.boxes[0].text.find(c.message), std::string::npos) << t.ui.boxes[0].text;

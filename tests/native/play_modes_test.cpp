@@ -104,7 +104,9 @@ TEST(PlayModes, TrackEndGoesDownPastUnplayableEntries) {
       EXPECT_EQ(t.State(), tk::PlayerPlaying);
       EXPECT_EQ(t.Text("播放暂停按钮"), "暂停");
       EXPECT_EQ(t.Period("播放时间时钟"), 500);
-      if (c.next != c.playing) EXPECT_EQ(t.CurrentRow(), c.next - 1);
+      if (c.next != c.playing) {
+        EXPECT_EQ(t.CurrentRow(), c.next - 1);
+      }
     } else {
       EXPECT_EQ(t.StoppedScreenFaults(), "");
       std::string lastNotice;
@@ -151,7 +153,9 @@ TEST(PlayModes, FileThatOnlySaysItPlaysIsPassedOver) {
     // One row: the notice is a message box, and only one.
     const bool oneRow = std::string(c.layout).size() == 1;
     ASSERT_EQ(t.ui.boxes.size(), oneRow ? 1u : 0u);
-    if (oneRow) EXPECT_EQ(t.ui.boxes[0].text, "无法播放此歌曲文件！");
+    if (oneRow) {
+      EXPECT_EQ(t.ui.boxes[0].text, "无法播放此歌曲文件！");
+    }
   }
 }
 

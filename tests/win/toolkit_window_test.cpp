@@ -353,8 +353,12 @@ TEST_F(ToolkitTest, VerticalTrackBarShowsItsMaximumAtTheTop) {
     SendMessageW(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
     GetClientRect(bar, &client);
     const int middle = (thumb.top + thumb.bottom) / 2;
-    if (c.position * 2 > c.maximum) EXPECT_LT(middle, client.bottom / 2);
-    if (c.position * 2 < c.maximum) EXPECT_GT(middle, client.bottom / 2);
+    if (c.position * 2 > c.maximum) {
+      EXPECT_LT(middle, client.bottom / 2);
+    }
+    if (c.position * 2 < c.maximum) {
+      EXPECT_GT(middle, client.bottom / 2);
+    }
   }
   // A new maximum keeps the position where it was.
   ui->SetInt(volume, tk::Prop::Maximum, 100);
