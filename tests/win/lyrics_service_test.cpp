@@ -355,4 +355,95 @@ TEST_F(LyricsServiceWinHttp, RequestsEndAtTheirDeadline) {
   EXPECT_TRUE(server.Complete());
 }
 
+// Answers that cannot be trusted never come back as a whole answer: a body
+// shorter than its announced length, a chunked body (which the client's
+// HTTP/1.0 request does not allow, and which could have been cut before its
+// last chunk), junk.  A download of such an answer fails, so it cannot
+// replace lyrics.
+TEST_F(LyricsServiceWinHttp, CutBodiesAndJunkAreNoAnswer) {
+  const std::string lyricsUtf8 = u8"[00:01.00]第一行\r\n[00:02.00]第二行\r\n";
+  const std::string cut = lyricsUtf8.substr(0, 14);  // ends inside a character
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a body shorter than its Content-Length",
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(lyricsUtf8.size()) +
+           "\r\nConnection: close\r\n\r\n" + cut},
+      {"headers only, then the connection ends",
+       "HTTP/1.1 200 OK\r\nContent-Length: 40\r\nConnection: close\r\n\r\n"},
+      {"a chunked body without its last chunk",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
+           wintest::FormatChunk(cut)},
+      {"a chunked body with its last chunk",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
+           wintest::FormatChunk(cut) + wintest::FormatChunk(lyricsUtf8.substr(cut.size())) +
+           "0\r\n\r\n"},
+      {"junk instead of an answer", "\x01\x02 this is no HTTP at all \xFF\xFE\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    wintest::RawHttpServer server([&](const std::string&) { return c.bytes; });
+    UseHost(server.Host());
+    const std::string address = "http://" + server.Host() + "/dll/lyricsvr.dll?dl?Id=1&Code=2";
+    bool ok = true;
+    int status = -1;
+    EXPECT_EQ(sys.HttpGet(address, &ok, &status), "") << c.what;
+    EXPECT_FALSE(ok) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    lyrics::LyricsFetchFailure failure = lyrics::LyricsFetchFailure::kNone;
+    EXPECT_EQ(lyrics::FetchLyricsText(app, address, &failure), "") << c.what;
+    EXPECT_EQ(failure, lyrics::LyricsFetchFailure::kNoAnswer) << c.what;
+  }
+  // The same body whole, with its length or ended by the server's close,
+  // is an answer; the request is one of HTTP/1.0.
+  for (const std::string& whole : {wintest::RawHttpServer::Answer("200 OK", lyricsUtf8),
+                                   "HTTP/1.0 200 OK\r\n\r\n" + lyricsUtf8}) {
+    wintest::RawHttpServer server([&](const std::string&) { return whole; });
+    bool ok = false;
+    int status = 0;
+    EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/x", &ok, &status), lyricsUtf8);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(status, 200);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].substr(0, server.Requests()[0].find("\r\n")), "GET /x HTTP/1.0");
+  }
+}
+
+// A redirect is followed only within the server the request went to: one to
+// another port on the same machine is the answer itself (its 3xx status),
+// and the other server is never asked.
+TEST_F(LyricsServiceWinHttp, RedirectsToAnotherServerAreNotFollowed) {
+  const std::string lyricsUtf8 = u8"[00:01.00]别的服务器的歌词\r\n";
+  wintest::RawHttpServer other(
+      [&](const std::string&) { return wintest::RawHttpServer::Answer("200 OK", lyricsUtf8); });
+  const std::string otherAddress = "http://" + other.Host() + "/dll/lyricsvr.dll?dl?Id=1&Code=2";
+  wintest::RawHttpServer service([&](const std::string& path) {
+    if (path == "/moved") return wintest::RawHttpServer::Answer("200 OK", lyricsUtf8);
+    if (path.find("Id=1&") != std::string::npos)
+      return wintest::RawHttpServer::Answer("302 Found", "", "Location: " + otherAddress + "\r\n");
+    return wintest::RawHttpServer::Answer("301 Moved Permanently", "", "Location: /moved\r\n");
+  });
+  UseHost(service.Host());
+  const std::string prefix = "http://" + service.Host() + "/dll/lyricsvr.dll?dl?Id=";
+
+  bool ok = false;
+  int status = 0;
+  EXPECT_EQ(sys.HttpGet(prefix + "1&Code=2", &ok, &status), "");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(status, 302);
+  lyrics::LyricsFetchFailure failure = lyrics::LyricsFetchFailure::kNone;
+  EXPECT_EQ(lyrics::FetchLyricsText(app, prefix + "1&Code=2", &failure, &status), "");
+  EXPECT_EQ(failure, lyrics::LyricsFetchFailure::kRedirected);
+  EXPECT_EQ(status, 302);
+  EXPECT_TRUE(other.Paths().empty());
+
+  // Within the same server the redirect is followed.
+  EXPECT_EQ(lyrics::FetchLyricsText(app, prefix + "2&Code=2", &failure, &status),
+            "[00:01.00]别的服务器的歌词\r\n");
+  EXPECT_EQ(failure, lyrics::LyricsFetchFailure::kNone);
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(service.Paths().back(), "/moved");
+  EXPECT_TRUE(other.Paths().empty());
+}
+
 }  // namespace

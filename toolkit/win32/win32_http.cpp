@@ -160,7 +160,13 @@ bool ReadWholeBody(HttpJob& job, HINTERNET request, std::string* body) {
     if (got == 0) break;
   }
   // A connection that closes early looks like the end of the body to the
-  // reads above; only the announced length tells the two apart.
+  // reads above; only the announced length tells the two apart.  A server
+  // may not send a chunked body to an HTTP/1.0 request; one that does
+  // could have been cut anywhere.
+  DWORD encodingSize = 0;
+  WinHttpQueryHeaders(request, WINHTTP_QUERY_TRANSFER_ENCODING, WINHTTP_HEADER_NAME_BY_INDEX,
+                      WINHTTP_NO_OUTPUT_BUFFER, &encodingSize, WINHTTP_NO_HEADER_INDEX);
+  if (encodingSize > 0) return false;
   DWORD length = 0, size = sizeof length;
   if (WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
                           WINHTTP_HEADER_NAME_BY_INDEX, &length, &size, WINHTTP_NO_HEADER_INDEX) &&
@@ -180,8 +186,11 @@ void RunRequest(HttpJob& job) {
     if (!SplitAddress(url, &target)) return;
     HttpHandle connection(WinHttpConnect(session.h, target.host.c_str(), target.port, 0));
     if (!connection.h) return;
+    // HTTP/1.0: the answer's body then ends where its Content-Length says,
+    // or where the server closes the connection; no chunked body, whose cut
+    // short form WinHTTP takes for a whole one.
     HttpHandle request(WinHttpOpenRequest(
-        connection.h, L"GET", target.object.c_str(), nullptr, WINHTTP_NO_REFERER,
+        connection.h, L"GET", target.object.c_str(), L"HTTP/1.0", WINHTTP_NO_REFERER,
         WINHTTP_DEFAULT_ACCEPT_TYPES,
         target.flags | WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY));
     if (!request.h || job.Left() == 0) return;
