@@ -163,61 +163,21 @@ TEST(LyricsServiceScriptControl, StripSearchPunctuation) {
 class LocalHttpServer {
  public:
   LocalHttpServer(std::string searchAnswer, std::string lyricsBody)
-      : search_(std::move(searchAnswer)), lyrics_(std::move(lyricsBody)) {
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-    listener_ = wintest::ListenOnLoopback(&port_);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~LocalHttpServer() {
-    stop_ = true;
-    closesocket(listener_);  // ends accept()
-    thread_.join();
-    WSACleanup();
-  }
+      : server_([search = std::move(searchAnswer),
+                 lyrics = std::move(lyricsBody)](const std::string& path) {
+          using wintest::RawHttpServer;
+          if (path.find("?sh?") != std::string::npos)
+            return RawHttpServer::Answer("200 OK", search);
+          if (path.find("?dl?") != std::string::npos)
+            return RawHttpServer::Answer("200 OK", lyrics);
+          return RawHttpServer::Answer("404 Not Found", "not found");
+        }) {}
 
-  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
-  std::vector<std::string> Paths() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return paths_;
-  }
+  std::string Host() const { return server_.Host(); }
+  std::vector<std::string> Paths() { return server_.Paths(); }
 
  private:
-  void Serve() {
-    while (!stop_) {
-      SOCKET client = accept(listener_, nullptr, nullptr);
-      if (client == INVALID_SOCKET) return;
-      const std::string request = wintest::ReadRequest(client);
-      // "GET <path> HTTP/1.1"
-      const size_t from = request.find(' ') + 1;
-      const std::string path = request.substr(from, request.find(' ', from) - from);
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        paths_.push_back(path);
-      }
-      std::string status = "200 OK", body = "not found";
-      if (path.find("?sh?") != std::string::npos)
-        body = search_;
-      else if (path.find("?dl?") != std::string::npos)
-        body = lyrics_;
-      else
-        status = "404 Not Found";
-      const std::string answer = "HTTP/1.1 " + status +
-                                 "\r\nContent-Length: " + std::to_string(body.size()) +
-                                 "\r\nConnection: close\r\n\r\n" + body;
-      send(client, answer.data(), int(answer.size()), 0);
-      shutdown(client, SD_SEND);
-      closesocket(client);
-    }
-  }
-
-  std::string search_, lyrics_;
-  SOCKET listener_ = INVALID_SOCKET;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  std::mutex mutex_;
-  std::vector<std::string> paths_;
+  wintest::RawHttpServer server_;
 };
 
 // The Win32 platform with its run directory in a folder of the test.
