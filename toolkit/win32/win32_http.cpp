@@ -7,6 +7,10 @@
 // as it likes.  So every operation of the worker gets only the time that is
 // left, and the waiting thread gives up at the deadline whatever the worker
 // is doing (a name lookup, for one, does not always honour its time-out).
+//
+// What comes back is only ever a whole answer of the server asked: the
+// worker follows redirects itself, within that server alone, and checks
+// the body against its announced length.
 #include "toolkit/win32/win_api.h"
 
 #include <winhttp.h>
