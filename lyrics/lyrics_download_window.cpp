@@ -15,6 +15,7 @@
 #include "player/main_window.h"
 #include "player/settings_ini.h"
 #include "player/startup.h"
+#include "player/user_folders.h"
 #include "player/song_list.h"
 #include "toolkit/gbk.h"
 #include "toolkit/routes.h"
@@ -32,7 +33,6 @@ using namespace download_form;
 namespace {
 
 const int64_t kEnter = 13;
-const char kDefaultFolder[] = "d:\\Program Files\\音乐播放器\\lrc\\";
 const size_t kMaxNameBytes = 200;
 
 // Messages of the window.
@@ -40,14 +40,27 @@ const char kNoHostText[] =
     "还没有设置歌词服务器，无法搜索歌词。\r\n"
     "请在程序目录的“设置.INI”的 [歌词设置] 一节写入：\r\n"
     "服务器=主机名（可带 :端口）";
-const char kNotReachedText[] = "无法连接歌词服务器，请检查网络后再试。";
+const char kNotReachedText[] = "无法连接歌词服务器，或答复没有收完整，请检查网络后再试。";
+const char kSearchFailedText[] = "搜索失败：";
 const char kNoNameText[] = "请在“另存为”框中填写歌词文件的名字。";
 const char kFetchFailedText[] = "歌词下载失败（没有收到歌词内容），请稍后再试或选择其他结果。";
-const char kFetchNotReachedText[] = "歌词下载失败：无法连接歌词服务器，请检查网络后再试。";
-const char kFetchErrorText[] = "歌词下载失败：歌词服务器答复出错（HTTP 状态 ";
+const char kFetchNotReachedText[] =
+    "歌词下载失败：无法连接歌词服务器，或歌词没有收完整，请检查网络后再试。";
+const char kFetchFailedPrefix[] = "歌词下载失败：";
+const char kErrorStatusText[] = "歌词服务器答复出错（HTTP 状态 ";
+const char kRedirectedText[] = "歌词服务器要把请求转到别的服务器（HTTP 状态 ";
+const char kNotAnswerText[] = "歌词服务器返回的是网页，不是搜索结果（HTTP 状态 ";
+const char kTryLaterText[] = "），请稍后再试。";
+const char kNotFollowedText[] = "），为安全起见没有跟随。";
+const char kCheckHostText[] = "），请检查“设置.INI”中的歌词服务器。";
 const char kFetchNotLyricsText[] = "歌词下载失败：收到的内容不是歌词，请选择其他结果再试。";
+const char kFetchNoTimeTagsText[] =
+    "歌词下载失败：收到的内容没有时间标签，不能随歌曲显示，请选择其他结果再试。";
 const char kFileKeptText[] = "\r\n已有的歌词文件没有改动。";
 const char kWriteFailedText[] = "无法保存歌词文件：\r\n";
+// The captions of the two buttons while their request runs.
+const char kSearchingCaption[] = "正在搜索...";
+const char kDownloadingCaption[] = "正在下载...";
 
 tk::FormDesc BuildForm() {
   ControlDesc list = tk::Placed(kResultList, Kind::ListView, 6, 48, 258, 165);
@@ -94,6 +107,51 @@ void Tell(App& app, const char* text) {
 bool StillOpen(App& app, uint32_t opening) {
   return LyricsDownloadWindowLoaded(app) && app.lyrics.downloadWindowOpenings == opening;
 }
+
+// What the user is told of a failed request of the service, after
+// "搜索失败：" or "歌词下载失败：".  "" for the failures told otherwise.
+std::string ServiceFailureText(LyricsServiceFailure failure, int status) {
+  const std::string code = std::to_string(status);
+  switch (failure) {
+    case LyricsServiceFailure::kErrorStatus:
+      return kErrorStatusText + code + kTryLaterText;
+    case LyricsServiceFailure::kRedirected:
+      return kRedirectedText + code + kNotFollowedText;
+    case LyricsServiceFailure::kNotAnswer:
+      return kNotAnswerText + code + kCheckHostText;
+    default:
+      return {};
+  }
+}
+
+// While a request of the window waits (and other events run), the window
+// shows it: the button that started it says what runs, neither button
+// takes a click, and the pointer waits.  Undone when the request is over,
+// on the window only when it is still the one that asked.
+class BusyWindow {
+ public:
+  BusyWindow(App& app, uint32_t opening, const char* button, const char* caption)
+      : app_(app), opening_(opening), button_(button) {
+    caption_ = app.ui.GetText(D(button), Prop::Caption);
+    app.ui.SetText(D(button), Prop::Caption, caption);
+    for (const char* b : {kSearchButton, kDownloadButton}) app.ui.SetInt(D(b), Prop::Disabled, 1);
+    app.ui.WaitCursor(true);
+  }
+  ~BusyWindow() {
+    app_.ui.WaitCursor(false);
+    if (!StillOpen(app_, opening_)) return;
+    app_.ui.SetText(D(button_), Prop::Caption, caption_);
+    for (const char* b : {kSearchButton, kDownloadButton}) app_.ui.SetInt(D(b), Prop::Disabled, 0);
+  }
+  BusyWindow(const BusyWindow&) = delete;
+  BusyWindow& operator=(const BusyWindow&) = delete;
+
+ private:
+  App& app_;
+  uint32_t opening_;
+  const char* button_;
+  std::string caption_;
+};
 
 std::vector<std::string> Split(const std::string& text, char at) {
   std::vector<std::string> parts;
@@ -236,12 +294,18 @@ void LyricsDownloadWindowSearchButtonClicked(App& app) {
   const uint32_t outer = L.downloadSearchOpening;
   L.downloadSearchOpening = opening;
   bool reached = false;
+  LyricsServiceFailure failure = LyricsServiceFailure::kNone;
+  int status = 0;
   std::vector<LyricsSearchResult> results;
-  const std::string artistHex = MakeSearchDigits(app, BoxText(app, download_form::kArtistBox));
-  if (StillOpen(app, opening)) {
-    // The title box is read once the artist's digits are done.
-    const std::string titleHex = MakeSearchDigits(app, BoxText(app, download_form::kTitleBox));
-    if (StillOpen(app, opening)) results = SearchLyricsService(app, artistHex, titleHex, &reached);
+  {
+    const BusyWindow busy(app, opening, kSearchButton, kSearchingCaption);
+    const std::string artistHex = MakeSearchDigits(app, BoxText(app, download_form::kArtistBox));
+    if (StillOpen(app, opening)) {
+      // The title box is read once the artist's digits are done.
+      const std::string titleHex = MakeSearchDigits(app, BoxText(app, download_form::kTitleBox));
+      if (StillOpen(app, opening))
+        results = SearchLyricsService(app, artistHex, titleHex, &reached, &failure, &status);
+    }
   }
   L.downloadSearchOpening = outer;
   if (!StillOpen(app, opening)) return;  // closed meanwhile: nothing to show
@@ -252,8 +316,15 @@ void LyricsDownloadWindowSearchButtonClicked(App& app) {
     app.ui.SetCellText(list, row, 1, r.title);
     app.ui.SetCellText(list, row, 2, r.downloadAddress);
   }
-  // A service that answers without results leaves the list empty, unsaid.
-  if (!reached) Tell(app, kNotReachedText);
+  // A service that answers without results leaves the list empty, unsaid;
+  // one that fails is told, so that a failure never looks like "no lyrics".
+  if (!reached) {
+    Tell(app, kNotReachedText);
+    return;
+  }
+  const std::string why = ServiceFailureText(failure, status);
+  if (!why.empty())
+    app.ui.MessageBox(kSearchFailedText + why, tk::MbOk | tk::MbIconWarning, nullptr);
 }
 
 void LyricsDownloadWindowDownloadButtonClicked(App& app) { DownloadSelectedLyrics(app); }
@@ -284,9 +355,11 @@ void DownloadSelectedLyrics(App& app) {
   }
 
   auto& p = app.player;
-  std::string folder = p.lyricsFolder.empty() ? kDefaultFolder : p.lyricsFolder;
-  if (folder.back() != '\\') folder += '\\';
-  const std::string path = folder + fileName;
+  // The lyrics are for the song current now; another song may have started
+  // by the time they come.
+  const int32_t song = p.currentSongIndex;
+  const std::string songPath =
+      song >= 1 && size_t(song) <= p.songPaths.size() ? p.songPaths[size_t(song) - 1] : "";
 
   // Other events run while the fetch waits; a search or download of this
   // window then waits its turn.
@@ -294,25 +367,33 @@ void DownloadSelectedLyrics(App& app) {
   app.lyrics.downloadSearchOpening = opening;
   LyricsFetchFailure failure = LyricsFetchFailure::kNone;
   int status = 0;
-  const std::string text = FetchLyricsText(app, ui.CellText(list, row, 2), &failure, &status);
+  std::string text;
+  {
+    const BusyWindow busy(app, opening, kDownloadButton, kDownloadingCaption);
+    text = FetchLyricsText(app, ui.CellText(list, row, 2), &failure, &status);
+  }
   app.lyrics.downloadSearchOpening = outer;
   if (!StillOpen(app, opening)) return;
   if (text.empty()) {
     // Nothing usable came: an existing file of that name is kept, nothing
     // is bound.
     std::string message = kFetchFailedText;
+    const std::string why = ServiceFailureText(failure, status);
+    if (!why.empty()) message = kFetchFailedPrefix + why;
     if (failure == LyricsFetchFailure::kNoAnswer) message = kFetchNotReachedText;
-    if (failure == LyricsFetchFailure::kErrorStatus)
-      message = kFetchErrorText + std::to_string(status) + "），请稍后再试。";
     if (failure == LyricsFetchFailure::kNotLyrics) message = kFetchNotLyricsText;
-    if (app.sys.FileExists(path)) message += kFileKeptText;
+    if (failure == LyricsFetchFailure::kNoTimeTags) message = kFetchNoTimeTagsText;
+    std::string folder = p.lyricsFolder.empty() ? player::kLyricsFolder : p.lyricsFolder;
+    if (folder.back() != '\\') folder += '\\';
+    if (app.sys.FileExists(folder + fileName)) message += kFileKeptText;
     ui.MessageBox(message, tk::MbOk | tk::MbIconWarning, nullptr);
     return;
   }
   SetBoxText(app, download_form::kLyricsTextBox, text);
 
   // Saved first, so that what is bound and shown is the file just written.
-  app.sys.CreateDirectories(folder.substr(0, folder.size() - 1));
+  // A PC without D: keeps its lyrics beside the program.
+  const std::string path = player::MakeLyricsFolder(app) + fileName;
   if (!app.sys.WriteFile(path, text)) {
     const std::string message = kWriteFailedText + path;
     ui.MessageBox(message, tk::MbOk | tk::MbIconWarning, nullptr);
@@ -320,7 +401,9 @@ void DownloadSelectedLyrics(App& app) {
   }
 
   const int32_t cur = p.currentSongIndex;
-  if (cur >= 1 && size_t(cur) <= p.lyricPaths.size()) {
+  const bool sameSong = cur == song && cur >= 1 && size_t(cur) <= p.songPaths.size() &&
+                        p.songPaths[size_t(cur) - 1] == songPath;
+  if (sameSong && size_t(cur) <= p.lyricPaths.size()) {
     p.lyricPaths[size_t(cur) - 1] = path;
     player::SavePlaylistFile(app);
     if (LyricsWindowLoaded(app)) {

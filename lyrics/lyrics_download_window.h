@@ -59,16 +59,24 @@ void LyricsDownloadWindowArtistBoxKeyPressed(player::App& app, int64_t key);
 void LyricsDownloadWindowTitleBoxKeyPressed(player::App& app, int64_t key);
 void LyricsDownloadWindowResultListKeyPressed(player::App& app, int64_t key);
 // Empties the list and fills it with the service's results (artist, title,
-// download address).  No host set and a service that cannot be reached are
-// told in a message box; a service without results leaves the list empty.
+// download address).  No host set, a service that cannot be reached and one
+// that fails (an error status, a redirect to another server, a web page)
+// are told in a message box, with the status; a service without results
+// leaves the list empty.  While it waits, "搜索按钮" reads "正在搜索...",
+// both buttons are disabled and the pointer waits.
 void LyricsDownloadWindowSearchButtonClicked(player::App& app);
 void LyricsDownloadWindowDownloadButtonClicked(player::App& app);
 void LyricsDownloadWindowResultListDoubleClicked(player::App& app);
 // Downloads the chosen row (row 0 when none is chosen) into the lyrics
 // folder under the name in "编辑框4", binds it to the current song, shows
-// it and closes the window.  A failed download (no answer, an error
-// status, a body that is no lyrics text) keeps the window open, writes and
-// binds nothing, and is told in a message box.
+// it and closes the window.  A failed download (no whole answer, an error
+// status, a redirect to another server, a body that is no lyrics text or
+// holds no time tag) keeps the window open, writes and binds nothing, and
+// is told in a message box.  While it waits, "下载按钮" reads "正在下载...",
+// both buttons are disabled and the pointer waits; a song started
+// meanwhile does not get the lyrics bound (the file is still saved).
+// Where the lyrics folder cannot be made (a PC without D:), the file goes
+// to the "lrc" folder beside the program (player::MakeLyricsFolder).
 void DownloadSelectedLyrics(player::App& app);
 void LyricsDownloadWindowCancelButtonClicked(player::App& app);
 int64_t LyricsDownloadWindowCanBeClosed(player::App& app);  // closes; answers 0

@@ -88,6 +88,15 @@ std::string AsciiLower(std::string text) {
   return text;
 }
 
+// A web page (an error page, a login page of a network): the service's
+// own answers are plain XML without these.
+bool IsWebPage(const std::string& text) {
+  const std::string lower = AsciiLower(text);
+  for (const char* tag : {"<html", "<head", "<body", "<!doctype html"})
+    if (lower.find(tag) != std::string::npos) return true;
+  return false;
+}
+
 // An HTML or XML document (an error page, a login page of a network)
 // rather than lyrics.
 bool IsMarkupDocument(const std::string& text) {
@@ -96,11 +105,19 @@ bool IsMarkupDocument(const std::string& text) {
     const uint8_t next = uint8_t(text[first + 1]);
     if (next == '!' || next == '?' || next == '/' || IsAsciiLetter(next)) return true;
   }
-  const std::string lower = AsciiLower(text);
-  for (const char* tag : {"<html", "<head", "<body"})
-    if (lower.find(tag) != std::string::npos) return true;
-  return false;
+  return IsWebPage(text);
 }
+
+// Lyrics shown in time hold at least one time tag; a text without one
+// (plain words, metadata alone) would replace lyrics with nothing to show.
+bool HoldsTimeTag(const std::string& text) {
+  LrcLines lines;
+  ParseLrcText(text, &lines);
+  return !lines.times.empty();
+}
+
+bool IsRedirect(int status) { return status >= 300 && status <= 399; }
+bool IsSuccess(int status) { return status >= 200 && status <= 299; }
 
 std::string UnitsToBytes(const std::u16string& units) {
   std::string out;
@@ -342,17 +359,33 @@ std::string LyricsDownloadAddress(const std::string& host, const std::string& id
 }
 
 std::vector<LyricsSearchResult> SearchLyricsService(player::App& app, const std::string& artistHex,
-                                                    const std::string& titleHex, bool* reached) {
+                                                    const std::string& titleHex, bool* reached,
+                                                    LyricsServiceFailure* failure, int* status) {
   if (reached) *reached = false;
+  if (status) *status = 0;
+  auto fail = [&](LyricsServiceFailure why) {
+    if (failure) *failure = why;
+    return std::vector<LyricsSearchResult>();
+  };
   const std::string host = LyricsServiceHost(app);
-  if (host.empty() || !IsHexText(artistHex) || !IsHexText(titleHex)) return {};
+  if (host.empty() || !IsHexText(artistHex) || !IsHexText(titleHex))
+    return fail(LyricsServiceFailure::kNotSent);
   bool answered = false;
+  int code = 0;
   const std::string body =
-      HttpGetChecked(app, LyricsSearchAddress(host, artistHex, titleHex), &answered);
+      HttpGetChecked(app, LyricsSearchAddress(host, artistHex, titleHex), &answered, &code);
   if (reached) *reached = answered;
+  if (status) *status = code;
+  if (!answered) return fail(LyricsServiceFailure::kNoAnswer);
+  // An error answer is no "nothing found": whatever its body holds, the
+  // user is to learn that the service failed.
+  if (IsRedirect(code)) return fail(LyricsServiceFailure::kRedirected);
+  if (!IsSuccess(code)) return fail(LyricsServiceFailure::kErrorStatus);
   // "&amp;" becomes "&"; no other reference is decoded.
   const std::string answer =
       ReplaceGbkText(DecodeResponseBytes(body, "UTF-8"), "amp;", "", -1, false);
+  if (IsWebPage(answer)) return fail(LyricsServiceFailure::kNotAnswer);
+  if (failure) *failure = LyricsServiceFailure::kNone;
   std::vector<std::string> records;
   SplitResultRecords(answer, "<lrc", "></lrc>", &records);
   std::vector<LyricsSearchResult> results;
@@ -385,9 +418,11 @@ std::string FetchLyricsText(player::App& app, const std::string& downloadAddress
   const std::string body = HttpGetChecked(app, downloadAddress, &answered, &code);
   if (status) *status = code;
   if (!answered) return fail(LyricsFetchFailure::kNoAnswer);
-  if (code < 200 || code > 299) return fail(LyricsFetchFailure::kErrorStatus);
+  if (IsRedirect(code)) return fail(LyricsFetchFailure::kRedirected);
+  if (!IsSuccess(code)) return fail(LyricsFetchFailure::kErrorStatus);
   std::optional<std::string> text = LyricsTextOfBody(body);
   if (!text) return fail(LyricsFetchFailure::kNotLyrics);
+  if (!HoldsTimeTag(*text)) return fail(LyricsFetchFailure::kNoTimeTags);
   if (failure) *failure = LyricsFetchFailure::kNone;
   return std::move(*text);
 }

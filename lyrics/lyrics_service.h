@@ -138,15 +138,34 @@ struct LyricsSearchResult {
 // the middle: read the window's boxes again afterwards, not before.
 std::string MakeSearchDigits(player::App& app, const std::string& text);
 
+// Why a request to the service gave nothing to use.
+enum class LyricsServiceFailure {
+  kNone,
+  kNotSent,      // no host set, or not one of its addresses
+  kNoAnswer,     // unreachable, or no whole answer before the deadline
+  kRedirected,   // a redirect to another server (3xx), not followed
+  kErrorStatus,  // an answer whose status is not 2xx (an error page)
+  kNotAnswer,    // a search: a 2xx answer that is a web page, not a result list
+  kNotLyrics,    // a download: a 2xx answer whose body is no lyrics text
+  kNoTimeTags,   // a download: lyrics text without any LRC time tag
+};
+// The download's name for the same reasons.
+using LyricsFetchFailure = LyricsServiceFailure;
+
 // The rest of a search: the request with the two query digit texts, the
 // decoded answer ("amp;" deleted, letter case ignored), its "<lrc" records
 // and their download addresses, in the answer's order.  *reached (optional)
 // is false when no request could be made or no answer came (no host set,
-// no client, no network); a reached service without results gives an empty
-// list and *reached true.
+// no client, no network).  An answer with an error status, a redirect to
+// another server or a web page (an HTML document) gives no results, whatever
+// its body holds: *failure (optional) says which, *status (optional) gives
+// the answer's status code.  A service that answers without results gives
+// an empty list, *reached true and kNone.
 std::vector<LyricsSearchResult> SearchLyricsService(player::App& app, const std::string& artistHex,
                                                     const std::string& titleHex,
-                                                    bool* reached = nullptr);
+                                                    bool* reached = nullptr,
+                                                    LyricsServiceFailure* failure = nullptr,
+                                                    int* status = nullptr);
 
 // The search address of the two query digit texts on `host` (each
 // placeholder replaced once).
@@ -159,20 +178,13 @@ std::string LyricsSearchAddress(const std::string& host, const std::string& arti
 std::string LyricsDownloadAddress(const std::string& host, const std::string& id,
                                   const std::string& artist, const std::string& title);
 
-// Why a download fetch gave no text.
-enum class LyricsFetchFailure {
-  kNone,
-  kNotSent,      // no host set, or not one of its download addresses
-  kNoAnswer,     // unreachable, or no whole answer before the deadline
-  kErrorStatus,  // an answer whose status is not 2xx (an error page)
-  kNotLyrics,    // a 2xx answer whose body is no lyrics text
-};
-
 // The download fetch: the lyrics text (GBK) behind a download address, ""
 // when the fetch fails or the address is not one of the configured
-// service's download addresses.  An error answer or a body that is no
-// lyrics text fails too, so that it never takes the place of lyrics.
-// *failure and *status (optional) tell why and the answer's status code.
+// service's download addresses.  An error answer, a redirect to another
+// server, a body that is no lyrics text and a text without any LRC time
+// tag ("[mm:ss.xx]") fail too, so that none of them ever takes the place
+// of lyrics.  *failure and *status (optional) tell why and the answer's
+// status code.
 std::string FetchLyricsText(player::App& app, const std::string& downloadAddress,
                             LyricsFetchFailure* failure = nullptr, int* status = nullptr);
 

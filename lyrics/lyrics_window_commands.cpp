@@ -14,6 +14,7 @@
 #include "player/settings_window.h"
 #include "player/song_list.h"
 #include "player/startup.h"
+#include "player/user_folders.h"
 
 namespace lyrics {
 
@@ -21,9 +22,6 @@ using player::App;
 using tk::Prop;
 
 namespace {
-
-// Opened by "歌词定位" when there is no lyrics file to show.
-const char kLyricsFolder[] = "d:\\Program Files\\音乐播放器\\lrc";
 
 tk::ControlRef LyricsWindowRef() { return tk::ControlRef{player::kLyricsWindow, 0}; }
 
@@ -145,7 +143,11 @@ void LyricsWindowLocateMenuSelected(App& app) {
   }
   const int state = Media(app).State();
   if (state == tk::PlayerNothing || state == tk::PlayerStopped) {
-    app.sys.ShellOpen(kLyricsFolder);
+    // The lyrics folder of this run (beside the program on a PC without D:).
+    std::string folder = app.player.lyricsFolder.empty() ? std::string(player::kLyricsFolder)
+                                                         : app.player.lyricsFolder;
+    if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    app.sys.ShellOpen(folder);
     return;
   }
   SetVisible(app, lyrics_form::kNoLyricsLabel, true);

@@ -4,6 +4,7 @@
 
 #include "player/explorer_command.h"
 #include "player/main_window.h"
+#include "player/user_folders.h"
 #include "toolkit/gbk.h"
 
 namespace player {
@@ -113,11 +114,7 @@ void StopRecordingAndSave(App& app) {
   if (recorder.State() != 1) return;
   PlayerState& p = app.player;
   std::string folder = kFolder;
-  if (!app.sys.CreateDirectories(kFolderToCreate)) {
-    const std::string spare = app.sys.RunDirectory() + kSpareFolder;
-    app.sys.CreateDirectories(spare);
-    folder = spare + "\\";
-  }
+  if (!app.sys.CreateDirectories(kFolderToCreate)) folder = SpareFolder(app, kSpareFolder);
   SetCaption(app, main_form::kRecordButton, kIdle);
   // Named after the song current now, at the end of the recording.
   const std::string title =

@@ -16,6 +16,7 @@
 #include "player/skin.h"
 #include "player/settings_ini.h"
 #include "player/song_list.h"
+#include "player/user_folders.h"
 #include "player/window_place.h"
 
 namespace player {
@@ -143,7 +144,8 @@ void InitializeMainWindow(App& app) {
 
   // 12. The lyrics folder.  It is created with its parents where lyrics are
   // first written into it; "lrc" beside the current directory is made here.
-  app.player.lyricsFolder = "d:\\Program Files\\音乐播放器\\lrc\\";
+  // A PC without D: keeps its lyrics in the "lrc" folder beside the program.
+  app.player.lyricsFolder = StartingLyricsFolder(app);
   sys.CreateDirectories("lrc");
 
   // 13. Docking: the main window joins, group move on, no work-area snapping.

@@ -121,8 +121,15 @@ class Platform {
   // The body of the answer to a GET of `url` ("http://host[:port]/path?query",
   // ASCII), whatever its status; *status (optional) is the answer's status
   // code.  *ok (optional) is false, *status 0 and the result "", when no
-  // whole answer came: a bad address, no network, a body beyond
-  // kHttpBodyLimit bytes, or no answer within kHttpDeadlineMs of the call.
+  // whole answer came: a bad address, no network, a body shorter than the
+  // length its answer announced (the connection ended early), a body
+  // beyond kHttpBodyLimit bytes, or no answer within kHttpDeadlineMs of the
+  // call.
+  //
+  // A redirect is followed only while it stays on the scheme, host and port
+  // of `url` (tk::SameServerRedirect, at most five in a row); one that
+  // leaves them is not followed but is the answer itself (its 3xx status
+  // and body), so that no other server's text comes back as the answer.
   //
   // The deadline covers the whole request (name lookup, connection, headers
   // and body), so a server that accepts and never answers, or trickles its

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "lyrics/lrc.h"
 #include "lyrics/lyrics_service.h"
 #include "lyrics/text_codec.h"
 #include "player/settings_ini.h"
@@ -185,7 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckLyricsBody(answer);
 
   // The answer as a download, with a status the input picks: text only
-  // from a success, and then exactly the body's lyrics text.
+  // from a success whose lyrics text holds a time tag, and then exactly
+  // the body's lyrics text.
   {
     const int statuses[] = {200, 204, 299, 300, 304, 404, 500, 199, 100, 0};
     const int status = statuses[(address.empty() ? 0 : uint8_t(address.back())) % 10];
@@ -196,7 +198,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string fetched = lyrics::FetchLyricsText(t.app, download, &failure, &got);
     FUZZ_CHECK(got == status);
     const std::optional<std::string> body = lyrics::LyricsTextOfBody(answer);
-    if (status >= 200 && status <= 299 && body) {
+    lyrics::LrcLines timed;
+    if (body) lyrics::ParseLrcText(*body, &timed);
+    if (status >= 200 && status <= 299 && body && !timed.times.empty()) {
       FUZZ_CHECK(failure == lyrics::LyricsFetchFailure::kNone);
       FUZZ_CHECK(fetched == *body);
     } else {

@@ -291,8 +291,8 @@ TEST(LyricsCommands, LocateWithoutLyricsOpensTheFolderOrShowsTheNotice) {
     t.Choose("歌词定位");
     EXPECT_TRUE(t.sys.programsRun.empty()) << c.name;
     if (c.opensFolder) {
-      EXPECT_EQ(t.sys.shellOpened, std::vector<std::string>{"d:\\Program Files\\音乐播放器\\lrc"})
-          << c.name;
+      // The lyrics folder of this run (set by the fixture).
+      EXPECT_EQ(t.sys.shellOpened, std::vector<std::string>{"d:\\lrc"}) << c.name;
       EXPECT_EQ(t.LInt("透明标签15", Prop::Visible), 0) << c.name;
       continue;
     }

@@ -251,18 +251,24 @@ TEST(LyricsDownloadWindow, EnterSearchesFromBothBoxesAndTheList) {
 
 // No host and no answer are told; a service that answers without results
 // leaves the list empty and says nothing.
+// A search that fails is told, with the answer's status, so that it never
+// looks like "no lyrics found"; only an answer without records is silent.
 TEST(LyricsDownloadWindow, FailedSearchesSayWhy) {
   struct Case {
     bool host;
-    const char* answer;   // nullptr: no answer at all
+    const char* answer;  // nullptr: no answer at all
+    int status;
     const char* message;  // nullptr: none
     size_t requests;
   } cases[] = {
-      {false, kAnswer, "还没有设置歌词服务器", 0},
-      {true, nullptr, "无法连接歌词服务器", 1},
-      {true, u8"<html>Not Found</html>", nullptr, 1},
-      {true, u8"<?xml version=\"1.0\"?><result></result>", nullptr, 1},
-      {true, "", nullptr, 1},
+      {false, kAnswer, 200, "还没有设置歌词服务器", 0},
+      {true, nullptr, 0, "无法连接歌词服务器", 1},
+      {true, "Not Found", 404, "搜索失败：歌词服务器答复出错（HTTP 状态 404）", 1},
+      {true, kAnswer, 500, "搜索失败：歌词服务器答复出错（HTTP 状态 500）", 1},
+      {true, "", 302, "转到别的服务器（HTTP 状态 302）", 1},
+      {true, u8"<html>Not Found</html>", 200, "不是搜索结果（HTTP 状态 200）", 1},
+      {true, u8"<?xml version=\"1.0\"?><result></result>", 200, nullptr, 1},
+      {true, "", 200, nullptr, 1},
   };
   for (const Case& c : cases) {
     DownloadApp t;
@@ -271,7 +277,7 @@ TEST(LyricsDownloadWindow, FailedSearchesSayWhy) {
     ASSERT_EQ(t.Rows().size(), 2u);
     t.sys.httpAnswers.clear();
     if (!c.host) player::WriteSetting(t.app, "歌词设置", "服务器", "");
-    if (c.answer) t.sys.AddHttpAnswer(t.SearchAddress("歌手", "歌名"), c.answer);
+    if (c.answer) t.sys.AddHttpAnswer(t.SearchAddress("歌手", "歌名"), c.answer, c.status);
     const size_t before = t.sys.httpRequests.size();
     t.Press("搜索按钮");
     const std::string what = c.answer ? c.answer : "no answer";
@@ -374,6 +380,8 @@ TEST(LyricsDownloadWindow, FailedDownloadsKeepWhatWasThere) {
       {200, page, false, "歌手-歌名", "不是歌词"},
       {200, binary, false, "歌手-歌名", "不是歌词"},
       {200, "", false, "歌手-歌名", "不是歌词"},
+      {200, u8"一段没有时间标签的文字\r\n又一行", false, "歌手-歌名", "没有时间标签"},
+      {302, "", false, "歌手-歌名", "转到别的服务器（HTTP 状态 302）"},
       {200, kLyricsUtf8, true, "歌手-歌名", "无法保存歌词文件"},
       {200, kLyricsUtf8, false, " . ", nullptr},  // falls back to artist-title
   };
@@ -604,6 +612,130 @@ TEST(LyricsDownloadWindow, SearchAndDownloadDuringASearchWaitTheirTurn) {
   EXPECT_EQ(t.Rows(), 2);
   EXPECT_EQ(t.sys.httpRequests.size(), 1u);  // one search, no download
   EXPECT_TRUE(t.ui.IsLoaded(player::kLyricsDownloadWindow));
+}
+
+}  // namespace
+
+namespace {
+
+// While a search or a download waits for its answer, the window shows it:
+// the button that started it says what runs, neither button takes a click
+// and the pointer waits; all of it is undone when the answer is in.
+TEST(LyricsDownloadWindow, ShowsThatARequestRuns) {
+  DownloadApp t;
+  t.StartPlayer();
+  t.Play("c:\\音乐\\歌手-歌名.mp3");
+  t.SearchReady();
+  struct Seen {
+    std::string search, download;
+    int64_t searchOff = -1, downloadOff = -1;
+    bool waiting = false;
+  };
+  auto look = [&] {
+    return Seen{t.ui.GetText(t.W("搜索按钮"), Prop::Caption),
+                t.ui.GetText(t.W("下载按钮"), Prop::Caption),
+                t.ui.GetInt(t.W("搜索按钮"), Prop::Disabled),
+                t.ui.GetInt(t.W("下载按钮"), Prop::Disabled), t.ui.waitCursor};
+  };
+  struct Case {
+    const char* button;
+    const char* searchCaption;  // while it waits
+    const char* downloadCaption;
+  } cases[] = {
+      {"搜索按钮", "正在搜索...", "开始下载"},
+      {"下载按钮", "开始搜索", "正在下载..."},
+  };
+  // A failing download keeps the window open, so that it can be looked at.
+  t.sys.AddHttpAnswer(t.DownloadAddress("12", "歌手", "歌名"), "Not Found", 404);
+  for (const Case& c : cases) {
+    Seen during;
+    t.sys.duringHttp = [&] { during = look(); };
+    t.Press(c.button);
+    ASSERT_TRUE(t.Loaded()) << c.button;
+    EXPECT_EQ(during.search, c.searchCaption) << c.button;
+    EXPECT_EQ(during.download, c.downloadCaption) << c.button;
+    EXPECT_EQ(during.searchOff, 1) << c.button;
+    EXPECT_EQ(during.downloadOff, 1) << c.button;
+    EXPECT_TRUE(during.waiting) << c.button;
+    const Seen after = look();
+    EXPECT_EQ(after.search, "开始搜索") << c.button;
+    EXPECT_EQ(after.download, "开始下载") << c.button;
+    EXPECT_EQ(after.searchOff, 0) << c.button;
+    EXPECT_EQ(after.downloadOff, 0) << c.button;
+    EXPECT_FALSE(after.waiting) << c.button;
+  }
+  EXPECT_EQ(t.Rows().size(), 2u);
+  ASSERT_EQ(t.ui.boxes.size(), 1u);  // the failed download, told
+  EXPECT_NE(t.ui.boxes[0].text.find("HTTP 状态 404"), std::string::npos);
+}
+
+// Lyrics are bound to the song they were downloaded for: a song that
+// starts while the download waits does not get them.
+TEST(LyricsDownloadWindow, ASongStartedMeanwhileIsNotBound) {
+  DownloadApp t;
+  t.StartPlayer();
+  t.Play("c:\\音乐\\歌手-歌名.mp3");
+  t.sys.AddAudioFile("c:\\音乐\\别的.mp3", 60000);
+  player::AddSongToPlaylist(t.app, "c:\\音乐\\别的.mp3");
+  t.SearchReady();
+  t.sys.duringHttp = [&] { player::PlaySongAt(t.app, 2); };
+  t.Press("下载按钮");
+  EXPECT_EQ(t.app.player.currentSongIndex, 2);
+  EXPECT_EQ(t.File(std::string(kFolder) + "歌手-歌名.lrc"), kLyricsGbk);  // still saved
+  EXPECT_EQ(t.app.player.lyricPaths, std::vector<std::string>({" ", " "}));
+  EXPECT_FALSE(t.Loaded());
+}
+
+// On a PC without D: the lyrics folder is the "lrc" folder beside the
+// program: downloads are saved there, the lookup finds them there and
+// "歌词定位" opens it.
+TEST(LyricsDownloadWindow, WithoutDriveDLyricsLiveBesideTheProgram) {
+  DownloadApp t;
+  t.sys.missingDrives = {'d'};
+  t.StartPlayer();
+  const std::string spare = t.Run("\\lrc\\");
+  EXPECT_EQ(t.app.player.lyricsFolder, spare);
+  t.Click("歌词按钮");
+  t.ui.Fire(t.L("歌词定位"), EventKind::MenuSelected);  // nothing plays: the folder
+  EXPECT_EQ(t.sys.shellOpened, std::vector<std::string>{t.Run("\\lrc")});
+
+  t.Play("c:\\音乐\\歌手-歌名.mp3");
+  lyrics::FinishLyricLookups(t.app);
+  t.SearchReady();
+  t.Press("下载按钮");
+  const std::string path = spare + "歌手-歌名.lrc";
+  EXPECT_TRUE(t.ui.boxes.empty());
+  EXPECT_EQ(t.File(path), kLyricsGbk);
+  EXPECT_EQ(t.app.player.lyricPaths[0], path);
+  EXPECT_FALSE(t.Loaded());
+  lyrics::FinishLyricLookups(t.app);
+  EXPECT_EQ(t.app.lyrics.lyricLookupPath, path);
+
+  // A song without a bound file finds its lyrics in that folder.
+  t.sys.AddFile(spare + "别的.lrc", "[00:01.00]别的歌\r\n");
+  t.Play("c:\\音乐\\别的.mp3");
+  lyrics::FinishLyricLookups(t.app);
+  EXPECT_EQ(t.app.lyrics.lyricLookupPath, spare + "别的.lrc");
+  EXPECT_EQ(t.app.lyrics.lyricTexts, std::vector<std::string>({"别的歌"}));
+}
+
+// With D: the lyrics folder stays where it was, and nothing is made on D:
+// before lyrics are written there; where it cannot be made all the same (a
+// file in its way), the download goes beside the program.
+TEST(LyricsDownloadWindow, WithDriveDTheLyricsFolderStays) {
+  DownloadApp t;
+  t.StartPlayer();
+  EXPECT_EQ(t.app.player.lyricsFolder, kFolder);
+  EXPECT_FALSE(t.sys.FileExists("d:\\Program Files"));
+  t.sys.AddFile("d:\\Program Files\\音乐播放器", "a file where the folder should be");
+  t.Play("c:\\音乐\\歌手-歌名.mp3");
+  t.SearchReady();
+  t.Press("下载按钮");
+  const std::string path = t.Run("\\lrc\\歌手-歌名.lrc");
+  EXPECT_TRUE(t.ui.boxes.empty());
+  EXPECT_EQ(t.File(path), kLyricsGbk);
+  EXPECT_EQ(t.app.player.lyricPaths[0], path);
+  EXPECT_EQ(t.app.player.lyricsFolder, t.Run("\\lrc\\"));
 }
 
 }  // namespace

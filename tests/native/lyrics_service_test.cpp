@@ -378,11 +378,19 @@ TEST_F(LyricsServiceSearchTest, FetchFailsOnErrorAnswersAndOnWhatIsNoLyrics) {
       {u8"[00:01.00]歌词", 203, "[00:01.00]歌词", LyricsFetchFailure::kNone},
       {page, 500, "", LyricsFetchFailure::kErrorStatus},
       {u8"[00:01.00]歌词", 404, "", LyricsFetchFailure::kErrorStatus},
-      {"", 302, "", LyricsFetchFailure::kErrorStatus},
+      {"", 302, "", LyricsFetchFailure::kRedirected},
+      {"", 307, "", LyricsFetchFailure::kRedirected},
       {"[00:01]", 199, "", LyricsFetchFailure::kErrorStatus},
       {page, 200, "", LyricsFetchFailure::kNotLyrics},
       {"", 200, "", LyricsFetchFailure::kNotLyrics},
       {"", 204, "", LyricsFetchFailure::kNotLyrics},
+      // Words without a single time tag, or metadata alone, are no lyrics
+      // that can be shown in time.
+      {u8"这是一段普通的文字，没有任何时间标签。\r\n第二行。", 200, "",
+       LyricsFetchFailure::kNoTimeTags},
+      {u8"[ti:歌名]\r\n[ar:歌手]\r\n", 200, "", LyricsFetchFailure::kNoTimeTags},
+      {u8"[ti:歌名]\r\n[00:01.50]第一行", 200, "[ti:歌名]\r\n[00:01.50]第一行",
+       LyricsFetchFailure::kNone},
       {nullptr, 0, "", LyricsFetchFailure::kNoAnswer},
   };
   for (const Case& c : cases) {
@@ -400,16 +408,79 @@ TEST_F(LyricsServiceSearchTest, FetchFailsOnErrorAnswersAndOnWhatIsNoLyrics) {
   EXPECT_EQ(failure, LyricsFetchFailure::kNotSent);
 }
 
-// The search takes an answer's body whatever its status: an error page has
-// no records, so it gives no results.
-TEST_F(LyricsServiceSearchTest, SearchCutsErrorAnswersLikeAnyOther) {
+// A search whose answer is an error, a redirect to another server or a web
+// page gives no results and says which, with the status, whatever the body
+// holds; an answer without records is "nothing found".
+TEST_F(LyricsServiceSearchTest, SearchTellsFailedAnswersFromNoResults) {
   const std::string address = "http://lrc.test/dll/lyricsvr.dll?sh?Artist=41&Title=42&Flags=2";
-  t.sys.AddHttpAnswer(address, "<html>500</html>", 500);
-  bool reached = false;
-  EXPECT_TRUE(SearchLyricsService(t.app, "41", "42", &reached).empty());
-  EXPECT_TRUE(reached);
-  t.sys.AddHttpAnswer(address, u8"<lrc id=\"1\" artist=\"A\" title=\"B\"></lrc>", 500);
-  EXPECT_EQ(SearchLyricsService(t.app, "41", "42", &reached).size(), 1u);
+  const char record[] = u8"<lrc id=\"1\" artist=\"A\" title=\"B\"></lrc>";
+  struct Case {
+    const char* body;  // nullptr: no answer
+    int status;
+    size_t results;
+    LyricsServiceFailure failure;
+  } cases[] = {
+      {record, 200, 1, LyricsServiceFailure::kNone},
+      {u8"<?xml version=\"1.0\"?><result></result>", 200, 0, LyricsServiceFailure::kNone},
+      {"", 200, 0, LyricsServiceFailure::kNone},
+      {"<html>500</html>", 500, 0, LyricsServiceFailure::kErrorStatus},
+      {record, 500, 0, LyricsServiceFailure::kErrorStatus},
+      {"Not Found", 404, 0, LyricsServiceFailure::kErrorStatus},
+      {"", 302, 0, LyricsServiceFailure::kRedirected},
+      {"<!DOCTYPE html><title>Login</title>", 200, 0, LyricsServiceFailure::kNotAnswer},
+      {"<HTML><BODY>Not Found</BODY></HTML>", 200, 0, LyricsServiceFailure::kNotAnswer},
+      {nullptr, 0, 0, LyricsServiceFailure::kNoAnswer},
+  };
+  for (const Case& c : cases) {
+    t.sys.httpAnswers.clear();
+    if (c.body) t.sys.AddHttpAnswer(address, c.body, c.status);
+    bool reached = !c.body;
+    LyricsServiceFailure failure = LyricsServiceFailure::kNotSent;
+    int status = -1;
+    const std::string what = std::to_string(c.status) + " " + (c.body ? c.body : "no answer");
+    EXPECT_EQ(SearchLyricsService(t.app, "41", "42", &reached, &failure, &status).size(), c.results)
+        << what;
+    EXPECT_EQ(reached, c.body != nullptr) << what;
+    EXPECT_EQ(failure, c.failure) << what;
+    EXPECT_EQ(status, c.status) << what;
+  }
+}
+
+// Redirects are followed within the configured server only: one to another
+// port or host is refused, and nothing of that server is asked for.
+TEST_F(LyricsServiceSearchTest, RedirectsLeaveNotTheConfiguredServer) {
+  const std::string address = "http://lrc.test/dll/lyricsvr.dll?dl?Id=12&Code=-5";
+  const std::string moved = "http://lrc.test/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1";
+  const char lyrics[] = u8"[00:01.00]歌词";
+  struct Case {
+    const char* location;
+    const char* text;
+    LyricsFetchFailure failure;
+    int status;
+  } cases[] = {
+      {"/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1", "[00:01.00]歌词", LyricsFetchFailure::kNone,
+       200},
+      {"http://lrc.test/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1", "[00:01.00]歌词",
+       LyricsFetchFailure::kNone, 200},
+      {"http://lrc.test:8080/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1", "",
+       LyricsFetchFailure::kRedirected, 302},
+      {"http://other.test/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1", "",
+       LyricsFetchFailure::kRedirected, 302},
+  };
+  for (const Case& c : cases) {
+    t.sys.httpAnswers.clear();
+    t.sys.httpRequests.clear();
+    t.sys.AddHttpRedirect(address, c.location);
+    t.sys.AddHttpAnswer(moved, lyrics);
+    t.sys.AddHttpAnswer(c.location, lyrics);  // the other server would answer
+    LyricsFetchFailure failure = LyricsFetchFailure::kNotSent;
+    int status = -1;
+    EXPECT_EQ(FetchLyricsText(t.app, address, &failure, &status), c.text) << c.location;
+    EXPECT_EQ(failure, c.failure) << c.location;
+    EXPECT_EQ(status, c.status) << c.location;
+    const bool followed = c.failure == LyricsFetchFailure::kNone;
+    EXPECT_EQ(t.sys.httpRequests.size(), followed ? 2u : 1u) << c.location;
+  }
 }
 
 }  // namespace

@@ -163,61 +163,21 @@ TEST(LyricsServiceScriptControl, StripSearchPunctuation) {
 class LocalHttpServer {
  public:
   LocalHttpServer(std::string searchAnswer, std::string lyricsBody)
-      : search_(std::move(searchAnswer)), lyrics_(std::move(lyricsBody)) {
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-    listener_ = wintest::ListenOnLoopback(&port_);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~LocalHttpServer() {
-    stop_ = true;
-    closesocket(listener_);  // ends accept()
-    thread_.join();
-    WSACleanup();
-  }
+      : server_([search = std::move(searchAnswer),
+                 lyrics = std::move(lyricsBody)](const std::string& path) {
+          using wintest::RawHttpServer;
+          if (path.find("?sh?") != std::string::npos)
+            return RawHttpServer::Answer("200 OK", search);
+          if (path.find("?dl?") != std::string::npos)
+            return RawHttpServer::Answer("200 OK", lyrics);
+          return RawHttpServer::Answer("404 Not Found", "not found");
+        }) {}
 
-  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
-  std::vector<std::string> Paths() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return paths_;
-  }
+  std::string Host() const { return server_.Host(); }
+  std::vector<std::string> Paths() { return server_.Paths(); }
 
  private:
-  void Serve() {
-    while (!stop_) {
-      SOCKET client = accept(listener_, nullptr, nullptr);
-      if (client == INVALID_SOCKET) return;
-      const std::string request = wintest::ReadRequest(client);
-      // "GET <path> HTTP/1.1"
-      const size_t from = request.find(' ') + 1;
-      const std::string path = request.substr(from, request.find(' ', from) - from);
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        paths_.push_back(path);
-      }
-      std::string status = "200 OK", body = "not found";
-      if (path.find("?sh?") != std::string::npos)
-        body = search_;
-      else if (path.find("?dl?") != std::string::npos)
-        body = lyrics_;
-      else
-        status = "404 Not Found";
-      const std::string answer = "HTTP/1.1 " + status +
-                                 "\r\nContent-Length: " + std::to_string(body.size()) +
-                                 "\r\nConnection: close\r\n\r\n" + body;
-      send(client, answer.data(), int(answer.size()), 0);
-      shutdown(client, SD_SEND);
-      closesocket(client);
-    }
-  }
-
-  std::string search_, lyrics_;
-  SOCKET listener_ = INVALID_SOCKET;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  std::mutex mutex_;
-  std::vector<std::string> paths_;
+  wintest::RawHttpServer server_;
 };
 
 // The Win32 platform with its run directory in a folder of the test.
@@ -353,6 +313,97 @@ TEST_F(LyricsServiceWinHttp, RequestsEndAtTheirDeadline) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(status, 200);
   EXPECT_TRUE(server.Complete());
+}
+
+// Answers that cannot be trusted never come back as a whole answer: a body
+// shorter than its announced length, a chunked body (which the client's
+// HTTP/1.0 request does not allow, and which could have been cut before its
+// last chunk), junk.  A download of such an answer fails, so it cannot
+// replace lyrics.
+TEST_F(LyricsServiceWinHttp, CutBodiesAndJunkAreNoAnswer) {
+  const std::string lyricsUtf8 = u8"[00:01.00]第一行\r\n[00:02.00]第二行\r\n";
+  const std::string cut = lyricsUtf8.substr(0, 14);  // ends inside a character
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a body shorter than its Content-Length",
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(lyricsUtf8.size()) +
+           "\r\nConnection: close\r\n\r\n" + cut},
+      {"headers only, then the connection ends",
+       "HTTP/1.1 200 OK\r\nContent-Length: 40\r\nConnection: close\r\n\r\n"},
+      {"a chunked body without its last chunk",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
+           wintest::FormatChunk(cut)},
+      {"a chunked body with its last chunk",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
+           wintest::FormatChunk(cut) + wintest::FormatChunk(lyricsUtf8.substr(cut.size())) +
+           "0\r\n\r\n"},
+      {"junk instead of an answer", "\x01\x02 this is no HTTP at all \xFF\xFE\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    wintest::RawHttpServer server([&](const std::string&) { return c.bytes; });
+    UseHost(server.Host());
+    const std::string address = "http://" + server.Host() + "/dll/lyricsvr.dll?dl?Id=1&Code=2";
+    bool ok = true;
+    int status = -1;
+    EXPECT_EQ(sys.HttpGet(address, &ok, &status), "") << c.what;
+    EXPECT_FALSE(ok) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    lyrics::LyricsFetchFailure failure = lyrics::LyricsFetchFailure::kNone;
+    EXPECT_EQ(lyrics::FetchLyricsText(app, address, &failure), "") << c.what;
+    EXPECT_EQ(failure, lyrics::LyricsFetchFailure::kNoAnswer) << c.what;
+  }
+  // The same body whole, with its length or ended by the server's close,
+  // is an answer; the request is one of HTTP/1.0.
+  for (const std::string& whole : {wintest::RawHttpServer::Answer("200 OK", lyricsUtf8),
+                                   "HTTP/1.0 200 OK\r\n\r\n" + lyricsUtf8}) {
+    wintest::RawHttpServer server([&](const std::string&) { return whole; });
+    bool ok = false;
+    int status = 0;
+    EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/x", &ok, &status), lyricsUtf8);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(status, 200);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].substr(0, server.Requests()[0].find("\r\n")), "GET /x HTTP/1.0");
+  }
+}
+
+// A redirect is followed only within the server the request went to: one to
+// another port on the same machine is the answer itself (its 3xx status),
+// and the other server is never asked.
+TEST_F(LyricsServiceWinHttp, RedirectsToAnotherServerAreNotFollowed) {
+  const std::string lyricsUtf8 = u8"[00:01.00]别的服务器的歌词\r\n";
+  wintest::RawHttpServer other(
+      [&](const std::string&) { return wintest::RawHttpServer::Answer("200 OK", lyricsUtf8); });
+  const std::string otherAddress = "http://" + other.Host() + "/dll/lyricsvr.dll?dl?Id=1&Code=2";
+  wintest::RawHttpServer service([&](const std::string& path) {
+    if (path == "/moved") return wintest::RawHttpServer::Answer("200 OK", lyricsUtf8);
+    if (path.find("Id=1&") != std::string::npos)
+      return wintest::RawHttpServer::Answer("302 Found", "", "Location: " + otherAddress + "\r\n");
+    return wintest::RawHttpServer::Answer("301 Moved Permanently", "", "Location: /moved\r\n");
+  });
+  UseHost(service.Host());
+  const std::string prefix = "http://" + service.Host() + "/dll/lyricsvr.dll?dl?Id=";
+
+  bool ok = false;
+  int status = 0;
+  EXPECT_EQ(sys.HttpGet(prefix + "1&Code=2", &ok, &status), "");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(status, 302);
+  lyrics::LyricsFetchFailure failure = lyrics::LyricsFetchFailure::kNone;
+  EXPECT_EQ(lyrics::FetchLyricsText(app, prefix + "1&Code=2", &failure, &status), "");
+  EXPECT_EQ(failure, lyrics::LyricsFetchFailure::kRedirected);
+  EXPECT_EQ(status, 302);
+  EXPECT_TRUE(other.Paths().empty());
+
+  // Within the same server the redirect is followed.
+  EXPECT_EQ(lyrics::FetchLyricsText(app, prefix + "2&Code=2", &failure, &status),
+            "[00:01.00]别的服务器的歌词\r\n");
+  EXPECT_EQ(failure, lyrics::LyricsFetchFailure::kNone);
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(service.Paths().back(), "/moved");
+  EXPECT_TRUE(other.Paths().empty());
 }
 
 }  // namespace

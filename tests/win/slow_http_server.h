@@ -5,6 +5,9 @@
 // - kTrickle: sends the headers, then one byte of the body every `ms`.
 // The status line is "200 OK" unless another one is given.
 // Stop() (or the end of the object) cuts it short at once.
+// RawHttpServer answers with bytes of the test's own making: a body cut
+// short of its length, a connection that ends early, a redirect to another
+// server, junk.
 // ListenOnLoopback and ReadRequest serve any other test server of 127.0.0.1.
 #pragma once
 
@@ -14,9 +17,12 @@
 #include <ws2tcpip.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace wintest {
 
@@ -124,6 +130,83 @@ class SlowHttpServer {
   std::atomic<bool> requested_{false}, complete_{false};
   std::atomic<int> bodySent_{0};
   std::thread thread_;
+};
+
+// One chunk of a chunked body: its length in hex, the bytes, CR LF.
+inline std::string FormatChunk(const std::string& bytes) {
+  char size[16];
+  snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+  return size + bytes + "\r\n";
+}
+
+// Answers each connection with the bytes that `answer` gives for the path
+// of its request ("/dll/lyricsvr.dll?dl?Id=1&Code=2"), sent as they stand
+// (status line, headers and body, true or not), then closes it.
+class RawHttpServer {
+ public:
+  explicit RawHttpServer(std::function<std::string(const std::string& path)> answer)
+      : answer_(std::move(answer)) {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    listener_ = ListenOnLoopback(&port_);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~RawHttpServer() {
+    stop_ = true;
+    closesocket(listener_);  // ends accept()
+    thread_.join();
+    WSACleanup();
+  }
+  RawHttpServer(const RawHttpServer&) = delete;
+  RawHttpServer& operator=(const RawHttpServer&) = delete;
+
+  int Port() const { return port_; }
+  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  // The paths asked for so far, in order, and the whole requests.
+  std::vector<std::string> Paths() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return paths_;
+  }
+  std::vector<std::string> Requests() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+  }
+
+  // A whole answer: status line, Content-Length and the body.
+  static std::string Answer(const std::string& status, const std::string& body,
+                            const std::string& headers = "") {
+    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+  }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      SOCKET client = accept(listener_, nullptr, nullptr);
+      if (client == INVALID_SOCKET) return;
+      const std::string request = ReadRequest(client);
+      // "GET <path> HTTP/1.1"
+      const size_t from = request.find(' ') + 1;
+      const std::string path = request.substr(from, request.find(' ', from) - from);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        paths_.push_back(path);
+        requests_.push_back(request);
+      }
+      const std::string bytes = answer_(path);
+      send(client, bytes.data(), int(bytes.size()), 0);
+      shutdown(client, SD_SEND);
+      closesocket(client);
+    }
+  }
+
+  std::function<std::string(const std::string&)> answer_;
+  SOCKET listener_ = INVALID_SOCKET;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> paths_, requests_;
 };
 
 }  // namespace wintest

@@ -128,7 +128,10 @@ class HeadlessPlatform : public Platform {
   // --- knobs ---
   std::string runDirectory = "c:\\orvik";
   std::string currentDirectory = "c:\\orvik";
-  bool failWrites = false;       // every WriteFile fails (disk full, locked...)
+  bool failWrites = false;  // every WriteFile fails (disk full, locked...)
+  // Drive letters (lower case) that this PC does not have: nothing on them
+  // exists, can be read, written or made.
+  std::set<char> missingDrives;
   bool noRecycleBin = false;     // MoveToRecycleBin refuses and leaves the file
   size_t readPieceSize = 65536;  // ReadFileInPieces; small ones put a boundary anywhere
 
@@ -137,9 +140,17 @@ class HeadlessPlatform : public Platform {
     httpAnswers[url] = bytes;
     httpStatuses[url] = status;
   }
+  // A redirect answer (`status`, no body) that names `location`.  It is
+  // followed, as the Win32 layer follows one, only while it stays on the
+  // same server (tk::SameServerRedirect); else it is the answer.
+  void AddHttpRedirect(const std::string& url, const std::string& location, int status = 302) {
+    AddHttpAnswer(url, "", status);
+    httpLocations[url] = location;
+  }
   std::map<std::string, std::string> httpAnswers;
   std::map<std::string, int> httpStatuses;  // an answer without one: 200
-  std::vector<std::string> httpRequests;    // every HttpGet address, in order
+  std::map<std::string, std::string> httpLocations;
+  std::vector<std::string> httpRequests;  // every address asked for, redirects too, in order
   // Runs (once) while the next request waits, as the events a real wait
   // lets through: a click, a close.
   std::function<void()> duringHttp;
@@ -168,22 +179,7 @@ class HeadlessPlatform : public Platform {
   void OpenIcon(NativeHandle window) override;
   [[noreturn]] void ExitProcess(int code) override;
   int64_t TickCountMs() override { return machine_->clockMs; }
-  std::string HttpGet(const std::string& url, bool* ok, int* status) override {
-    httpRequests.push_back(url);
-    if (duringHttp) {
-      auto run = std::move(duringHttp);
-      duringHttp = nullptr;
-      run();
-    }
-    auto it = httpAnswers.find(url);
-    const bool answered = it != httpAnswers.end();
-    if (ok) *ok = answered;
-    if (status) {
-      auto code = httpStatuses.find(url);
-      *status = !answered ? 0 : code != httpStatuses.end() ? code->second : 200;
-    }
-    return answered ? it->second : std::string();
-  }
+  std::string HttpGet(const std::string& url, bool* ok, int* status) override;
   // A QueuedGuiDispatcher.
   std::shared_ptr<GuiDispatcher> MakeGuiDispatcher() override;
   // The files are plain memory of the GUI thread, so a lookup takes the
@@ -192,6 +188,7 @@ class HeadlessPlatform : public Platform {
 
  private:
   std::string Key(const std::string& path) const;
+  bool OnMissingDrive(const std::string& key) const;
   // The node at `key` after following links in its folders, or nullptr.
   Machine::Node* Lookup(const std::string& key, std::string* resolvedKey = nullptr);
   void MakeFolders(const std::string& key);

@@ -3,6 +3,7 @@
 
 #include "toolkit/gbk.h"
 #include "toolkit/headless/headless.h"
+#include "toolkit/http_address.h"
 
 namespace tk::headless {
 namespace {
@@ -128,6 +129,12 @@ std::string HeadlessPlatform::Key(const std::string& path) const {
   return FileKey(path, currentDirectory);
 }
 
+bool HeadlessPlatform::OnMissingDrive(const std::string& key) const {
+  if (key.size() < 2 || key[1] != ':') return false;
+  const char drive = key[0] >= 'A' && key[0] <= 'Z' ? char(key[0] - 'A' + 'a') : key[0];
+  return missingDrives.count(drive) > 0;
+}
+
 Machine::Node* HeadlessPlatform::Lookup(const std::string& key, std::string* resolvedKey) {
   // Follow links in the folders of the path (a bounded number of times, so
   // that a link loop cannot hang a test).
@@ -210,6 +217,7 @@ int HeadlessPlatform::MediaFaultOf(const std::string& path) {
 }
 
 std::optional<std::string> HeadlessPlatform::FileBytes(const std::string& path) {
+  if (OnMissingDrive(Key(path))) return std::nullopt;
   Machine::Node* node = Lookup(Key(path));
   if (!node || node->isDirectory) return std::nullopt;
   return node->bytes;
@@ -222,7 +230,37 @@ int64_t HeadlessPlatform::AudioLengthMs(const std::string& path) {
 
 bool HeadlessPlatform::FileExists(const std::string& path) {
   std::string key = Key(path);
+  if (OnMissingDrive(key)) return false;
   return IsDriveRoot(key) || Lookup(key) != nullptr;
+}
+
+std::string HeadlessPlatform::HttpGet(const std::string& url, bool* ok, int* status) {
+  if (ok) *ok = false;
+  if (status) *status = 0;
+  if (duringHttp) {
+    auto run = std::move(duringHttp);
+    duringHttp = nullptr;
+    run();
+  }
+  std::string address = url;
+  for (int hop = 0;; ++hop) {
+    httpRequests.push_back(address);
+    auto it = httpAnswers.find(address);
+    if (it == httpAnswers.end()) return {};
+    auto code = httpStatuses.find(address);
+    const int answerStatus = code != httpStatuses.end() ? code->second : 200;
+    auto location = httpLocations.find(address);
+    if (location != httpLocations.end() && hop < 5) {
+      const std::string next = SameServerRedirect(address, location->second);
+      if (!next.empty()) {
+        address = next;
+        continue;
+      }
+    }
+    if (ok) *ok = true;
+    if (status) *status = answerStatus;
+    return it->second;
+  }
 }
 
 std::shared_ptr<GuiDispatcher> HeadlessPlatform::MakeGuiDispatcher() {
@@ -292,7 +330,7 @@ bool HeadlessPlatform::IsReadOnly(const std::string& path) {
 }
 
 bool HeadlessPlatform::WriteFile(const std::string& path, const std::string& bytes) {
-  if (failWrites) return false;
+  if (failWrites || OnMissingDrive(Key(path))) return false;
   std::string key;
   Machine::Node* existing = Lookup(Key(path), &key);
   if (existing && (existing->isDirectory || existing->readOnly)) return false;
@@ -313,6 +351,7 @@ bool HeadlessPlatform::WriteFile(const std::string& path, const std::string& byt
 bool HeadlessPlatform::CreateDirectories(const std::string& path) {
   foldersCreated.push_back(path);
   std::string key = Key(path);
+  if (OnMissingDrive(key)) return false;
   for (std::string k = key; !k.empty() && !IsDriveRoot(k); k = ParentKey(k)) {
     Machine::Node* node = Lookup(k);
     if (node && !node->isDirectory) return false;  // a file stands in the way
