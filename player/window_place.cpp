@@ -12,11 +12,16 @@ const int64_t kReachable = 32;
 // The screens lie well inside this range; beyond it only the direction counts.
 int Near(int64_t v) { return int(std::clamp<int64_t>(v, -(1 << 28), 1 << 28)); }
 
-tk::Rect RectAt(int64_t left, int64_t top, int64_t width, int64_t height) {
-  return tk::Rect{Near(left), Near(top), Near(left) + Near(width), Near(top) + Near(height)};
-}
+using PlaceRule = WindowPlace (*)(int64_t left, int64_t top, int64_t width, int64_t height,
+                                  const tk::Rect& area);
 
-void MoveTo(App& app, ControlRef window, const WindowPlace& place) {
+// Moves the window where `rule` puts it from (left, top) on the work area of
+// the screen nearest to that place.
+void MoveBy(App& app, ControlRef window, int64_t left, int64_t top, PlaceRule rule) {
+  const int64_t width = app.ui.GetInt(window, tk::Prop::Width);
+  const int64_t height = app.ui.GetInt(window, tk::Prop::Height);
+  const tk::Rect at{Near(left), Near(top), Near(left) + Near(width), Near(top) + Near(height)};
+  const WindowPlace place = rule(left, top, width, height, app.win.WorkAreaNear(at));
   app.ui.SetInt(window, tk::Prop::Left, place.left);
   app.ui.SetInt(window, tk::Prop::Top, place.top);
 }
@@ -44,11 +49,7 @@ WindowPlace PlaceOnWorkArea(int64_t left, int64_t top, int64_t width, int64_t he
 }
 
 void PlaceWindow(App& app, ControlRef window, int64_t left, int64_t top) {
-  const int64_t width = app.ui.GetInt(window, tk::Prop::Width);
-  const int64_t height = app.ui.GetInt(window, tk::Prop::Height);
-  MoveTo(app, window,
-         PlaceOnWorkArea(left, top, width, height,
-                         app.win.WorkAreaNear(RectAt(left, top, width, height))));
+  MoveBy(app, window, left, top, &PlaceOnWorkArea);
 }
 
 void OpenWindowAtItsPlace(App& app, ControlRef window, const PlaceKeys& keys,
@@ -64,11 +65,7 @@ void OpenWindowAtItsPlace(App& app, ControlRef window, const PlaceKeys& keys,
 }
 
 void MoveWhollyOnWorkArea(App& app, ControlRef window, int64_t left, int64_t top) {
-  const int64_t width = app.ui.GetInt(window, tk::Prop::Width);
-  const int64_t height = app.ui.GetInt(window, tk::Prop::Height);
-  MoveTo(app, window,
-         FitOnWorkArea(left, top, width, height,
-                       app.win.WorkAreaNear(RectAt(left, top, width, height))));
+  MoveBy(app, window, left, top, &FitOnWorkArea);
 }
 
 bool WindowMinimised(App& app, ControlRef window) {

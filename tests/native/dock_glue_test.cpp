@@ -86,6 +86,13 @@ class DockGlue : public ::testing::Test {
     win.SendMessage(h, kWmExitSizeMove, 0, 0);
     return win.RectOf(h);
   }
+  // Starts again from an empty registry, for the next case of a table.
+  void Reset() {
+    UnhookDockWindows(app);
+    DockState fresh;
+    fresh.dockSnapDistance = 20;
+    app.dock = fresh;
+  }
   // The pointer passes over the window's frame after a drag.
   void Hover(tk::NativeHandle h) { win.SendMessage(h, kWmNcMouseMove, kHtCaption, 0); }
 };
@@ -189,10 +196,7 @@ TEST_F(DockGlue, AdjacencyAndGroupOffsetsFromMoves) {
       {"apart", 500, 500, false},
   };
   for (const Case& c : cases) {
-    UnhookDockWindows(app);
-    DockState fresh;
-    fresh.dockSnapDistance = 20;
-    app.dock = fresh;
+    Reset();
     std::vector<tk::NativeHandle> h = Open({R(100, 100, 300, 200), R(700, 700, 800, 800)});
     Place(h[1], c.left, c.top);
     EXPECT_EQ(s.dockNeighbours[0], c.docked ? "2" : "") << c.name;
@@ -284,10 +288,7 @@ TEST_F(DockGlue, ClosedWindowsIndexesAreReusedSoReopenedWindowsStillDock) {
       {"one free index left", 7, 1},
   };
   for (const Case& c : cases) {
-    UnhookDockWindows(app);
-    DockState fresh;
-    fresh.dockSnapDistance = 20;
-    app.dock = fresh;
+    Reset();
     std::vector<tk::Rect> rects = {R(100, 100, 300, 200)};
     for (int k = 0; k < c.keptOpen; ++k) rects.push_back(R(600 + 40 * k, 600, 630 + 40 * k, 630));
     const std::vector<tk::NativeHandle> kept = Open(rects);
@@ -328,10 +329,7 @@ TEST_F(DockGlue, EveryMoveStartsFromTheWindowsCurrentEdges) {
     bool dragged;  // by the user; else by the program (as resetting the windows does)
   } cases[] = {{"main window dragged", true}, {"main window moved by the program", false}};
   for (const Case& c : cases) {
-    UnhookDockWindows(app);
-    DockState fresh;
-    fresh.dockSnapDistance = 20;
-    app.dock = fresh;
+    Reset();
     std::vector<tk::NativeHandle> h = Open({R(100, 100, 300, 200), R(700, 700, 800, 800)});
     Place(h[1], 300, 100);
     ASSERT_EQ(s.dockGroupOffsets[1].docked, 1) << c.name;
