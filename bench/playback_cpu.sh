@@ -15,9 +15,12 @@
 #   - the same, lyrics window open, its lines moving every second (LRC file)
 #                                               vs the bare MCI program
 #     (and beside the plain windows showing the same, lyrics included)
-#   - stopped, nothing playing                  (against 2 % of a core, and
+#   - stopped, never played since its start     (against 2 % of a core, and
 #     beside a window with three empty timers of the player's periods: what
 #     Wine's timer delivery alone costs)
+#   - stopped after playing: started playing, then its 停止 button pressed
+#     (bench/press_button.exe), which leaves its title and play-time timers
+#     running as a stop does            (against the same two baselines)
 #  Start-up, from CreateProcess to the first shown top-level window that
 #  answers a message, and the modules loaded by then:
 #   - the player with an empty list, 10,000 and 100,000 entries
@@ -81,11 +84,12 @@ PY
 make_run "$wine_tmp/run-closed" 0 是 真
 make_run "$wine_tmp/run-lyrics" 0 是 假
 make_run "$wine_tmp/run-stopped" 0 否 真
+make_run "$wine_tmp/run-afterstop" 0 是 真
 for n in 0 10000 100000; do make_run "$wine_tmp/run-$n" "$n" 否 真; done
 
 # --- prefixes --------------------------------------------------------------------------------
 
-cpu_names=(mci closed lyrics stopped idle timers shows showlyrics)
+cpu_names=(mci closed lyrics stopped afterstop idle timers shows showlyrics)
 [ "$rounds" -gt 0 ] || cpu_names=()   # ROUNDS=0: start-up and resident set only
 start_names=(start window)
 [ "$starts" -gt 0 ] || start_names=()  # STARTS=0: CPU only
@@ -156,11 +160,18 @@ for round in $(seq 0 "$rounds"); do
   WINEPREFIX="$wine_tmp/p-showlyrics" sh -c '"$0" "$@" >/dev/null 2>&1' "$wine_loader" \
     "$build/bench/mci_minimal.exe" "$(wine_path "$song")" $((seconds + 30)) lyrics &
   pids+=($!)
-  for n in closed lyrics stopped; do
+  for n in closed lyrics stopped afterstop; do
     (cd "$wine_tmp/run-$n" && WINEPREFIX="$wine_tmp/p-$n" sh -c '"$0" ./player.exe >/dev/null 2>&1' "$wine_loader") &
     pids+=($!)
   done
+  # Two seconds after it has begun to play ("暂停" shown), 停止; then its
+  # play button reads "播放" again.
+  WINEPREFIX="$wine_tmp/p-afterstop" "$wine_loader" "$build/bench/press_button.exe" 暂停 停止 2000 播放 \
+    >"$wine_tmp/press.out" 2>/dev/null &
+  press=$!
   sleep 10   # start-up, the first lyric lookup, caches
+  for _ in $(seq 300); do kill -0 "$press" 2>/dev/null || break; sleep 0.1; done
+  grep -q pressed "$wine_tmp/press.out" || echo "round $round: the player stopped after playing was not stopped in time; its figure is not counted" >&2
   declare -A before after
   prefixes=()
   for n in "${cpu_names[@]}"; do prefixes+=("$wine_tmp/p-$n"); done
@@ -172,12 +183,14 @@ for round in $(seq 0 "$rounds"); do
     p="$wine_tmp/p-$n"
     v=$(awk -v t=$((after[$p] - before[$p])) -v hz="$hz" -v s0="${before[time]}" -v s1="${after[time]}" \
       'BEGIN { printf "%.2f", 100 * t / hz / (s1 - s0) }')
+    [ "$n" != afterstop ] || grep -q pressed "$wine_tmp/press.out" || v=nan
     line+="  $n $v%"
     [ "$round" = 0 ] || cpu[$n]+="$v "
   done
   echo "$line$([ "$round" = 0 ] && echo '   (warm-up, not counted)')"
   for n in "${cpu_names[@]}"; do WINEPREFIX="$wine_tmp/p-$n" "$wine_server" -k >/dev/null 2>&1; done
-  wait "${pids[@]}" 2>/dev/null
+  kill "$press" 2>/dev/null
+  wait "${pids[@]}" "$press" 2>/dev/null
 done
 
 # --- start-up and resident set -----------------------------------------------------------------
@@ -244,8 +257,10 @@ ratio_row "CPU playing, closed vs MCI + window showing" "$(med "${cpu[closed]:-}
 ratio_row "CPU playing, lyrics moving (% core)" "$(med "${cpu[lyrics]:-}")" "$mci" "" "diff <= +4 points"
 ratio_row "CPU playing, the same shown by MCI + windows" "$(med "${cpu[showlyrics]:-}")" "$mci" "" "(the floor)"
 ratio_row "CPU playing, lyrics vs MCI + windows showing" "$(med "${cpu[lyrics]:-}")" "$(med "${cpu[showlyrics]:-}")" "" ""
-ratio_row "CPU stopped (% core; baseline: 2 %)" "$(med "${cpu[stopped]:-}")" 2 "" "ratio <= 1"
-ratio_row "CPU stopped vs window with empty timers" "$(med "${cpu[stopped]:-}")" "$(med "${cpu[idle]:-}")" "" "(the floor)"
+ratio_row "CPU stopped, never played (% core; vs 2 %)" "$(med "${cpu[stopped]:-}")" 2 "" "ratio <= 1"
+ratio_row "CPU stopped, never played vs empty timers" "$(med "${cpu[stopped]:-}")" "$(med "${cpu[idle]:-}")" "" "(the floor)"
+ratio_row "CPU stopped after playing (% core; vs 2 %)" "$(med "${cpu[afterstop]:-}")" 2 "" "ratio <= 1"
+ratio_row "CPU stopped after playing vs empty timers" "$(med "${cpu[afterstop]:-}")" "$(med "${cpu[idle]:-}")" "" "(the floor)"
 if [ "$starts" -gt 0 ]; then
   window_ms=$(med "${ms[window]:-}")
   ratio_row "start-up, empty list (ms)" "$(med "${ms[player-0]:-}")" "$window_ms" "" "ratio <= 1.3"
@@ -258,7 +273,7 @@ if [ "$starts" -gt 0 ]; then
   ratio_row "modules loaded at start-up, empty list" "$(med "${modules[player-0]:-}")" "$(med "${modules[window]:-}")" "" ""
 fi
 echo
-echo "samples: CPU mci [${cpu[mci]:-}] closed [${cpu[closed]:-}] lyrics [${cpu[lyrics]:-}] stopped [${cpu[stopped]:-}] idle [${cpu[idle]:-}] timers [${cpu[timers]:-}] shows [${cpu[shows]:-}] showlyrics [${cpu[showlyrics]:-}]"
+echo "samples: CPU mci [${cpu[mci]:-}] closed [${cpu[closed]:-}] lyrics [${cpu[lyrics]:-}] stopped [${cpu[stopped]:-}] afterstop [${cpu[afterstop]:-}] idle [${cpu[idle]:-}] timers [${cpu[timers]:-}] shows [${cpu[shows]:-}] showlyrics [${cpu[showlyrics]:-}]"
 for k in window form player-0 player-10000 player-100000; do
   echo "samples: $k start-up ms [${ms[$k]:-}] MB [${rss[$k]:-}] modules [${modules[$k]:-}]"
 done

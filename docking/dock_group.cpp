@@ -43,6 +43,9 @@ void FollowMainWindow(player::App& app) {
   tk::Rect m;
   if (!ReadDockRect(app, 1, &m) || m.left == tk::kMinimisedPos || m.top == tk::kMinimisedPos)
     return;
+  // The main window's own edges follow it at once, so that a window moved
+  // next snaps to where the main window is, not to where it was.
+  RefreshDockEdges(app, 1);
   const int n = std::min(DockCount(s), static_cast<int>(s.dockGroupOffsets.size()));
   // Either order, drawn afresh each time.
   const bool descending = std::uniform_int_distribution<int>(0, 1)(app.random) == 1;

@@ -25,6 +25,9 @@ DockSnapTargets TargetsFor(const DockState& s, int i, bool skipDocked) {
 
 void PressOnFrame(player::App& app, int i, uintptr_t hitTest) {
   DockState& s = app.dock;
+  // A press may start a move or a size: it snaps against where the windows
+  // are now, whatever moved them since their edges were last read.
+  RefreshDockEdges(app, 0);
   RefreshWorkAreaEdges(app);
   if (hitTest == kHtCaption) {
     tk::Rect r;
@@ -154,7 +157,15 @@ void HandleDockMessage(player::App& app, int i, uint32_t message, uintptr_t wPar
       SnapSizing(app, i, wParam, reinterpret_cast<DockMsgRect*>(lParam));
       break;
     case kWmEnterSizeMove:
+      // Also a move from the keyboard, which no press announces.
+      RefreshDockEdges(app, 0);
       s.dockGrabPending = 1;
+      break;
+    case kWmExitSizeMove:
+      // The main window's drag is over: the group is measured again from
+      // where everybody ended, not only when the pointer next crosses its
+      // frame.
+      if (DockGroupMode(s, i)) EndMainWindowDrag(app);
       break;
     case kWmDestroy:
       SetDockWindowEnabled(app, i, 0);

@@ -8,6 +8,24 @@
 
 namespace docking {
 
+namespace {
+
+// The lowest index above 1 whose window is gone (also one that went away
+// while it was not hooked, so its destruction went unseen), so that none of
+// its messages can still come looking for its saved procedure; 0 when there
+// is none.  A new window that got a destroyed one's handle value takes its
+// index too.
+int FreeDockIndex(player::App& app, tk::NativeHandle window) {
+  const DockState& s = app.dock;
+  for (int i = 2; i <= DockCount(s); ++i) {
+    const tk::NativeHandle old = s.dockWindows[i - 1];
+    if (!app.win.IsWindow(old) || (old == window && !DockEnabled(s, i))) return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void InitDockingDefaults(player::App& app) { SetDockSnapDistance(app, 20); }
 
 void SetDockSnapDistance(player::App& app, int distance) { app.dock.dockSnapDistance = distance; }
@@ -15,14 +33,27 @@ void SetDockSnapDistance(player::App& app, int distance) { app.dock.dockSnapDist
 int RegisterDockWindow(player::App& app, tk::NativeHandle window, int minWidth, int minHeight,
                        int maxWidth, int maxHeight) {
   DockState& s = app.dock;
-  if (s.dockHooksInstalled || DockCount(s) >= kMaxDockWindows) return 0;
+  if (s.dockHooksInstalled) return 0;
   // A window registered twice would be hooked twice, and its second saved
   // procedure would be the docking procedure itself.  A destroyed window's
   // handle value may be reused by a new window, which registers normally.
   for (int i = 1; i <= DockCount(s); ++i)
     if (s.dockWindows[i - 1] == window && DockEnabled(s, i)) return 0;
+  const DockSizeLimits limits{minWidth, minHeight, maxWidth, maxHeight};
+  // The secondary windows open and close all through a run: a closed
+  // window's index goes to the next window that opens, or nine openings
+  // would use up the indexes and docking would stop.  Window 1 stays the
+  // main window.
+  const int reused = FreeDockIndex(app, window);
+  if (reused) {
+    s.dockWindows[reused - 1] = window;
+    s.dockLimits[reused - 1] = limits;
+    s.dockEnabled[reused - 1] = 1;
+    return 1;
+  }
+  if (DockCount(s) >= kMaxDockWindows) return 0;
   s.dockWindows.push_back(window);
-  s.dockLimits.push_back({minWidth, minHeight, maxWidth, maxHeight});
+  s.dockLimits.push_back(limits);
   s.dockEnabled.push_back(1);
   return 1;
 }

@@ -34,7 +34,7 @@ constexpr int kMaxDockWindows = 9;
 
 struct DockState {
   // --- registry and hooks ----------------------------------------------------
-  std::vector<tk::NativeHandle> dockWindows;  // only ever appended to
+  std::vector<tk::NativeHandle> dockWindows;  // a gone window's slot is reused
   std::vector<DockSizeLimits> dockLimits;
   std::vector<tk::WindowProc> dockOldProcs;  // procedure each install replaced
   std::vector<int32_t> dockEnabled;          // 0 once the window is destroyed

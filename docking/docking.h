@@ -2,8 +2,9 @@
 // other's edges (and to the screen work area when that option is on), and
 // the windows touching the main window (window 1) move with it.
 //
-// Window indexes are 1-based and never reused: a window opened again is
-// registered again under a new index.
+// Window indexes are 1-based; window 1 is the main window for the whole
+// run.  A closed window's index is given to the next window that registers,
+// so windows can be opened and closed any number of times and still dock.
 //
 // One interface for the module's three files: dock_registry.cpp (registry,
 // hooks, edges and the small services), dock_hooks.cpp (the window
@@ -27,8 +28,9 @@ namespace docking {
 void InitDockingDefaults(player::App& app);
 void SetDockSnapDistance(player::App& app, int distance);
 // Absent limits are -1.  Gives 1 when registered, 0 when refused (while the
-// hooks are installed, when nine windows are registered, or when the handle
-// is already registered for a window that is still alive).
+// hooks are installed, when nine live windows are registered, or when the
+// handle is already registered for a window that is still alive).  Takes
+// the lowest index of a window that is gone, else a new one.
 int RegisterDockWindow(player::App& app, tk::NativeHandle window, int minWidth = -1,
                        int minHeight = -1, int maxWidth = -1, int maxHeight = -1);
 int HookDockWindows(player::App& app, int groupMove = 1, int snapToWorkArea = 1);

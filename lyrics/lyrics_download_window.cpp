@@ -233,11 +233,7 @@ void LyricsDownloadWindowCreated(App& app) {
   tk::Toolkit& ui = app.ui;
   auto& p = app.player;
   ++app.lyrics.downloadWindowOpenings;
-  player::PlaceWindow(app, WindowRef(),
-                      player::ReadSettingNumber(app, player::kLayoutSection,
-                                                player::kLyricsDownloadWindowPlace.left, "757"),
-                      player::ReadSettingNumber(app, player::kLayoutSection,
-                                                player::kLyricsDownloadWindowPlace.top, "50"));
+  player::OpenWindowAtItsPlace(app, WindowRef(), player::kLyricsDownloadWindowPlace, "757", "50");
   player::FadeWindowIn(ui, WindowRef());
   ui.SetFocus(D(download_form::kTitleBox));
 

@@ -239,11 +239,7 @@ int64_t LyricsWindowCanBeClosed(App& app) {
 
 void LyricsWindowCreated(App& app) {
   tk::Toolkit& ui = app.ui;
-  player::PlaceWindow(
-      app, LyricsWindowRef(),
-      player::ReadSettingNumber(app, player::kLayoutSection, player::kLyricsWindowPlace.left,
-                                "408"),
-      player::ReadSettingNumber(app, player::kLayoutSection, player::kLyricsWindowPlace.top, "50"));
+  player::OpenWindowAtItsPlace(app, LyricsWindowRef(), player::kLyricsWindowPlace, "408", "50");
   const std::string picture = app.sys.RunDirectory() + kPictureFile;
   if (app.sys.FileExists(picture)) ui.SetText(LyricsWindowRef(), Prop::BackgroundPicture, picture);
   SetUpLyricLineLabels(app, app.player.lyricColour, app.player.lyricHighlightColour);

@@ -165,6 +165,12 @@ std::string ReadSetting(App& app, const std::string& section, const std::string&
   return ReadIniText(app.sys, SettingsFilePath(app), section, key, defaultValue);
 }
 
+bool SettingPresent(App& app, const std::string& section, const std::string& key) {
+  // A value is one line of the file: it never holds a line break.
+  const char kAbsent[] = "\n";
+  return ReadSetting(app, section, key, kAbsent) != kAbsent;
+}
+
 int64_t ReadSettingNumber(App& app, const std::string& section, const std::string& key,
                           const std::string& defaultValue) {
   return TruncatedValue(ReadSetting(app, section, key, defaultValue));

@@ -78,6 +78,8 @@ inline constexpr char kSearchOptionKey[] = "当前为";
 
 std::string ReadSetting(App& app, const std::string& section, const std::string& key,
                         const std::string& defaultValue = "");
+// True when the settings file holds the key (even with an empty value).
+bool SettingPresent(App& app, const std::string& section, const std::string& key);
 // The setting as a number (truncated toward zero; 0 when it is no number).
 int64_t ReadSettingNumber(App& app, const std::string& section, const std::string& key,
                           const std::string& defaultValue = "");

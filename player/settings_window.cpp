@@ -157,8 +157,7 @@ void SettingsWindowCreated(App& app) {
     if (autoPlay == "是") ui.SetInt(C(settings_form::kAutoPlayCheck), Prop::Checked, 1);
     if (autoPlay == "否") ui.SetInt(C(settings_form::kAutoPlayCheck), Prop::Checked, 0);
   }
-  PlaceWindow(app, window, ReadSettingNumber(app, kLayoutSection, kSettingsWindowPlace.left, "408"),
-              ReadSettingNumber(app, kLayoutSection, kSettingsWindowPlace.top, "365"));
+  OpenWindowAtItsPlace(app, window, kSettingsWindowPlace, "408", "365");
 
   lyrics::LoadLyricColours(app);
   const PlayerState& p = app.player;

@@ -6,6 +6,7 @@
 #include "player/pinyin_initials.h"
 #include "player/playback.h"
 #include "player/settings_ini.h"
+#include "player/window_place.h"
 #include "toolkit/gbk.h"
 #include "toolkit/routes.h"
 
@@ -127,8 +128,10 @@ void SongSearchWindowCreated(App& app) {
   const ControlRef window = SongSearchWindowRef();
   const ControlRef initials = SongSearchControl(search_form::kInitialsRadio);
   const ControlRef text = SongSearchControl(search_form::kTextRadio);
-  ui.SetInt(window, Prop::Top, ui.GetInt(MainWindowRef(), Prop::Top) + 200);
-  ui.SetInt(window, Prop::Left, ui.GetInt(MainWindowRef(), Prop::Left) + 310);
+  // Beside the main window, all of it on the screen even when the main
+  // window sits near an edge.
+  MoveWhollyOnWorkArea(app, window, ui.GetInt(MainWindowRef(), Prop::Left) + 310,
+                       ui.GetInt(MainWindowRef(), Prop::Top) + 200);
   ui.SetFocus(SongSearchControl(search_form::kQueryBox));
   // The window's own choice: pinyin initials.
   ui.SetInt(initials, Prop::Checked, 1);

@@ -24,8 +24,6 @@ namespace {
 
 const char kInstanceEvent[] = "Orvik乐播放器";
 const int kLyricsWindowDesignWidth = 347;
-// Pixels of a window that must lie on the work area for its saved place to stand.
-const int64_t kReachable = 32;
 
 // The four play modes: the saved text and its menu item, in the order in
 // which exit looks for the marked one.
@@ -44,32 +42,6 @@ const Mode kModes[] = {
 // "第几" -> skin number.
 
 }  // namespace
-
-WindowPlace PlaceOnWorkArea(int64_t left, int64_t top, int64_t width, int64_t height,
-                            const tk::Rect& area) {
-  // Enough of it to see and grab: a strip of its width, its top edge (where
-  // the caption is) on the area or just above it.
-  const int64_t strip = std::min<int64_t>(kReachable, std::max<int64_t>(width, 1));
-  const bool reachable = left + width - area.left >= strip && area.right - left >= strip &&
-                         top >= area.top - kReachable && area.bottom - top >= kReachable;
-  if (reachable) return WindowPlace{left, top};
-  auto fit = [](int64_t at, int64_t size, int64_t low, int64_t high) {
-    return std::max(low, std::min(at, high - std::max<int64_t>(size, 0)));
-  };
-  return WindowPlace{fit(left, width, area.left, area.right),
-                     fit(top, height, area.top, area.bottom)};
-}
-
-void PlaceWindow(App& app, ControlRef window, int64_t left, int64_t top) {
-  const int64_t width = app.ui.GetInt(window, tk::Prop::Width);
-  const int64_t height = app.ui.GetInt(window, tk::Prop::Height);
-  // The screens lie well inside this range; beyond it only the direction counts.
-  auto near = [](int64_t v) { return int(std::clamp<int64_t>(v, -(1 << 28), 1 << 28)); };
-  const tk::Rect saved{near(left), near(top), near(left) + near(width), near(top) + near(height)};
-  const WindowPlace place = PlaceOnWorkArea(left, top, width, height, app.win.WorkAreaNear(saved));
-  app.ui.SetInt(window, tk::Prop::Left, place.left);
-  app.ui.SetInt(window, tk::Prop::Top, place.top);
-}
 
 void StartPlayer(App& app) {
   SetCurrentApp(&app);
@@ -104,8 +76,7 @@ void InitializeMainWindow(App& app) {
                           static_cast<int64_t>(reinterpret_cast<intptr_t>(ui.Handle(main))));
 
   // 3. Window place and volume.
-  PlaceWindow(app, main, ReadSettingNumber(app, kLayoutSection, kMainWindowPlace.left, "100"),
-              ReadSettingNumber(app, kLayoutSection, kMainWindowPlace.top, "50"));
+  OpenWindowAtItsPlace(app, main, kMainWindowPlace, "100", "50");
   ui.SetInt(MainControl(main_form::kVolumeSlider), tk::Prop::Position,
             ReadSettingNumber(app, kLayoutSection, kVolumeKey, "72"));
 

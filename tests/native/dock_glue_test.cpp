@@ -86,6 +86,13 @@ class DockGlue : public ::testing::Test {
     win.SendMessage(h, kWmExitSizeMove, 0, 0);
     return win.RectOf(h);
   }
+  // Starts again from an empty registry, for the next case of a table.
+  void Reset() {
+    UnhookDockWindows(app);
+    DockState fresh;
+    fresh.dockSnapDistance = 20;
+    app.dock = fresh;
+  }
   // The pointer passes over the window's frame after a drag.
   void Hover(tk::NativeHandle h) { win.SendMessage(h, kWmNcMouseMove, kHtCaption, 0); }
 };
@@ -189,10 +196,7 @@ TEST_F(DockGlue, AdjacencyAndGroupOffsetsFromMoves) {
       {"apart", 500, 500, false},
   };
   for (const Case& c : cases) {
-    UnhookDockWindows(app);
-    DockState fresh;
-    fresh.dockSnapDistance = 20;
-    app.dock = fresh;
+    Reset();
     std::vector<tk::NativeHandle> h = Open({R(100, 100, 300, 200), R(700, 700, 800, 800)});
     Place(h[1], c.left, c.top);
     EXPECT_EQ(s.dockNeighbours[0], c.docked ? "2" : "") << c.name;
@@ -260,14 +264,91 @@ TEST_F(DockGlue, ClosedWindowIsNotMovedWithTheGroup) {
   Hover(h[0]);
   EXPECT_EQ(s.dockNeighbours[0], "");
 
-  // That new window registers and docks normally under a new index.
+  // That new window registers under the closed window's index and docks
+  // normally.
   UnhookDockWindows(app);
   EXPECT_EQ(RegisterDockWindow(app, h[1]), 1);
+  EXPECT_EQ(s.dockWindows.size(), 2u);
   HookDockWindows(app, 1, 0);
   Place(h[1], 310, 100);
-  EXPECT_EQ(s.dockNeighbours[2], "1");
-  EXPECT_EQ(s.dockGroupOffsets[2].docked, 1);
+  EXPECT_EQ(s.dockNeighbours[1], "1");
+  EXPECT_EQ(s.dockGroupOffsets[1].docked, 1);
   EXPECT_EQ(win.SendMessage(h[1], 0x0400, 0, 0), 7);
+}
+
+TEST_F(DockGlue, ClosedWindowsIndexesAreReusedSoReopenedWindowsStillDock) {
+  struct Case {
+    const char* name;
+    int keptOpen;  // windows that stay open all along, away from the main window
+    int together;  // windows opened (and then closed) together
+  } cases[] = {
+      {"the lyrics window alone", 0, 1},
+      {"the lyrics window while the settings window stays open", 1, 1},
+      {"lyrics, settings and download windows", 0, 3},
+      {"one free index left", 7, 1},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    std::vector<tk::Rect> rects = {R(100, 100, 300, 200)};
+    for (int k = 0; k < c.keptOpen; ++k) rects.push_back(R(600 + 40 * k, 600, 630 + 40 * k, 630));
+    const std::vector<tk::NativeHandle> kept = Open(rects);
+    for (int opening = 1; opening <= 20; ++opening) {
+      const std::string at = std::string(c.name) + ", opening " + std::to_string(opening);
+      std::vector<tk::NativeHandle> opened;
+      UnhookDockWindows(app);
+      for (int k = 0; k < c.together; ++k) {
+        opened.push_back(win.Add(R(700, 100 + 40 * k, 800, 140 + 40 * k)));
+        ASSERT_EQ(RegisterDockWindow(app, opened.back()), 1) << at;
+      }
+      ASSERT_EQ(HookDockWindows(app, 1, 0), 1) << at;
+      ASSERT_LE(s.dockWindows.size(), size_t(kMaxDockWindows)) << at;
+      EXPECT_EQ(s.dockWindows.size(), size_t(1 + c.keptOpen + c.together)) << at;
+      EXPECT_EQ(s.dockWindows[0], kept[0]) << at << ": window 1 stays the main window";
+      // Flush against the main window's right, one under the other: they
+      // join its group and move with it.
+      for (int k = 0; k < c.together; ++k) Place(opened[k], 300, 100 + 40 * k);
+      Place(kept[0], 100 + opening, 100);
+      for (int k = 0; k < c.together; ++k)
+        EXPECT_EQ(S(win.RectOf(opened[k])),
+                  S(R(300 + opening, 100 + 40 * k, 400 + opening, 140 + 40 * k)))
+            << at;
+      for (size_t k = 1; k < kept.size(); ++k)
+        EXPECT_EQ(win.RectOf(kept[k]).top, 600) << at << ": not docked, not moved";
+      Place(kept[0], 100, 100);
+      for (tk::NativeHandle h : opened) win.Destroy(h);
+    }
+  }
+}
+
+TEST_F(DockGlue, EveryMoveStartsFromTheWindowsCurrentEdges) {
+  // The main window moves its docked window away from where it was; the
+  // pointer then goes straight to that window without crossing the main
+  // window's frame.
+  struct Case {
+    const char* name;
+    bool dragged;  // by the user; else by the program (as resetting the windows does)
+  } cases[] = {{"main window dragged", true}, {"main window moved by the program", false}};
+  for (const Case& c : cases) {
+    Reset();
+    std::vector<tk::NativeHandle> h = Open({R(100, 100, 300, 200), R(700, 700, 800, 800)});
+    Place(h[1], 300, 100);
+    ASSERT_EQ(s.dockGroupOffsets[1].docked, 1) << c.name;
+    if (c.dragged)
+      Drag(h[0], 450, 100);
+    else
+      Place(h[0], 450, 100);
+    ASSERT_EQ(S(win.RectOf(h[1])), S(R(650, 100, 750, 200))) << c.name;
+
+    // Ten pixels right of where the main window's right edge was: nothing
+    // is in reach of the window there now.
+    EXPECT_EQ(S(Drag(h[1], 310, 150)), S(R(310, 150, 410, 250))) << c.name;
+    EXPECT_EQ(s.dockGroupOffsets[1].docked, 0) << c.name << ": pulled out of the group";
+    Drag(h[0], 460, 100);
+    EXPECT_EQ(S(win.RectOf(h[1])), S(R(310, 150, 410, 250))) << c.name << ": left behind";
+    // And it snaps to where the main window is now.
+    EXPECT_EQ(S(Drag(h[1], 670, 150)), S(R(660, 150, 760, 250))) << c.name;
+    EXPECT_EQ(s.dockGroupOffsets[1].docked, 1) << c.name;
+  }
 }
 
 TEST_F(DockGlue, DraggedWindowEndsFlush) {

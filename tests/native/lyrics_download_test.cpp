@@ -119,6 +119,7 @@ TEST(LyricsDownloadWindow, FormHasEveryControl) {
 
 TEST(LyricsDownloadWindow, OpensAtItsPlaceFadedInWithTheTitleBoxFocused) {
   DownloadApp t;
+  t.win.screen = tk::Rect{0, 0, 1280, 1024};  // wide enough for its default place
   t.StartPlayer();
   lyrics::LoadLyricsDownloadWindow(t.app);  // the lyrics window's link
   ASSERT_TRUE(t.Loaded());

@@ -7,7 +7,10 @@
 #include "lyrics_fixture.h"
 #include "player/settings_ini.h"
 #include "player/song_list.h"
+#include "player/song_search.h"
 #include "player/startup.h"
+#include "player/settings_window.h"
+#include "lyrics/lyrics_download_window.h"
 
 namespace {
 
@@ -232,6 +235,101 @@ TEST(WindowPlace, SavedPlacesOffEveryScreenAreBroughtBackWhereTheyAreApplied) {
     EXPECT_GE(t.ui.GetInt(t.Main(), Prop::Top), 0) << v;
     EXPECT_LE(t.ui.GetInt(t.Main(), Prop::Left) + t.ui.GetInt(t.Main(), Prop::Width), 1024) << v;
     EXPECT_LE(t.ui.GetInt(t.Main(), Prop::Top) + t.ui.GetInt(t.Main(), Prop::Height), 728) << v;
+  }
+}
+
+TEST(WindowPlace, FitOnWorkAreaPutsTheWholeWindowOnIt) {
+  const tk::Rect area{0, 0, 1024, 728};
+  const tk::Rect right{1024, 0, 2048, 768};  // a second screen
+  const struct {
+    const char* name;
+    int64_t left, top, width, height;
+    tk::Rect area;
+    player::WindowPlace expected;
+  } cases[] = {
+      {"already inside: unchanged", 100, 50, 308, 400, area, {100, 50}},
+      {"touching every side: unchanged", 0, 0, 1024, 728, area, {0, 0}},
+      {"off the right edge", 757, 50, 281, 300, area, {743, 50}},
+      {"off the bottom edge", 408, 600, 347, 310, area, {408, 418}},
+      {"off right and bottom", 900, 700, 200, 100, area, {824, 628}},
+      {"negative left and top", -50, -20, 300, 200, area, {0, 0}},
+      {"wider than the area", 100, 50, 1500, 200, area, {0, 50}},
+      {"taller than the area", 100, 50, 300, 900, area, {100, 0}},
+      {"bigger than the area", -300, -300, 1500, 900, area, {0, 0}},
+      {"on the second screen, off its right", 1900, 10, 308, 400, right, {1740, 10}},
+      {"on the second screen, inside", 1100, 10, 308, 400, right, {1100, 10}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(player::FitOnWorkArea(c.left, c.top, c.width, c.height, c.area), c.expected)
+        << c.name;
+  }
+}
+
+// A screen 1024 pixels wide whose bottom 40 pixels are the taskbar.
+struct SmallScreenApp : LyricsApp {
+  const tk::Rect area{0, 0, 1024, 728};
+  SmallScreenApp() {
+    win.screen = tk::Rect{0, 0, 1024, 768};
+    win.workAreas = {area};
+    ui.screenWidth = 1024;
+    ui.screenHeight = 768;
+  }
+  tk::Rect RectOf(tk::ControlRef w) {
+    tk::Rect r;
+    EXPECT_TRUE(win.GetWindowRect(ui.Handle(w), &r));
+    return r;
+  }
+  // Opens the main, lyrics, settings and lyrics download windows.
+  std::vector<tk::ControlRef> OpenAll() {
+    sys.AddFile(Run("\\设置.INI"), settings + "[歌词启动窗口]\r\n是否：=假\r\n");
+    Start();
+    player::SettingsButtonClicked(app);
+    lyrics::LyricsWindowDownloadMenuSelected(app);
+    std::vector<tk::ControlRef> windows = {Main(), LyricsWindow(),
+                                           tk::ControlRef{player::kSettingsWindow, 0},
+                                           tk::ControlRef{player::kLyricsDownloadWindow, 0}};
+    for (tk::ControlRef w : windows) EXPECT_TRUE(ui.IsLoaded(w.window)) << w.window;
+    return windows;
+  }
+  std::string settings;
+};
+
+TEST(WindowPlace, WindowsWithNoSavedPlaceOpenWhollyOnASmallScreen) {
+  SmallScreenApp t;
+  for (tk::ControlRef w : t.OpenAll()) {
+    const tk::Rect r = t.RectOf(w);
+    EXPECT_GE(r.left, 0) << w.window;
+    EXPECT_GE(r.top, 0) << w.window;
+    EXPECT_LE(r.right, 1024) << w.window;
+    EXPECT_LE(r.bottom, 728) << w.window;
+  }
+  // The download window only moved in as far as needed.
+  const tk::Rect download = t.RectOf(tk::ControlRef{player::kLyricsDownloadWindow, 0});
+  EXPECT_EQ(download.right, 1024);
+  EXPECT_EQ(download.top, 50);
+
+  // The song search window opens beside the main window, here near the
+  // screen's right and bottom edges.
+  t.ui.SetInt(t.Main(), Prop::Left, 700);
+  t.ui.SetInt(t.Main(), Prop::Top, 500);
+  player::FindButtonClicked(t.app);
+  const tk::Rect search = t.RectOf(player::SongSearchWindowRef());
+  EXPECT_EQ(search.right, 1024);
+  EXPECT_EQ(search.bottom, 728);
+}
+
+TEST(WindowPlace, SavedPlacesAreRestoredAsSaved) {
+  // Partly off the screen, but the user left them there and can reach them.
+  SmallScreenApp t;
+  t.settings =
+      "[界面布局]\r\n启动窗口左边=900\r\n启动窗口顶边=-20\r\n歌词窗口左边=850\r\n"
+      "歌词窗口顶边=600\r\n设置窗口左边=-100\r\n设置窗口顶边=650\r\n"
+      "歌词下载窗口左边=757\r\n歌词下载窗口顶边=50\r\n";
+  const std::vector<tk::ControlRef> windows = t.OpenAll();
+  const int64_t expected[][2] = {{900, -20}, {850, 600}, {-100, 650}, {757, 50}};
+  for (size_t k = 0; k < windows.size(); ++k) {
+    EXPECT_EQ(t.ui.GetInt(windows[k], Prop::Left), expected[k][0]) << windows[k].window;
+    EXPECT_EQ(t.ui.GetInt(windows[k], Prop::Top), expected[k][1]) << windows[k].window;
   }
 }
 

@@ -136,18 +136,20 @@ TEST(SettingsWindow, LyricsMenuItemTogglesItToo) {
   EXPECT_EQ(t.ui.GetInt(lyrics::LyricsControl("透明标签6"), Prop::TextColour), 65280);
 }
 
-TEST(SettingsWindow, OnceNineWindowsJoinedDockingItStillWorksUndocked) {
+TEST(SettingsWindow, OpenedOverAndOverItStillDocks) {
   SettingsApp t;
   t.Start();
-  for (int k = 2; k <= 9; ++k) {  // the main window is the first
+  for (int k = 1; k <= 20; ++k) {  // far more openings than there are indexes
     t.OpenSettings();
+    ASSERT_TRUE(t.Open()) << k;
+    ASSERT_EQ(t.app.dock.dockWindows.size(), 2u) << k << ": the closed window's index is reused";
+    EXPECT_EQ(t.app.dock.dockWindows[1], t.ui.Handle(t.Window())) << k;
+    EXPECT_EQ(t.app.dock.dockEnabled[1], 1) << k;
+    EXPECT_EQ(t.app.dock.dockHooksInstalled, 1) << k;
     t.Click("设置按钮");
+    EXPECT_FALSE(t.Open()) << k;
   }
-  ASSERT_EQ(t.app.dock.dockWindows.size(), 9u);
   t.OpenSettings();
-  EXPECT_TRUE(t.Open());
-  EXPECT_EQ(t.app.dock.dockWindows.size(), 9u);
-  EXPECT_EQ(t.app.dock.dockHooksInstalled, 1);  // the others are hooked again
   t.ui.SetPlace(t.Window(), 433, 366, 398, 199);
   t.Click("设置按钮");
   EXPECT_FALSE(t.Open());

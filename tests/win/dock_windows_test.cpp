@@ -428,13 +428,47 @@ TEST_F(DockWindows, ClosedWindowLeavesTheGroup) {
   EXPECT_EQ(S(RectOf(reopened)), S(R(400, 100, 560, 300)));
   EXPECT_EQ(S(RectOf(settings)), S(R(90, 300, 290, 400)));
 
-  // It joins again under a new index and docks normally.
+  // It joins again under the closed window's index and docks normally.
   Join({reopened});
-  EXPECT_EQ(app->dock.dockWindows.size(), 4u);
+  EXPECT_EQ(app->dock.dockWindows.size(), 3u);
+  EXPECT_EQ(app->dock.dockWindows[1], reopened);
   Place(reopened, 390, 100);
-  EXPECT_EQ(app->dock.dockNeighbours[3], "1");
+  EXPECT_EQ(app->dock.dockNeighbours[1], "1");
   Place(main, 100, 100);
   EXPECT_EQ(S(RectOf(reopened)), S(R(400, 100, 560, 300)));
+}
+
+TEST_F(DockWindows, WindowsOpenedAndClosedTwentyTimesStillDock) {
+  HWND main = Make("Orvik音乐播放器", R(100, 100, 400, 300));
+  HWND settings = Make("设置", R(100, 500, 300, 650));  // open all along, apart
+  Join({main, settings});
+  for (int opening = 1; opening <= 20; ++opening) {
+    HWND lyrics = Make("歌词", R(600, 100, 760, 300));
+    Join({lyrics});
+    ASSERT_LE(app->dock.dockWindows.size(), 3u) << opening;
+    Place(lyrics, 400, 130);
+    Place(main, 100 + opening, 100);
+    EXPECT_EQ(S(RectOf(lyrics)), S(R(400 + opening, 130, 560 + opening, 330))) << opening;
+    EXPECT_EQ(S(RectOf(settings)), S(R(100, 500, 300, 650))) << opening;
+    Place(main, 100, 100);
+    DestroyWindow(lyrics);
+  }
+}
+
+TEST_F(DockWindows, MoveAfterAGroupMoveSnapsToTheMainWindowsNewEdges) {
+  HWND main = Make("Orvik音乐播放器", R(100, 100, 400, 300));
+  HWND lyrics = Make("歌词", R(600, 100, 760, 300));
+  Join({main, lyrics});
+  Place(lyrics, 400, 100);
+  ASSERT_EQ(app->dock.dockGroupOffsets[1].docked, 1);
+  EXPECT_EQ(S(DragTo(main, 300, 100)), S(R(300, 100, 600, 300)));
+  ASSERT_EQ(S(RectOf(lyrics)), S(R(600, 100, 760, 300)));
+  // Ten pixels under where the main window's bottom edge ran: out of reach
+  // of where it runs now.
+  EXPECT_EQ(S(DragTo(lyrics, 100, 310)), S(R(100, 310, 260, 510)));
+  EXPECT_EQ(app->dock.dockGroupOffsets[1].docked, 0);
+  EXPECT_EQ(S(DragTo(lyrics, 610, 150)), S(R(600, 150, 760, 350)));
+  EXPECT_EQ(app->dock.dockGroupOffsets[1].docked, 1);
 }
 
 // Leaves the two windows on screen for DOCK_SHOW_MS milliseconds so that

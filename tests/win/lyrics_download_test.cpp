@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -108,10 +109,14 @@ TEST(LyricsDownloadWin32, ControlsPlacedAndTitleBoxFocused) {
   p.Pump(150);
   HWND w = p.Hwnd();
   EXPECT_TRUE(IsWindowVisible(w));
+  // Its default place, moved in as far as the 1024-pixel screen needs.
   RECT r;
   GetWindowRect(w, &r);
-  EXPECT_EQ(r.left, 757);
+  RECT area = {};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  EXPECT_EQ(r.left, std::min<LONG>(757, area.right - (r.right - r.left)));
   EXPECT_EQ(r.top, 50);
+  EXPECT_LE(r.right, area.right);
   EXPECT_EQ(p.Text(nullptr), "歌词搜索及下载。。。。");
   BYTE alpha = 0;
   DWORD flags = 0;
