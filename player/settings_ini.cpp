@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "lyrics/text_codec.h"
-#include "lyrics/wide_text.h"
+#include "toolkit/text_codec.h"
+#include "toolkit/wide_text.h"
 #include "player/text_number.h"
 #include "toolkit/gbk.h"
 
@@ -86,16 +86,16 @@ IniFile ReadIniFile(tk::Platform& sys, const std::string& path, std::string* tex
 bool IniTextAsGbk(const std::string& bytes, std::string* gbk) {
   auto startsWith = [&](const char* mark, size_t n) { return bytes.compare(0, n, mark, n) == 0; };
   bool oddByte = false;
-  if (const std::optional<std::u16string> units = lyrics::Utf16OfMarkedBytes(bytes, &oddByte)) {
+  if (const std::optional<std::u16string> units = tk::Utf16OfMarkedBytes(bytes, &oddByte)) {
     if (oddByte || units->find(u'\0') != std::u16string::npos) return false;
     return UnitsAsGbk(*units, gbk);
   }
   if (bytes.find('\0') != std::string::npos) return false;
   if (startsWith("\xEF\xBB\xBF", 3)) {
     const std::string rest = bytes.substr(3);
-    return lyrics::IsWellFormedUtf8(rest) && UnitsAsGbk(lyrics::Utf8ToUtf16(rest), gbk);
+    return tk::IsWellFormedUtf8(rest) && UnitsAsGbk(tk::Utf8ToUtf16(rest), gbk);
   }
-  if (lyrics::IsMultiByteUtf8(bytes)) return UnitsAsGbk(lyrics::Utf8ToUtf16(bytes), gbk);
+  if (tk::IsMultiByteUtf8(bytes)) return UnitsAsGbk(tk::Utf8ToUtf16(bytes), gbk);
   *gbk = bytes;
   return true;
 }

@@ -1,10 +1,11 @@
-// UTF-8 to GBK (code page 936) conversion, and UTF-8 checks.
+// UTF-8 to GBK (code page 936) conversion, and UTF-8 checks: for texts
+// from outside (lyrics, settings and list files saved by editors).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace lyrics {
+namespace tk {
 
 // Converts UTF-8 bytes into GBK bytes, the same bytes on every platform.
 // An ill-formed UTF-8 sequence (its longest valid prefix) and every
@@ -27,4 +28,4 @@ namespace codec_detail {
 std::u16string DecodeUtf8ToBmp(std::string_view utf8);
 
 }  // namespace codec_detail
-}  // namespace lyrics
+}  // namespace tk

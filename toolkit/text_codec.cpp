@@ -1,11 +1,11 @@
-#include "lyrics/text_codec.h"
+#include "toolkit/text_codec.h"
 
 #include <cstdint>
 
-#include "lyrics/wide_text.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/platform.h"
 
-namespace lyrics {
+namespace tk {
 
 std::string Utf8ToGbk(std::string_view utf8) {
   return tk::Utf16ToGbk(codec_detail::DecodeUtf8ToBmp(utf8));
@@ -62,9 +62,9 @@ bool IsMultiByteUtf8(std::string_view s) {
   return ScanUtf8(s, &multiByte) && multiByte;
 }
 
-}  // namespace lyrics
+}  // namespace tk
 
-namespace lyrics::codec_detail {
+namespace tk::codec_detail {
 
 std::u16string DecodeUtf8ToBmp(std::string_view s) {
   // A character beyond the BMP (a surrogate pair here) is one U+FFFD.
@@ -79,4 +79,4 @@ std::u16string DecodeUtf8ToBmp(std::string_view s) {
   return out;
 }
 
-}  // namespace lyrics::codec_detail
+}  // namespace tk::codec_detail
