@@ -313,11 +313,7 @@ void DownloadSelectedLyrics(App& app) {
 
   // Saved first, so that what is bound and shown is the file just written.
   app.sys.CreateDirectories(folder.substr(0, folder.size() - 1));
-  if (!app.sys.WriteFile(path, text)) {
-    const std::string message = kWriteFailedText + path;
-    ui.MessageBox(message, tk::MbOk | tk::MbIconWarning, nullptr);
-    return;
-  }
+  if (!player::SaveRequestedFile(app, path, text, kWriteFailedText)) return;
 
   const int32_t cur = p.currentSongIndex;
   if (cur >= 1 && size_t(cur) <= p.lyricPaths.size()) {

@@ -62,6 +62,17 @@ bool IsMultiByteUtf8(std::string_view s) {
   return ScanUtf8(s, &multiByte) && multiByte;
 }
 
+bool Utf16AsGbk(std::u16string_view units, std::string* gbk) {
+  std::string out = Utf16ToGbk(units);
+  if (GbkToUtf16(out) != units) return false;
+  *gbk = std::move(out);
+  return true;
+}
+
+bool Utf8AsGbk(std::string_view utf8, std::string* gbk) {
+  return IsWellFormedUtf8(utf8) && Utf16AsGbk(Utf8ToUtf16(utf8), gbk);
+}
+
 }  // namespace tk
 
 namespace tk::codec_detail {

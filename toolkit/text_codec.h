@@ -20,6 +20,12 @@ bool IsMultiByteUtf8(std::string_view bytes);
 // The same without the need for a character beyond ASCII.
 bool IsWellFormedUtf8(std::string_view bytes);
 
+// The GBK form of UTF-16 units, only when every character has one (the
+// bytes convert back to the same units); false otherwise.
+bool Utf16AsGbk(std::u16string_view units, std::string* gbk);
+// The same for UTF-8 bytes, which must also be well-formed.
+bool Utf8AsGbk(std::string_view utf8, std::string* gbk);
+
 namespace codec_detail {
 
 // Decodes UTF-8 into UTF-16 code units of the Basic Multilingual Plane;
