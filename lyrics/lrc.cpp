@@ -5,7 +5,7 @@
 #include <cctype>
 #include <climits>
 
-#include "lyrics/text_codec.h"
+#include "toolkit/text_codec.h"
 #include "toolkit/gbk.h"
 
 namespace lyrics {
@@ -173,7 +173,7 @@ std::string DecodeLrcBytes(std::string_view bytes, std::string_view charset) {
   for (char& c : lower) c = char(std::tolower(uint8_t(c)));
   if (lower != "utf-8") return {};
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  return Utf8ToGbk(bytes);
+  return tk::Utf8ToGbk(bytes);
 }
 
 std::string LrcTextOfFile(std::string_view bytes) {
@@ -182,14 +182,15 @@ std::string LrcTextOfFile(std::string_view bytes) {
   if (!bytes.empty() && bytes[0] == '[') {
     // Most lyrics found today are UTF-8 without a mark.  GBK text is almost
     // never well-formed UTF-8 over a whole file, so such a file is UTF-8.
-    if (IsMultiByteUtf8(bytes)) return Utf8ToGbk(bytes);
+    if (tk::IsMultiByteUtf8(bytes)) return tk::Utf8ToGbk(bytes);
     return std::string(bytes);
   }
   return {};
 }
 
 int ParseLrcFileBytes(std::string_view bytes, LrcLines* out) {
-  if (!bytes.empty() && bytes[0] == '[' && !IsMultiByteUtf8(bytes)) return ParseLrcText(bytes, out);
+  if (!bytes.empty() && bytes[0] == '[' && !tk::IsMultiByteUtf8(bytes))
+    return ParseLrcText(bytes, out);
   return ParseLrcText(LrcTextOfFile(bytes), out);
 }
 

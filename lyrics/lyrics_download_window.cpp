@@ -390,11 +390,7 @@ void DownloadSelectedLyrics(App& app) {
   // Saved first, so that what is bound and shown is the file just written.
   // A PC without D: keeps its lyrics beside the program.
   const std::string path = player::MakeLyricsFolder(app) + fileName;
-  if (!app.sys.WriteFile(path, text)) {
-    const std::string message = kWriteFailedText + path;
-    ui.MessageBox(message, tk::MbOk | tk::MbIconWarning, nullptr);
-    return;
-  }
+  if (!player::SaveRequestedFile(app, path, text, kWriteFailedText)) return;
 
   const int32_t cur = p.currentSongIndex;
   const bool sameSong = cur == song && cur >= 1 && size_t(cur) <= p.songPaths.size() &&

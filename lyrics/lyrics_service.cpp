@@ -5,8 +5,8 @@
 
 #include "lyrics/lrc.h"
 #include "lyrics/script_text.h"
-#include "lyrics/text_codec.h"
-#include "lyrics/wide_text.h"
+#include "toolkit/text_codec.h"
+#include "toolkit/wide_text.h"
 #include "player/app.h"
 #include "player/settings_ini.h"
 #include "player/text_number.h"
@@ -289,7 +289,7 @@ std::string ConvertTextToUtf16(const std::string& text, int codePage) {
   if (codePage == kCodePageSystem || codePage == kCodePageGbk)
     units = tk::GbkToUtf16(body);
   else if (codePage == kCodePageUtf8)
-    units = Utf8ToUtf16(body);
+    units = tk::Utf8ToUtf16(body);
   else
     return {};
   return UnitsToBytes(units) + std::string(2, '\0');
@@ -303,7 +303,7 @@ std::string ConvertUtf16ToText(const std::string& bytes, int codePage) {
     units.push_back(u);
   }
   if (codePage == kCodePageSystem || codePage == kCodePageGbk) return tk::Utf16ToGbk(units);
-  if (codePage == kCodePageUtf8) return Utf16ToUtf8(units);
+  if (codePage == kCodePageUtf8) return tk::Utf16ToUtf8(units);
   return {};
 }
 
@@ -429,13 +429,13 @@ std::string FetchLyricsText(player::App& app, const std::string& downloadAddress
 
 std::optional<std::string> LyricsTextOfBody(const std::string& body) {
   std::string text;
-  if (const std::optional<std::u16string> units = Utf16OfMarkedBytes(body)) {
+  if (const std::optional<std::u16string> units = tk::Utf16OfMarkedBytes(body)) {
     if (units->find(u'\0') != std::u16string::npos) return std::nullopt;
     text = tk::Utf16ToGbk(*units);
   } else {
     if (body.find('\0') != std::string::npos) return std::nullopt;
     const bool marked = body.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    if (marked || IsWellFormedUtf8(body))
+    if (marked || tk::IsWellFormedUtf8(body))
       text = DecodeResponseBytes(body, "UTF-8");
     else if (tk::gbk::IsValid(body))
       text = body;  // a service or a file in the system code page

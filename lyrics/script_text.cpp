@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lyrics/wide_text.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/gbk.h"
 
 namespace lyrics {

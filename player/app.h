@@ -90,6 +90,12 @@ struct PlayerState {
   std::string lyricsFolder;
   // Files of the user's that cannot be saved, each told to the user once a run.
   std::set<std::string> unsavableFilesTold;
+  // The list file could not be read, nor a copy of it kept: it is not
+  // written over this run.
+  bool listFileNotKept = false;
+  // Set while a command saves several files and tells their failures in one
+  // message (TellOnce).
+  std::vector<std::string>* gatheredSaveFailures = nullptr;
 
   // Adding songs.
   int32_t folderScanFileCount = 0;

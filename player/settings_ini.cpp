@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "lyrics/text_codec.h"
-#include "lyrics/wide_text.h"
+#include "toolkit/text_codec.h"
+#include "toolkit/wide_text.h"
 #include "player/text_number.h"
 #include "toolkit/gbk.h"
 
@@ -54,31 +54,20 @@ bool KeyOf(const std::string& line, std::string* key, std::string* value) {
   return true;
 }
 
-const char kReadOnly[] = "文件为只读，无法保存：";
 const char kUnreadable[] = "设置文件的编码无法转换，设置不会保存，文件保持原样：";
-
-void TellOnce(App& app, const std::string& path, const char* what) {
-  if (!app.player.unsavableFilesTold.insert(path).second) return;
-  app.ui.MessageBox(what + path, tk::MbIconWarning, nullptr);
-}
-
-// Only text that comes back unchanged from GBK is taken.
-bool UnitsAsGbk(const std::u16string& units, std::string* gbk) {
-  std::string out = tk::Utf16ToGbk(units);
-  if (tk::GbkToUtf16(out) != units) return false;
-  *gbk = std::move(out);
-  return true;
-}
 
 enum class IniFile { Missing, Read, Unreadable, NotGbk };
 
-// The file's text as GBK ("" when there is none).
+// The file's text as GBK ("" when there is none); for a file that cannot
+// be read whole (NotGbk), the lines that can be.
 IniFile ReadIniFile(tk::Platform& sys, const std::string& path, std::string* text) {
   text->clear();
   std::string bytes;
   if (!sys.ReadFile(path, &bytes))  // there but not readable now (locked...), or missing
     return sys.FileExists(path) ? IniFile::Unreadable : IniFile::Missing;
-  return IniTextAsGbk(bytes, text) ? IniFile::Read : IniFile::NotGbk;
+  if (IniTextAsGbk(bytes, text)) return IniFile::Read;
+  *text = ReadableIniLines(bytes);
+  return IniFile::NotGbk;
 }
 
 }  // namespace
@@ -86,24 +75,60 @@ IniFile ReadIniFile(tk::Platform& sys, const std::string& path, std::string* tex
 bool IniTextAsGbk(const std::string& bytes, std::string* gbk) {
   auto startsWith = [&](const char* mark, size_t n) { return bytes.compare(0, n, mark, n) == 0; };
   bool oddByte = false;
-  if (const std::optional<std::u16string> units = lyrics::Utf16OfMarkedBytes(bytes, &oddByte)) {
+  if (const std::optional<std::u16string> units = tk::Utf16OfMarkedBytes(bytes, &oddByte)) {
     if (oddByte || units->find(u'\0') != std::u16string::npos) return false;
-    return UnitsAsGbk(*units, gbk);
+    return tk::Utf16AsGbk(*units, gbk);
   }
   if (bytes.find('\0') != std::string::npos) return false;
-  if (startsWith("\xEF\xBB\xBF", 3)) {
-    const std::string rest = bytes.substr(3);
-    return lyrics::IsWellFormedUtf8(rest) && UnitsAsGbk(lyrics::Utf8ToUtf16(rest), gbk);
-  }
-  if (lyrics::IsMultiByteUtf8(bytes)) return UnitsAsGbk(lyrics::Utf8ToUtf16(bytes), gbk);
+  if (startsWith("\xEF\xBB\xBF", 3)) return tk::Utf8AsGbk(std::string_view(bytes).substr(3), gbk);
+  if (tk::IsMultiByteUtf8(bytes)) return tk::Utf16AsGbk(tk::Utf8ToUtf16(bytes), gbk);
   *gbk = bytes;
   return true;
+}
+
+std::string ReadableIniLines(const std::string& bytes) {
+  std::string out;
+  std::string gbk;
+  if (const std::optional<std::u16string> units = tk::Utf16OfMarkedBytes(bytes)) {
+    for (size_t start = 0; start < units->size();) {
+      size_t end = units->find(u'\n', start);
+      if (end == std::u16string::npos) end = units->size();
+      std::u16string_view line = std::u16string_view(*units).substr(start, end - start);
+      if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+      if (line.find(u'\0') == std::u16string_view::npos && tk::Utf16AsGbk(line, &gbk))
+        out += gbk + "\r\n";
+      start = end + 1;
+    }
+    return out;
+  }
+  const bool marked = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  std::vector<std::string> lines = SplitLines(marked ? bytes.substr(3) : bytes);
+  lines.erase(
+      std::remove_if(lines.begin(), lines.end(),
+                     [](const std::string& l) { return l.find('\0') != std::string::npos; }),
+      lines.end());
+  // Without a mark the lines left are UTF-8 when they are as a whole, as
+  // for a whole file.
+  bool utf8 = marked;
+  if (!marked) {
+    std::string rest;
+    for (const std::string& line : lines) rest += line + "\n";
+    utf8 = tk::IsMultiByteUtf8(rest);
+  }
+  for (const std::string& line : lines) {
+    if (!utf8)
+      out += line + "\r\n";
+    else if (tk::Utf8AsGbk(line, &gbk))
+      out += gbk + "\r\n";
+  }
+  return out;
 }
 
 std::string ReadIniText(tk::Platform& sys, const std::string& path, const std::string& section,
                         const std::string& key, const std::string& defaultValue) {
   std::string text;
-  if (ReadIniFile(sys, path, &text) != IniFile::Read) return defaultValue;
+  const IniFile file = ReadIniFile(sys, path, &text);
+  if (file != IniFile::Read && file != IniFile::NotGbk) return defaultValue;
   bool inSection = false;
   for (const std::string& line : SplitLines(text)) {
     std::string name, k, v;
@@ -181,15 +206,26 @@ bool WriteSetting(App& app, const std::string& section, const std::string& key,
   const std::string path = SettingsFilePath(app);
   std::string text;
   const IniFile file = ReadIniFile(app.sys, path, &text);
-  if (file == IniFile::NotGbk) TellOnce(app, path, kUnreadable);
+  if (file == IniFile::NotGbk) TellOnce(app, path, kUnreadable + path);
   if (file != IniFile::Read && file != IniFile::Missing) return false;
   return SaveUserFile(app, path, SetIniText(text, section, key, value));
 }
 
-bool SaveUserFile(App& app, const std::string& path, const std::string& bytes) {
-  if (app.sys.WriteFile(path, bytes)) return true;
-  if (app.sys.IsReadOnly(path)) TellOnce(app, path, kReadOnly);
-  return false;
+void KeepDamagedSettings(App& app) {
+  const std::string path = SettingsFilePath(app);
+  std::string bytes, text;
+  if (!app.sys.ReadFile(path, &bytes) || IniTextAsGbk(bytes, &text)) return;
+  tk::WriteFault fault;
+  const std::optional<std::string> kept = KeepUnreadableCopy(app, path, bytes, "已损坏", &fault);
+  if (!kept) {
+    TellOnce(app, path,
+             "设置文件已损坏：" + path + "\r\n无法另存一份原文件（" + WriteFaultText(fault) +
+                 "），为免丢失，设置不会保存，文件保持原样。");
+    return;
+  }
+  if (!SaveUserFile(app, path, ReadableIniLines(bytes))) return;  // told there
+  TellOnce(app, path,
+           "设置文件已损坏：" + path + "\r\n能读出的设置已保留，损坏的原文件已另存为：" + *kept);
 }
 
 }  // namespace player

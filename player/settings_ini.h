@@ -7,6 +7,7 @@
 #include <string>
 
 #include "player/app.h"
+#include "player/user_files.h"
 
 namespace player {
 
@@ -18,10 +19,15 @@ namespace player {
 // bytes, which no GBK text holds, such as UTF-16 without a mark): such a
 // file can be neither read nor rewritten.
 bool IniTextAsGbk(const std::string& bytes, std::string* gbk);
+// What can be read of a file that IniTextAsGbk refuses (a few damaged
+// bytes, a character beyond GBK): its lines that convert whole, as GBK,
+// each ending in CR LF; lines holding a zero byte, a broken sequence or a
+// character beyond GBK are left out.
+std::string ReadableIniLines(const std::string& bytes);
 
 // The value of `key` in `section` of the file at `path`; `defaultValue`
-// when the file, the section or the key is missing, or the file cannot be
-// read as GBK text.
+// when the file, the section or the key is missing, or the key's line
+// cannot be read as GBK text (ReadableIniLines).
 std::string ReadIniText(tk::Platform& sys, const std::string& path, const std::string& section,
                         const std::string& key, const std::string& defaultValue);
 // Sets `key` in `section`: replaces its line, or appends the key at the end
@@ -83,14 +89,17 @@ bool SettingPresent(App& app, const std::string& section, const std::string& key
 // The setting as a number (truncated toward zero; 0 when it is no number).
 int64_t ReadSettingNumber(App& app, const std::string& section, const std::string& key,
                           const std::string& defaultValue = "");
-// As WriteIniText on the settings file; a file that cannot be read or is
-// read-only is left as it is, and the user is told once a run.
+// As WriteIniText on the settings file; a file that cannot be read whole is
+// left as it is, and so is one that cannot be written, and the user is told
+// once a run (SaveUserFile).
 bool WriteSetting(App& app, const std::string& section, const std::string& key,
                   const std::string& value);
 
-// Writes one of the user's files (settings, playlist) through the platform.
-// When the user made it read-only it stays as it is, the write fails, and
-// the user is told once a run per file.
-bool SaveUserFile(App& app, const std::string& path, const std::string& bytes);
+// At start: a settings file that cannot be read whole (damaged bytes, a
+// character beyond GBK) is kept beside it as it is ("设置(已损坏).INI"),
+// then replaced by the settings that could be read, so that they hold and
+// later changes are saved; the user is told.  When no copy can be kept the
+// file stays as it is and is not written this run.
+void KeepDamagedSettings(App& app);
 
 }  // namespace player

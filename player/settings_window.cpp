@@ -3,6 +3,8 @@
 #include "player/settings_window.h"
 
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "docking/docking.h"
 #include "lyrics/lyrics_window.h"
@@ -93,7 +95,7 @@ void SetColour(App& app, const char* picker, int32_t colour) {
 
 // Replaces a whole colour file; false when it could not be written.
 bool WriteColourFile(App& app, const char* name, const std::string& text) {
-  return app.sys.WriteFile(app.sys.RunDirectory() + name, text);
+  return SaveUserFile(app, app.sys.RunDirectory() + name, text);
 }
 
 std::string Pair(int32_t first, int32_t second) {
@@ -177,6 +179,9 @@ void ApplySettingsAndClose(App& app) {
   if (!ui.IsLoaded(kSettingsWindow)) return;
   PlayerState& p = app.player;
   bool saved = true;
+  // The files' failures are told together, in the one message below.
+  std::vector<std::string> failures;
+  p.gatheredSaveFailures = &failures;
 
   // Lyric colours, shown at once when the lyrics window is open.
   p.lyricColour = Colour(app, settings_form::kLyricColourPicker);
@@ -210,15 +215,18 @@ void ApplySettingsAndClose(App& app) {
   // Place, unless minimised.
   const ControlRef window = SettingsWindowRef();
   saved &= SaveWindowPlace(app, window, kSettingsWindowPlace);
+  p.gatheredSaveFailures = nullptr;
 
   FadeWindowOut(ui, window);
   ui.DestroyWindow(kSettingsWindow);
 
-  if (!saved)
-    ui.MessageBox(
+  if (!saved) {
+    std::string message =
         "设置未能全部保存到程序目录下的文件中，本次运行仍按新设置工作，"
-        "下次启动时可能恢复原来的设置。\r\n请确认程序目录可以写入。",
-        tk::MbIconWarning, nullptr);
+        "下次启动时可能恢复原来的设置。\r\n请确认程序目录可以写入。";
+    for (const std::string& failure : failures) message += "\r\n" + failure;
+    ui.MessageBox(message, tk::MbIconWarning, nullptr);
+  }
 }
 
 int64_t SettingsWindowCanBeClosed(App& app) {

@@ -9,6 +9,8 @@
 #include "player/row_colour.h"
 #include "player/settings_ini.h"
 #include "toolkit/gbk.h"
+#include "toolkit/text_codec.h"
+#include "toolkit/wide_text.h"
 
 namespace player {
 namespace {
@@ -71,7 +73,12 @@ void SavePlaylistFile(App& app, const std::string& file) {
     text += kLyricsMark;
     text += p.lyricPaths[i];
   }
-  SaveUserFile(app, file.empty() ? PlaylistFilePath(app) : file, text);
+  const std::string path = file.empty() ? PlaylistFilePath(app) : file;
+  if (p.listFileNotKept && path == PlaylistFilePath(app)) {
+    TellOnce(app, path, "列表文件无法读取，也无法另存一份，列表不会保存，文件保持原样：" + path);
+    return;
+  }
+  SaveUserFile(app, path, text);
 }
 
 namespace {
@@ -114,15 +121,49 @@ class LineSplitter {
 };
 
 void AppendEntry(App& app, ControlRef list, std::string_view line, RowTexts& cells) {
-  if (line.empty()) return;  // never written; skipped
   const size_t mark = line.find(kLyricsMark);
+  const std::string_view song = line.substr(0, mark);
+  // A line that names no file (empty, or only the lyrics mark) would be a
+  // row that can never play.
+  if (song.find_first_not_of(' ') == std::string_view::npos) return;
   if (mark == std::string_view::npos) {
     AppendSong(app, list, line, " ", cells);  // a song without lyrics
   } else {
     // A further mark and what follows it are ignored.
     const std::string_view lyrics = line.substr(mark + kLyricsMark.size());
-    AppendSong(app, list, line.substr(0, mark), lyrics.substr(0, lyrics.find(kLyricsMark)), cells);
+    AppendSong(app, list, song, lyrics.substr(0, lyrics.find(kLyricsMark)), cells);
   }
+}
+
+enum class ListCoding { None, Gbk, Utf8 };
+
+// What the first line of a list file says of its bytes: the header in GBK,
+// or in UTF-8 (with or without a byte-order mark), as an editor saves it.
+ListCoding CodingOfHeader(std::string_view line) {
+  if (line == kHeader) return ListCoding::Gbk;
+  static const std::string utf8Header = tk::Utf16ToUtf8(tk::GbkToUtf16(kHeader));
+  if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+  return line == utf8Header ? ListCoding::Utf8 : ListCoding::None;
+}
+
+const char kUnreadableCopyLabel[] = "无法读取";
+
+// The list file cannot be read, and the next save writes over it: its
+// bytes are kept beside it first.  What the user is to be told of that
+// ("" when nothing).
+std::string KeepUnreadableList(App& app, const std::string& path) {
+  PlayerState& p = app.player;
+  std::string bytes;
+  const bool read = app.sys.ReadFile(path, &bytes);
+  if (read && bytes.empty()) return "";  // nothing to lose
+  tk::WriteFault fault = tk::WriteFault::Other;
+  const std::optional<std::string> kept =
+      read ? KeepUnreadableCopy(app, path, bytes, kUnreadableCopyLabel, &fault) : std::nullopt;
+  p.listFileNotKept = !kept;
+  if (!p.unsavableFilesTold.insert(kept ? *kept : path).second) return "";  // said this run
+  if (kept) return "\r\n无法读取的列表文件已原样另存为：" + *kept;
+  return "\r\n无法另存一份原列表文件（" + WriteFaultText(fault) +
+         "），为免丢失，列表不会保存，文件保持原样：" + path;
 }
 
 }  // namespace
@@ -135,26 +176,39 @@ void LoadPlaylistFile(App& app, const std::string& file) {
   // checks the header and counts the lines, so that the arrays are sized
   // once; the second appends the entries.
   if (app.sys.FileExists(path)) {
-    LineSplitter header;
-    bool headerRead = false, headerRight = false;
+    // A list in UTF-8 is checked whole before the list is replaced: every
+    // line must be well-formed and hold only characters GBK can write.
+    LineSplitter first;
+    ListCoding coding = ListCoding::None;
+    bool headerRead = false, readable = true;
     size_t lines = 0, bytes = 0;
+    std::string gbk;
+    auto check = [&](std::string_view line) {
+      if (!headerRead) {
+        headerRead = true;
+        coding = CodingOfHeader(line);
+        return coding == ListCoding::Utf8;  // a GBK list needs no more look
+      }
+      readable = tk::Utf8AsGbk(line, &gbk);
+      return readable;
+    };
     app.sys.ReadFileInPieces(path, [&](std::string_view piece) {
-      if (!headerRead)
-        header.Feed(piece, [&](std::string_view line) {
-          headerRight = line == kHeader;
-          headerRead = true;
-          return false;
-        });
+      if (!headerRead || (coding == ListCoding::Utf8 && readable)) first.Feed(piece, check);
       lines += size_t(std::count(piece.begin(), piece.end(), '\n'));
       bytes += piece.size();
-      // A wrong header needs no more of the file.
-      return !headerRead || headerRight;
+      // A wrong header, or a line that cannot be read, needs no more of the file.
+      return !headerRead || (coding != ListCoding::None && readable);
     });
-    if (!headerRead) headerRight = header.Last() == kHeader;  // no line break at all
+    if (!headerRead)  // no line break at all
+      coding = CodingOfHeader(first.Last());
+    else if (coding == ListCoding::Utf8 && readable)
+      readable = tk::Utf8AsGbk(first.Last(), &gbk);
     // The first line must be the header.
-    if (!headerRight) {
+    if (coding == ListCoding::None || !readable) {
       static const std::string title = "错误！";
-      app.ui.MessageBox("列表载入失败！", tk::MbIconWarning, &title);
+      std::string message = "列表载入失败！";
+      if (path == PlaylistFilePath(app)) message += KeepUnreadableList(app, path);
+      app.ui.MessageBox(message, tk::MbIconWarning, &title);
     } else {
       PlayerState& p = app.player;
       p.songPaths.clear();
@@ -169,14 +223,21 @@ void LoadPlaylistFile(App& app, const std::string& file) {
       RowTexts cells;
       LineSplitter split;
       bool isHeader = true;
+      // A UTF-8 list's lines become GBK here, and the list is written back
+      // as GBK at the next save.
+      auto append = [&](std::string_view line) {
+        if (coding == ListCoding::Utf8 && tk::Utf8AsGbk(line, &gbk)) line = gbk;
+        AppendEntry(app, list, line, cells);
+      };
       auto entry = [&](std::string_view line) {
-        if (!isHeader) AppendEntry(app, list, line, cells);
+        if (!isHeader) append(line);
         isHeader = false;
         return true;
       };
       app.sys.ReadFileInPieces(path,
                                [&](std::string_view piece) { return split.Feed(piece, entry); });
-      if (!isHeader) AppendEntry(app, list, split.Last(), cells);
+      if (!isHeader) append(split.Last());
+      if (path == PlaylistFilePath(app)) p.listFileNotKept = false;
     }
   }
   RegisterListRowColour(app, MainWindowRef(), list, app.player.currentSongIndex - 1,

@@ -17,10 +17,17 @@ std::string SongTitle(const std::string& path);
 // Appends an entry and its row; neither saves the file nor recolours rows.
 void AddSongToPlaylist(App& app, const std::string& path, const std::string& lyricsPath = " ");
 // Writes the whole list to `file` ("" = the playlist file), replacing it
-// atomically; a failed write leaves the old file and is not reported.
+// atomically, as GBK; a failed write leaves the old file and is told once
+// (SaveUserFile).  A playlist file that could not be read, nor kept, is not
+// written.
 void SavePlaylistFile(App& app, const std::string& file = "");
-// Replaces the list by the file's entries ("" = the playlist file); a file
-// without the header line is refused with a message and the list kept.
+// Replaces the list by the file's entries ("" = the playlist file); lines
+// that name no file are skipped.  A file saved by an editor as UTF-8 (with
+// or without a byte-order mark, well-formed, every character one GBK can
+// write) is read as well.  A file without the header line, or that cannot be
+// read, is refused with a message and the list kept; the playlist file's
+// bytes are then kept beside it ("播放器默认列表(无法读取).ini"), since the
+// next save writes over it.
 void LoadPlaylistFile(App& app, const std::string& file = "");
 void RefreshListMenuSelected(App& app);
 

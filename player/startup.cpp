@@ -61,8 +61,9 @@ void InitializeMainWindow(App& app) {
 
   // 1. Another instance runs: bring its window back and leave.  Only a live
   // main window of this program is touched; a stale or foreign handle in
-  // "temp" is left alone.
-  if (sys.OpenNamedEvent(kInstanceEvent)) {
+  // "temp" is left alone.  An event made between the look and the making
+  // is another instance started at the same moment.
+  if (sys.OpenNamedEvent(kInstanceEvent) || !sys.CreateNamedEvent(kInstanceEvent)) {
     int64_t other = 0;
     sys.ReadRegistryNumber("temp", &other);
     tk::NativeHandle window = reinterpret_cast<tk::NativeHandle>(static_cast<intptr_t>(other));
@@ -71,9 +72,13 @@ void InitializeMainWindow(App& app) {
     return;
   }
   // 2. This is the one instance.
-  sys.CreateNamedEvent(kInstanceEvent);
   sys.WriteRegistryNumber("temp",
                           static_cast<int64_t>(reinterpret_cast<intptr_t>(ui.Handle(main))));
+  // What a save cut short by a killed process left, and a damaged settings
+  // file, are dealt with before anything is read.
+  sys.DiscardUnfinishedWrite(PlaylistFilePath(app));
+  sys.DiscardUnfinishedWrite(SettingsFilePath(app));
+  KeepDamagedSettings(app);
 
   // 3. Window place and volume.
   OpenWindowAtItsPlace(app, main, kMainWindowPlace, "100", "50");

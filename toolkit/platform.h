@@ -58,6 +58,22 @@ struct FoundEntry {
   bool isLink = false;  // a symbolic link or junction (reparse point)
 };
 
+// Why a write failed, as far as the system tells.
+enum class WriteFault {
+  None,
+  DiskFull,        // no space left on the disk
+  ReadOnlyVolume,  // the disk itself takes no writes (write-protected, mounted read-only)
+  ReadOnlyFile,    // the file carries the read-only mark
+  InUse,           // another program holds the file open or locked
+  AccessDenied,    // the system refused (no permission, or held in a way it does not name)
+  NoFolder,        // the folder it belongs in is not there
+  Other,
+};
+
+// Where a write of `path` puts the new bytes before they replace the file: a
+// process ended in the middle of a write may leave it behind.
+inline std::string UnfinishedWritePath(const std::string& path) { return path + ".tmp"; }
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -75,9 +91,16 @@ class Platform {
   // fails; what was handed over before stands.
   virtual bool ReadFileInPieces(const std::string& path,
                                 const std::function<bool(std::string_view piece)>& take) = 0;
-  // Replaces the file atomically: a failed write leaves the old one intact.
-  // A file the user made read-only is never replaced: the write fails.
-  virtual bool WriteFile(const std::string& path, const std::string& bytes) = 0;
+  // Replaces the file atomically: a failed write leaves the old one intact,
+  // and *fault (optional) tells why it failed (None after a success).  A
+  // file the user made read-only is never replaced: the write fails.
+  virtual bool WriteFile(const std::string& path, const std::string& bytes, WriteFault* fault) = 0;
+  bool WriteFile(const std::string& path, const std::string& bytes) {
+    return WriteFile(path, bytes, nullptr);
+  }
+  // Removes what a write of `path` cut short by the end of its process left
+  // beside the file (UnfinishedWritePath); the file itself is untouched.
+  virtual void DiscardUnfinishedWrite(const std::string& path) = 0;
   // The file exists and carries the read-only mark.
   virtual bool IsReadOnly(const std::string& path) { return false; }
   virtual bool CreateDirectories(const std::string& path) = 0;
@@ -107,6 +130,10 @@ class Platform {
   // OpenEventA(EVENT_ALL_ACCESS, FALSE, name) succeeded: another instance runs.
   virtual bool OpenNamedEvent(const std::string& name) = 0;
   // CreateEventA(NULL, FALSE, FALSE, name); held until the process ends.
+  // False when the event was there already: another instance made it after
+  // OpenNamedEvent looked (two starts at the same moment).  An event that
+  // cannot be made at all gives true: the program runs as it would without
+  // the guard.
   virtual bool CreateNamedEvent(const std::string& name) = 0;
   // True when `window` is a live top-level window of this program (checked
   // before a second instance touches it).

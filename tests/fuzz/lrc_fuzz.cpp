@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lyrics/lrc.h"
-#include "lyrics/text_codec.h"
+#include "toolkit/text_codec.h"
 
 namespace {
 
@@ -88,13 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseAndCheck(text);
   // The file's text: "" unless it starts with "[" or a byte-order mark;
   // as it stands unless it has a mark or is well-formed multi-byte UTF-8.
-  if (!bytes.empty() && bytes[0] == '[' && !lyrics::IsMultiByteUtf8(bytes)) Check(text == bytes);
+  if (!bytes.empty() && bytes[0] == '[' && !tk::IsMultiByteUtf8(bytes)) Check(text == bytes);
   if (bytes.empty() || (bytes[0] != '[' && uint8_t(bytes[0]) != 0xEF)) Check(text.empty());
   lyrics::LrcLines direct, viaText;
   Check(lyrics::ParseLrcFileBytes(bytes, &direct) == lyrics::ParseLrcText(text, &viaText));
   Check(direct.times == viaText.times && direct.texts == viaText.texts);
   ParseAndCheck(bytes);  // the same bytes taken as GBK text whatever they start with
-  const std::string gbk = lyrics::Utf8ToGbk(bytes);
+  const std::string gbk = tk::Utf8ToGbk(bytes);
   Check(gbk.size() <= size * 2);
   (void)lyrics::ParseLrcTimeTag(bytes.substr(0, 64));
   CheckUsualTag(bytes.substr(0, 24));

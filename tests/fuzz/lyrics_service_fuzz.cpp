@@ -18,7 +18,7 @@
 
 #include "lyrics/lrc.h"
 #include "lyrics/lyrics_service.h"
-#include "lyrics/text_codec.h"
+#include "toolkit/text_codec.h"
 #include "player/settings_ini.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/native/test_app.h"
@@ -102,7 +102,7 @@ void CheckLyricsBody(const std::string& body) {
     ++i;
   }
   // a body in the system code page that is no UTF-8 stays as it was
-  if (!utf16 && body.compare(0, 3, "\xEF\xBB\xBF") != 0 && !lyrics::IsMultiByteUtf8(body))
+  if (!utf16 && body.compare(0, 3, "\xEF\xBB\xBF") != 0 && !tk::IsMultiByteUtf8(body))
     FUZZ_CHECK(*text == body);
 }
 

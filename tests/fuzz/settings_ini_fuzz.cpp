@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "lyrics/text_codec.h"
-#include "lyrics/wide_text.h"
+#include "toolkit/text_codec.h"
+#include "toolkit/wide_text.h"
 #include "player/settings_ini.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/native/test_app.h"
@@ -66,7 +66,7 @@ void CheckEncodings(const std::string& text) {
   const bool readable = player::IniTextAsGbk(text, &gbk);
   const bool marked = text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0 ||
                       text.compare(0, 3, "\xEF\xBB\xBF") == 0;
-  if (!marked && text.find('\0') == std::string::npos && !lyrics::IsMultiByteUtf8(text)) {
+  if (!marked && text.find('\0') == std::string::npos && !tk::IsMultiByteUtf8(text)) {
     FUZZ_CHECK(readable);
     FUZZ_CHECK(gbk == text);
   }
@@ -77,7 +77,7 @@ void CheckEncodings(const std::string& text) {
   const std::u16string units = tk::GbkToUtf16(clean);
   if (tk::Utf16ToGbk(units) != clean) return;
   const std::string forms[] = {Utf16Bytes(units, false), Utf16Bytes(units, true),
-                               "\xEF\xBB\xBF" + lyrics::Utf16ToUtf8(units)};
+                               "\xEF\xBB\xBF" + tk::Utf16ToUtf8(units)};
   for (const std::string& form : forms) {
     std::string back = "\x01(unset)";
     FUZZ_CHECK(player::IniTextAsGbk(form, &back));
@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // without a mark is far likelier than such GBK).  Where the written file
   // is such a text, what it reads as is no longer what was written, so the
   // read-back properties hold only for the others.
-  if (lyrics::IsMultiByteUtf8(sys.FileBytes(path).value_or(""))) return 0;
+  if (tk::IsMultiByteUtf8(sys.FileBytes(path).value_or(""))) return 0;
   FUZZ_CHECK(player::ReadIniText(sys, path, section, key, kNone) == value);
   for (size_t k = 0; k < before.size(); ++k) {
     if (before[k].first == section && before[k].second == key) continue;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lyrics/lrc.h"
-#include "lyrics/text_codec.h"
+#include "toolkit/text_codec.h"
 #include "tests/native/lrc_codec_cases.h"
 
 namespace {
@@ -152,7 +152,7 @@ TEST(LrcParse, FileWithoutMarkIsUtf8OnlyWhenWellFormedAsAWhole) {
 }
 
 TEST(LrcCodec, Utf8ToGbkGivesCodePage936Bytes) {
-  for (const CodecCase& c : kCodecCases) EXPECT_EQ(lyrics::Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
+  for (const CodecCase& c : kCodecCases) EXPECT_EQ(tk::Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
 }
 
 // The exchange sort, literally, as the reference for equal times.

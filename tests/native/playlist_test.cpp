@@ -84,7 +84,15 @@ TEST_F(PlaylistTest, WrongHeaderIsRefusedAndTheListKept) {
       u.sys.AddFile(u.Run("\\播放器默认列表.ini"), bad);
       LoadPlaylistFile(u.app);
       ASSERT_EQ(u.ui.boxes.size(), 1u);
-      EXPECT_EQ(u.ui.boxes[0].text, "列表载入失败！");
+      // The next save writes over the file: its bytes are kept beside it.
+      const std::string kept = u.Run("\\播放器默认列表(无法读取).ini");
+      if (bad.empty()) {
+        EXPECT_EQ(u.ui.boxes[0].text, "列表载入失败！");
+        EXPECT_FALSE(u.sys.FileExists(kept));
+      } else {
+        EXPECT_EQ(u.ui.boxes[0].text, "列表载入失败！\r\n无法读取的列表文件已原样另存为：" + kept);
+        EXPECT_EQ(u.File(kept), bad);
+      }
       EXPECT_EQ(u.ui.boxes[0].flags, 48);
       ASSERT_TRUE(u.ui.boxes[0].hasTitle);
       EXPECT_EQ(u.ui.boxes[0].title, "错误！");
@@ -136,7 +144,13 @@ TEST_F(PlaylistTest, LoadsEachKindOfLine) {
        {"a"}},
       {"empty lyrics part", "\r\nd:\\b.mp3--歌词:", {"d:\\b.mp3"}, {""}, {"b"}},
       {"no mark", "\r\nd:\\c.mp3", {"d:\\c.mp3"}, {" "}, {"c"}},
-      {"mark first", "\r\n--歌词:x.lrc", {""}, {"x.lrc"}, {""}},
+      // Lines that name no file are no entries.
+      {"mark first", "\r\n--歌词:x.lrc", {}, {}, {}},
+      {"only the mark, between entries",
+       "\r\nc:\\1.mp3--歌词: \r\n--歌词:\r\n  --歌词: \r\nc:\\2.mp3",
+       {"c:\\1.mp3", "c:\\2.mp3"},
+       {" ", " "},
+       {"1", "2"}},
       {"empty lines and a line break at the end",
        "\r\n\r\nc:\\1.mp3--歌词: \r\n\r\n\r\nc:\\2.mp3--歌词: \r\n",
        {"c:\\1.mp3", "c:\\2.mp3"},
@@ -215,15 +229,116 @@ TEST(SongTitle, CutsFourBytesThenTakesTheName) {
   for (const Case& c : cases) EXPECT_EQ(player::SongTitle(c.path), c.title) << c.path;
 }
 
-TEST_F(PlaylistTest, FailedSaveKeepsTheOldFile) {
-  AddSongToPlaylist(t.app, "c:\\a.mp3");
-  SavePlaylistFile(t.app);
-  const std::string before = ListFile();
-  AddSongToPlaylist(t.app, "c:\\b.mp3");
-  t.sys.failWrites = true;
-  SavePlaylistFile(t.app);  // not reported
-  EXPECT_EQ(ListFile(), before);
-  EXPECT_TRUE(t.ui.boxes.empty());
+TEST_F(PlaylistTest, FailedSaveKeepsTheOldFileAndIsToldOnceWithItsReason) {
+  const struct {
+    tk::WriteFault fault;
+    const char* reason;
+  } cases[] = {
+      {tk::WriteFault::DiskFull, "磁盘空间已满"},
+      {tk::WriteFault::ReadOnlyVolume, "磁盘为只读（写保护）"},
+      {tk::WriteFault::InUse, "文件正被其他程序使用"},
+      {tk::WriteFault::AccessDenied, "拒绝访问（没有写入权限，或文件被其他程序占用）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TestApp u;
+    u.ui.LoadWindow(player::MainWindowForm(), nullptr);
+    const std::string path = u.Run("\\播放器默认列表.ini");
+    AddSongToPlaylist(u.app, "c:\\a.mp3");
+    SavePlaylistFile(u.app);
+    const std::string before = u.File(path);
+    AddSongToPlaylist(u.app, "c:\\b.mp3");
+    u.sys.FailWritesTo(path, c.fault);
+    SavePlaylistFile(u.app);
+    SavePlaylistFile(u.app);  // told once a run
+    EXPECT_EQ(u.File(path), before);
+    ASSERT_EQ(u.ui.boxes.size(), 1u);
+    EXPECT_EQ(u.ui.boxes[0].text, std::string(c.reason) + "，无法保存：" + path);
+  }
+}
+
+// Lists saved by an editor as UTF-8 load as the same list, and are written
+// back as GBK at the next save.
+TEST_F(PlaylistTest, Utf8ListsLoadAndAreSavedAsGbk) {
+  const std::string utf8 =
+      u8"音乐播放器列表文件\r\nc:\\音乐\\晴天.mp3--歌词:c:\\lrc\\晴天.lrc"
+      u8"\r\n--歌词:\r\nd:\\b.mp3--歌词: ";
+  const std::string gbk =
+      std::string(kHeader) + "\r\nc:\\音乐\\晴天.mp3--歌词:c:\\lrc\\晴天.lrc\r\nd:\\b.mp3--歌词: ";
+  for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8})
+    for (size_t piece : kPieceSizes) {
+      SCOPED_TRACE((bytes == utf8 ? "no mark" : "mark") + std::string(" in pieces of ") +
+                   std::to_string(piece));
+      TestApp u;
+      u.sys.readPieceSize = piece;
+      u.ui.LoadWindow(player::MainWindowForm(), nullptr);
+      const std::string path = u.Run("\\播放器默认列表.ini");
+      u.sys.AddFile(path, bytes);
+      LoadPlaylistFile(u.app);
+      EXPECT_TRUE(u.ui.boxes.empty());
+      EXPECT_EQ(u.app.player.songPaths,
+                (std::vector<std::string>{"c:\\音乐\\晴天.mp3", "d:\\b.mp3"}));
+      EXPECT_EQ(u.app.player.lyricPaths, (std::vector<std::string>{"c:\\lrc\\晴天.lrc", " "}));
+      ASSERT_EQ(u.ui.RowCount(list), 2);
+      EXPECT_EQ(u.ui.CellText(list, 0, 1), "晴天");
+      EXPECT_TRUE(u.sys.filesWritten.empty());
+      SavePlaylistFile(u.app);
+      EXPECT_EQ(u.File(path), gbk);
+    }
+}
+
+// A file that looks like a UTF-8 list but is not one whole (a broken
+// sequence, a character GBK cannot write) is refused and kept, not half read.
+TEST_F(PlaylistTest, ABrokenUtf8ListIsRefusedKeptAndOnlyThenWrittenOver) {
+  const std::string head = u8"\xEF\xBB\xBF音乐播放器列表文件\r\nc:\\a.mp3--歌词: \r\n";
+  for (const std::string& bad :
+       {head + "c:\\\xC3\x28.mp3--歌词: ", head + u8"c:\\ก.mp3--歌词: ", head + "c:\\\xE6\x99"})
+    for (size_t piece : kPieceSizes) {
+      SCOPED_TRACE(std::to_string(piece));
+      TestApp u;
+      u.sys.readPieceSize = piece;
+      u.ui.LoadWindow(player::MainWindowForm(), nullptr);
+      AddSongToPlaylist(u.app, "c:\\x.mp3");
+      const std::string path = u.Run("\\播放器默认列表.ini");
+      const std::string kept = u.Run("\\播放器默认列表(无法读取).ini");
+      u.sys.AddFile(path, bad);
+      LoadPlaylistFile(u.app);
+      EXPECT_EQ(u.app.player.songPaths, std::vector<std::string>{"c:\\x.mp3"});
+      ASSERT_EQ(u.ui.boxes.size(), 1u);
+      EXPECT_NE(u.ui.boxes[0].text.find(kept), std::string::npos);
+      EXPECT_EQ(u.File(kept), bad);
+      SavePlaylistFile(u.app);
+      EXPECT_EQ(u.File(path), std::string(kHeader) + "\r\nc:\\x.mp3--歌词: ");
+      EXPECT_EQ(u.File(kept), bad);
+    }
+}
+
+// A second unreadable file never takes the place of a copy kept before;
+// one that cannot be kept is not written over at all.
+TEST_F(PlaylistTest, AnUnreadableListThatCannotBeKeptIsNeverWrittenOver) {
+  const std::string path = t.Run("\\播放器默认列表.ini");
+  const std::string kept = t.Run("\\播放器默认列表(无法读取).ini");
+  t.sys.AddFile(kept, "earlier");
+  t.sys.AddFile(path, "not a list");
+  LoadPlaylistFile(t.app);
+  EXPECT_EQ(t.File(kept), "earlier");
+  EXPECT_EQ(t.File(t.Run("\\播放器默认列表(无法读取2).ini")), "not a list");
+
+  TestApp u;
+  u.ui.LoadWindow(player::MainWindowForm(), nullptr);
+  const std::string upath = u.Run("\\播放器默认列表.ini");
+  u.sys.AddFile(upath, "not a list");
+  u.sys.FailWritesTo(u.Run("\\播放器默认列表(无法读取).ini"), tk::WriteFault::DiskFull);
+  LoadPlaylistFile(u.app);
+  ASSERT_EQ(u.ui.boxes.size(), 1u);
+  EXPECT_EQ(u.ui.boxes[0].text,
+            "列表载入失败！\r\n无法另存一份原列表文件（磁盘空间已满），为免丢失，列表不会保存，"
+            "文件保持原样：" +
+                upath);
+  AddSongToPlaylist(u.app, "c:\\x.mp3");
+  SavePlaylistFile(u.app);
+  EXPECT_EQ(u.File(upath), "not a list");
+  EXPECT_EQ(u.ui.boxes.size(), 1u);  // said once
 }
 
 TEST_F(PlaylistTest, RefreshKeepsTheCurrentEntry) {

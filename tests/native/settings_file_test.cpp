@@ -18,7 +18,6 @@ using tk::Prop;
 using tk::headless::ProcessExit;
 
 const char kReadOnlyMessage[] = "文件为只读，无法保存：";
-const char kUnreadableMessage[] = "设置文件的编码无法转换，设置不会保存，文件保持原样：";
 
 std::string Utf16Bytes(const std::u16string& text, bool bigEndian, bool mark) {
   std::u16string units = mark ? u"\uFEFF" + text : text;
@@ -90,39 +89,74 @@ TEST(SettingsEncoding, ConvertsWhatAnEditorSavedAndWritesItBackAsGbk) {
   }
 }
 
-TEST(SettingsEncoding, AFileThatCannotBeHeldAsGbkIsNeitherReadNorWritten) {
+// A file that cannot be read whole (damaged bytes, characters beyond GBK):
+// the user is told at start, its bytes are kept beside it, every line that
+// can be read holds, and it is saved as usual from then on.
+TEST(SettingsEncoding, ADamagedFileIsKeptAsItWasAndWhatCanBeReadHolds) {
   const struct {
     const char* name;
     std::string bytes;
+    int left;  // the main window's place read from it (100 without one)
   } cases[] = {
+      {"GBK with zero bytes after valid lines",
+       std::string(kGbkSettings) + std::string("\0\0\xFF\0", 4), 321},
       {"UTF-8 with a character beyond GBK",
-       Utf8Bytes(u8"[界面布局]\r\n启动窗口左边=321\r\n[x]\r\n名=\U0001F3B5\r\n", true)},
+       Utf8Bytes(u8"[界面布局]\r\n启动窗口左边=321\r\n[x]\r\n名=\U0001F3B5\r\n", true), 321},
       {"UTF-8 without mark, beyond GBK",
-       Utf8Bytes(u8"[界面布局]\r\n启动窗口左边=321\r\n[x]\r\n名=ก\r\n", false)},
+       Utf8Bytes(u8"[界面布局]\r\n启动窗口左边=321\r\n[x]\r\n名=ก\r\n", false), 321},
       {"UTF-16 LE beyond GBK",
-       Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n名=ก\r\n", false, true)},
+       Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n名=ก\r\n", false, true), 321},
       {"UTF-16 LE, odd length",
-       Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n", false, true) + "x"},
+       Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n", false, true) + "x", 321},
       {"UTF-16 LE, lone surrogate",
-       Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n名=\xD800\r\n", false, true)},
-      {"UTF-16 LE without mark", Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n", false, false)},
-      {"UTF-8 with mark, ill-formed", Utf8Bytes("[a]\r\nk=\xC3\x28\r\n", true)},
+       Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n名=\xD800\r\n", false, true), 321},
+      {"UTF-16 LE without mark", Utf16Bytes(u"[界面布局]\r\n启动窗口左边=321\r\n", false, false),
+       100},
+      {"UTF-8 with mark, ill-formed", Utf8Bytes("[界面布局]\r\nk=\xC3\x28\r\n", true), 100},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     std::string gbk;
-    EXPECT_FALSE(player::IniTextAsGbk(c.bytes, &gbk)) << c.name;
+    EXPECT_FALSE(player::IniTextAsGbk(c.bytes, &gbk));
 
     TestApp t;
     const std::string path = t.Run("\\设置.INI");
+    const std::string kept = t.Run("\\设置(已损坏).INI");
     t.sys.AddFile(path, c.bytes);
     t.Start();
-    EXPECT_EQ(t.ui.GetInt(t.Main(), Prop::Left), 100) << c.name << ": defaults";
-    player::WriteSetting(t.app, "界面布局", "音量位置", "10");
-    Exit(t);  // writes many keys
-    EXPECT_EQ(t.File(path), c.bytes) << c.name << ": the file is untouched";
-    EXPECT_EQ(CountBoxes(t, kUnreadableMessage + path), 1) << c.name << ": told once";
-    EXPECT_EQ(t.ui.boxes.size(), 1u) << c.name;
+    ASSERT_EQ(t.ui.boxes.size(), 1u);
+    EXPECT_EQ(t.ui.boxes[0].text,
+              "设置文件已损坏：" + path + "\r\n能读出的设置已保留，损坏的原文件已另存为：" + kept);
+    EXPECT_EQ(t.File(kept), c.bytes);
+    EXPECT_EQ(t.ui.GetInt(t.Main(), Prop::Left), c.left);
+    EXPECT_TRUE(player::WriteSetting(t.app, "界面布局", "音量位置", "10"));
+    Exit(t);
+    const std::string after = t.File(path);
+    ASSERT_TRUE(player::IniTextAsGbk(after, &gbk));
+    EXPECT_EQ(gbk, after) << "written as GBK";
+    EXPECT_EQ(player::ReadIniText(t.sys, path, "界面布局", "启动窗口左边", ""),
+              std::to_string(c.left));
+    EXPECT_EQ(player::ReadIniText(t.sys, path, "x", "名", "none"), "none");
+    EXPECT_EQ(t.File(kept), c.bytes);
+    EXPECT_EQ(t.ui.boxes.size(), 1u);
   }
+}
+
+// Where no copy can be kept the file is neither read in part nor written.
+TEST(SettingsEncoding, ADamagedFileThatCannotBeKeptIsLeftAsItIs) {
+  TestApp t;
+  const std::string path = t.Run("\\设置.INI");
+  const std::string bytes = std::string(kGbkSettings) + std::string("\0\0", 2);
+  t.sys.AddFile(path, bytes);
+  t.sys.FailWritesTo(t.Run("\\设置(已损坏).INI"), tk::WriteFault::DiskFull);
+  t.Start();
+  player::WriteSetting(t.app, "界面布局", "音量位置", "10");
+  Exit(t);  // writes many keys
+  EXPECT_EQ(t.File(path), bytes);
+  ASSERT_EQ(t.ui.boxes.size(), 1u);
+  EXPECT_EQ(t.ui.boxes[0].text, "设置文件已损坏：" + path +
+                                    "\r\n无法另存一份原文件（磁盘空间已满），为免丢失，设置不会"
+                                    "保存，文件保持原样。");
 }
 
 TEST(SettingsEncoding, GbkThatIsNoUtf8StaysGbk) {

@@ -292,4 +292,23 @@ TEST(SettingsWindow, AFailedWriteIsReportedAfterTheWindowCloses) {
   EXPECT_EQ(t.app.player.selectedRowTextColour, 99);  // this run keeps the choice
 }
 
+// The files that could not be written are named, with the reason, in the
+// one message after the window closes; each once a run.
+TEST(SettingsWindow, AFailedWriteNamesTheFileAndTheReasonOnce) {
+  SettingsApp t;
+  t.Start();
+  const std::string font = t.Run("\\字体颜色设置.INI");
+  t.sys.FailWritesTo(font, tk::WriteFault::InUse);
+  for (int i = 0; i < 2; ++i) {
+    t.OpenSettings();
+    t.Click("设置按钮");
+  }
+  ASSERT_EQ(t.ui.boxes.size(), 2u);  // both closes fail to save
+  const std::string line = "\r\n文件正被其他程序使用，无法保存：" + font;
+  EXPECT_NE(t.ui.boxes[0].text.find(line), std::string::npos) << t.ui.boxes[0].text;
+  EXPECT_EQ(t.ui.boxes[0].text.find("设置.INI\r\n"), std::string::npos);  // the others saved
+  EXPECT_EQ(t.ui.boxes[1].text.find(line), std::string::npos) << "said once";
+  EXPECT_EQ(t.Colours("\\选中颜色设置.INI").empty(), false);
+}
+
 }  // namespace

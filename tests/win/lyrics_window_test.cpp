@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lyrics/lyrics_window.h"
-#include "lyrics/text_codec.h"
+#include "toolkit/text_codec.h"
 #include "player/app.h"
 #include "player/main_window.h"
 #include "player/playback.h"
@@ -28,7 +28,7 @@ namespace {
 using tk::Prop;
 
 TEST(LyricsCodec, Utf8ToGbkIsCodePage936) {
-  for (const CodecCase& c : kCodecCases) EXPECT_EQ(lyrics::Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
+  for (const CodecCase& c : kCodecCases) EXPECT_EQ(tk::Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
   // The private-use table of the portable converter equals the system's.
   for (unsigned u = 0xE000; u <= 0xF8FF; ++u) {
     const wchar_t unit = wchar_t(u);

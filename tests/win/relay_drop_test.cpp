@@ -87,10 +87,12 @@ TEST(RelayDrop, FilesDroppedOntoTheRunningPlayersListAreAdded) {
 class CountingWrites : public wintest::RunDirectoryPlatform {
  public:
   using wintest::RunDirectoryPlatform::RunDirectoryPlatform;
-  bool WriteFile(const std::string& path, const std::string& bytes) override {
+  bool WriteFile(const std::string& path, const std::string& bytes,
+                 tk::WriteFault* fault) override {
     ++writes[path];
-    return wintest::RunDirectoryPlatform::WriteFile(path, bytes);
+    return wintest::RunDirectoryPlatform::WriteFile(path, bytes, fault);
   }
+  using wintest::RunDirectoryPlatform::WriteFile;
   std::map<std::string, int> writes;
 };
 

@@ -53,6 +53,52 @@ TEST(UserFiles, AReadOnlyFileIsNeverReplaced) {
   RemoveDirectoryW(tk::Wide(dir).c_str());
 }
 
+// The reason of a failed write, as the player tells it; nothing left behind.
+TEST(UserFiles, AFailedWriteGivesItsReason) {
+  tk::Win32Platform sys;
+  const std::string dir = NewRunDirectory("原因");
+  const std::string path = dir + "\\播放器默认列表.ini";
+  tk::WriteFault fault = tk::WriteFault::Other;
+  ASSERT_TRUE(sys.WriteFile(path, "old", &fault));
+  EXPECT_EQ(fault, tk::WriteFault::None);
+
+  MarkReadOnly(path, true);
+  EXPECT_FALSE(sys.WriteFile(path, "new", &fault));
+  EXPECT_EQ(fault, tk::WriteFault::ReadOnlyFile);
+  MarkReadOnly(path, false);
+
+  EXPECT_FALSE(sys.WriteFile(dir + "\\没有\\a.ini", "new", &fault));
+  EXPECT_EQ(fault, tk::WriteFault::NoFolder);
+
+  // Another program holds the file open and shares nothing.
+  HANDLE held = CreateFileW(tk::Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(sys.WriteFile(path, "new", &fault));
+  EXPECT_TRUE(fault == tk::WriteFault::InUse || fault == tk::WriteFault::AccessDenied)
+      << int(fault);
+  CloseHandle(held);
+  EXPECT_EQ(Bytes(path), "old");
+  EXPECT_EQ(GetFileAttributesW(tk::Wide(path + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // What a killed save leaves is removed; the file stays.
+  ASSERT_TRUE(sys.WriteFile(path + ".tmp", "cut"));
+  sys.DiscardUnfinishedWrite(path);
+  EXPECT_EQ(GetFileAttributesW(tk::Wide(path + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Bytes(path), "old");
+  DeleteFileW(tk::Wide(path).c_str());
+  RemoveDirectoryW(tk::Wide(dir).c_str());
+}
+
+// An event made already (by another start at the same moment) is told.
+TEST(UserFiles, MakingAnEventThatIsThereAlreadyFails) {
+  tk::Win32Platform first, second;
+  const std::string name = "Orvik测试事件" + std::to_string(GetCurrentProcessId());
+  EXPECT_FALSE(second.OpenNamedEvent(name));
+  EXPECT_TRUE(first.CreateNamedEvent(name));
+  EXPECT_FALSE(second.CreateNamedEvent(name));
+}
+
 struct Boxes {
   DWORD pid;
   std::vector<HWND> found;

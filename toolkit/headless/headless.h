@@ -128,12 +128,20 @@ class HeadlessPlatform : public Platform {
   // --- knobs ---
   std::string runDirectory = "c:\\orvik";
   std::string currentDirectory = "c:\\orvik";
-  bool failWrites = false;  // every WriteFile fails (disk full, locked...)
+  bool failWrites = false;                       // every WriteFile fails (disk full, locked...)
+  WriteFault writeFault = WriteFault::DiskFull;  // the reason failWrites gives
+  // Writes to these files (keys as FileKey) fail with the fault given.
+  void FailWritesTo(const std::string& path, WriteFault fault);
+  std::map<std::string, WriteFault> failingFiles;
   // Drive letters (lower case) that this PC does not have: nothing on them
   // exists, can be read, written or made.
   std::set<char> missingDrives;
   bool noRecycleBin = false;     // MoveToRecycleBin refuses and leaves the file
   size_t readPieceSize = 65536;  // ReadFileInPieces; small ones put a boundary anywhere
+
+  // Runs (once) right after the next OpenNamedEvent has looked, as another
+  // process starting at that moment would.
+  std::function<void()> afterOpenNamedEvent;
 
   // --- HTTP: canned answers by exact address; any other address fails ---
   void AddHttpAnswer(const std::string& url, const std::string& bytes, int status = 200) {
@@ -162,7 +170,9 @@ class HeadlessPlatform : public Platform {
   // Pieces of `readPieceSize` bytes (the last one shorter).
   bool ReadFileInPieces(const std::string& path,
                         const std::function<bool(std::string_view piece)>& take) override;
-  bool WriteFile(const std::string& path, const std::string& bytes) override;
+  bool WriteFile(const std::string& path, const std::string& bytes, WriteFault* fault) override;
+  using Platform::WriteFile;
+  void DiscardUnfinishedWrite(const std::string& path) override;
   bool IsReadOnly(const std::string& path) override;
   bool CreateDirectories(const std::string& path) override;
   std::vector<FoundEntry> FindFiles(const std::string& pattern, bool directoriesOnly) override;

@@ -329,16 +329,30 @@ bool HeadlessPlatform::IsReadOnly(const std::string& path) {
   return node && !node->isDirectory && node->readOnly;
 }
 
-bool HeadlessPlatform::WriteFile(const std::string& path, const std::string& bytes) {
-  if (failWrites || OnMissingDrive(Key(path))) return false;
+void HeadlessPlatform::FailWritesTo(const std::string& path, WriteFault fault) {
+  failingFiles[Key(path)] = fault;
+}
+
+bool HeadlessPlatform::WriteFile(const std::string& path, const std::string& bytes,
+                                 WriteFault* fault) {
+  auto fail = [&](WriteFault f) {
+    if (fault) *fault = f;
+    return false;
+  };
+  if (failWrites) return fail(writeFault);
+  if (OnMissingDrive(Key(path))) return fail(WriteFault::NoFolder);
   std::string key;
   Machine::Node* existing = Lookup(Key(path), &key);
-  if (existing && (existing->isDirectory || existing->readOnly)) return false;
+  const auto failing = failingFiles.find(key);
+  if (failing != failingFiles.end()) return fail(failing->second);
+  if (existing && existing->isDirectory) return fail(WriteFault::AccessDenied);
+  if (existing && existing->readOnly) return fail(WriteFault::ReadOnlyFile);
   std::string parent = ParentKey(key);
   if (!IsDriveRoot(parent)) {
     Machine::Node* folder = Lookup(parent);
-    if (!folder || !folder->isDirectory) return false;  // no such folder
+    if (!folder || !folder->isDirectory) return fail(WriteFault::NoFolder);
   }
+  if (fault) *fault = WriteFault::None;
   Machine::Node& node = machine_->files[key];
   if (node.path.empty()) node.path = path;
   node.bytes = bytes;
@@ -442,12 +456,22 @@ void HeadlessPlatform::DeleteRegistryValue(const std::string& name) {
 }
 
 bool HeadlessPlatform::OpenNamedEvent(const std::string& name) {
-  return machine_->namedEvents.count(name) != 0;
+  const bool there = machine_->namedEvents.count(name) != 0;
+  if (afterOpenNamedEvent) {
+    auto run = std::move(afterOpenNamedEvent);
+    afterOpenNamedEvent = nullptr;
+    run();
+  }
+  return there;
 }
 
 bool HeadlessPlatform::CreateNamedEvent(const std::string& name) {
-  machine_->namedEvents.emplace(name, processId_);
-  return true;
+  const auto made = machine_->namedEvents.emplace(name, processId_);
+  return made.second || made.first->second == processId_;
+}
+
+void HeadlessPlatform::DiscardUnfinishedWrite(const std::string& path) {
+  RemoveFile(UnfinishedWritePath(path));
 }
 
 bool HeadlessPlatform::IsProgramMainWindow(NativeHandle window) {

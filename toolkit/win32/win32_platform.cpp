@@ -98,31 +98,81 @@ bool Win32Platform::IsReadOnly(const std::string& path) {
   return !path.empty() && ReadOnlyFile(Wide(path));
 }
 
-bool Win32Platform::WriteFile(const std::string& path, const std::string& bytes) {
+namespace {
+
+WriteFault WriteFaultOf(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return WriteFault::DiskFull;
+    case ERROR_WRITE_PROTECT:
+      return WriteFault::ReadOnlyVolume;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      return WriteFault::InUse;
+    case ERROR_ACCESS_DENIED:
+      return WriteFault::AccessDenied;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+      return WriteFault::NoFolder;
+    default:
+      return WriteFault::Other;
+  }
+}
+
+}  // namespace
+
+bool Win32Platform::WriteFile(const std::string& path, const std::string& bytes,
+                              WriteFault* fault) {
+  if (fault) *fault = WriteFault::None;
+  auto fail = [&](WriteFault why) {
+    if (fault) *fault = why;
+    return false;
+  };
   std::wstring target = Wide(path);
-  if (target.empty()) return false;
+  if (target.empty()) return fail(WriteFault::NoFolder);
   // Some systems let the rename below replace a read-only file; the user
   // marked it so that it stays as it is.
   if (ReadOnlyFile(target)) {
     SetLastError(ERROR_ACCESS_DENIED);
-    return false;
+    return fail(WriteFault::ReadOnlyFile);
   }
-  std::wstring temp = target + L".tmp";
+  std::wstring temp = Wide(UnfinishedWritePath(path));
   HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok =
-      (bytes.empty() || (::WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
-                         written == bytes.size())) &&
-      FlushFileBuffers(h);
+  if (h == INVALID_HANDLE_VALUE) return fail(WriteFaultOf(GetLastError()));
+  DWORD written = 0, error = ERROR_SUCCESS;
+  if (!bytes.empty()) {
+    if (!::WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr))
+      error = GetLastError();
+    else if (written != bytes.size())
+      error = ERROR_DISK_FULL;  // a short write without an error: no room for the rest
+  }
+  if (error == ERROR_SUCCESS && !FlushFileBuffers(h)) error = GetLastError();
   CloseHandle(h);
-  if (ok && ReadOnlyFile(target)) ok = false;  // marked while the bytes were written
-  if (ok)
-    ok = MoveFileExW(temp.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!ok) DeleteFileW(temp.c_str());
-  return ok;
+  bool ok = error == ERROR_SUCCESS;
+  WriteFault why = ok ? WriteFault::None : WriteFaultOf(error);
+  if (ok && ReadOnlyFile(target)) {  // marked while the bytes were written
+    ok = false;
+    why = WriteFault::ReadOnlyFile;
+  }
+  if (ok && !MoveFileExW(temp.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ok = false;
+    error = GetLastError();
+    why = WriteFaultOf(error);
+  }
+  if (!ok) {
+    DeleteFileW(temp.c_str());
+    SetLastError(error);
+    return fail(why);
+  }
+  return true;
+}
+
+void Win32Platform::DiscardUnfinishedWrite(const std::string& path) {
+  if (!path.empty()) DeleteFileW(Wide(UnfinishedWritePath(path)).c_str());
 }
 
 bool Win32Platform::CreateDirectories(const std::string& path) {
@@ -327,9 +377,11 @@ bool Win32Platform::OpenNamedEvent(const std::string& name) {
 
 bool Win32Platform::CreateNamedEvent(const std::string& name) {
   HANDLE h = CreateEventW(nullptr, FALSE, FALSE, Wide(name).c_str());
-  if (!h) return false;
+  if (!h) return true;  // no guard to be had: run as without one
+  // Another instance made it since OpenNamedEvent looked.
+  const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
   events_.push_back(h);
-  return true;
+  return made;
 }
 
 bool Win32Platform::IsProgramMainWindow(NativeHandle window) {

@@ -31,7 +31,9 @@ class Win32Platform : public Platform {
   bool ReadFileInPieces(const std::string& path,
                         const std::function<bool(std::string_view piece)>& take) override;
   // Writes "<path>.tmp" beside the file, then moves it over the old one.
-  bool WriteFile(const std::string& path, const std::string& bytes) override;
+  bool WriteFile(const std::string& path, const std::string& bytes, WriteFault* fault) override;
+  using Platform::WriteFile;
+  void DiscardUnfinishedWrite(const std::string& path) override;
   bool IsReadOnly(const std::string& path) override;
   bool CreateDirectories(const std::string& path) override;
   std::vector<FoundEntry> FindFiles(const std::string& pattern, bool directoriesOnly) override;

@@ -1,11 +1,11 @@
-#include "lyrics/text_codec.h"
+#include "toolkit/text_codec.h"
 
 #include <cstdint>
 
-#include "lyrics/wide_text.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/platform.h"
 
-namespace lyrics {
+namespace tk {
 
 std::string Utf8ToGbk(std::string_view utf8) {
   return tk::Utf16ToGbk(codec_detail::DecodeUtf8ToBmp(utf8));
@@ -62,9 +62,20 @@ bool IsMultiByteUtf8(std::string_view s) {
   return ScanUtf8(s, &multiByte) && multiByte;
 }
 
-}  // namespace lyrics
+bool Utf16AsGbk(std::u16string_view units, std::string* gbk) {
+  std::string out = Utf16ToGbk(units);
+  if (GbkToUtf16(out) != units) return false;
+  *gbk = std::move(out);
+  return true;
+}
 
-namespace lyrics::codec_detail {
+bool Utf8AsGbk(std::string_view utf8, std::string* gbk) {
+  return IsWellFormedUtf8(utf8) && Utf16AsGbk(Utf8ToUtf16(utf8), gbk);
+}
+
+}  // namespace tk
+
+namespace tk::codec_detail {
 
 std::u16string DecodeUtf8ToBmp(std::string_view s) {
   // A character beyond the BMP (a surrogate pair here) is one U+FFFD.
@@ -79,4 +90,4 @@ std::u16string DecodeUtf8ToBmp(std::string_view s) {
   return out;
 }
 
-}  // namespace lyrics::codec_detail
+}  // namespace tk::codec_detail

@@ -1,8 +1,8 @@
-#include "lyrics/wide_text.h"
+#include "toolkit/wide_text.h"
 
 #include <cstdint>
 
-namespace lyrics {
+namespace tk {
 
 std::u16string Utf8ToUtf16(std::string_view s) {
   std::u16string out;
@@ -99,4 +99,4 @@ std::string Utf16ToUtf8(std::u16string_view units) {
   return out;
 }
 
-}  // namespace lyrics
+}  // namespace tk

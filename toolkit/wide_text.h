@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace lyrics {
+namespace tk {
 
 // Supplementary characters become surrogate pairs; ill-formed sequences U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);
@@ -20,4 +20,4 @@ std::string Utf16ToUtf8(std::u16string_view units);
 // whether there was one.
 std::optional<std::u16string> Utf16OfMarkedBytes(std::string_view bytes, bool* oddByte = nullptr);
 
-}  // namespace lyrics
+}  // namespace tk
