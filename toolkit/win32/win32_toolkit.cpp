@@ -195,6 +195,7 @@ void Win32Toolkit::ProcessPendingEvents() {
       PostQuitMessage(int(msg.wParam));  // leave it for the message loop
       return;
     }
+    if (TranslateDialogKey(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -109,6 +109,12 @@ inline std::string WindowText(HWND hwnd) {
   return Narrow(text.data(), size_t(n > 0 ? n : 0));
 }
 
+// Whether a control that the system draws no focus for should show a focus
+// rectangle now: it has the focus, and its window shows focus rectangles.
+inline bool ShowsFocus(HWND control) {
+  return GetFocus() == control && !(SendMessageW(control, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+}
+
 // A rectangle of a child window in its parent's client coordinates.
 inline RECT ChildRect(HWND hwnd) {
   RECT r = {};

@@ -375,6 +375,27 @@ LRESULT Win32Toolkit::ControlMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, 
         EndPaint(hwnd, &ps);
         return 0;
       }
+      if ((label || k == Kind::HyperLink) && !wp) {
+        // The static control draws no focus; a label or link that Tab
+        // reached shows it as a button would.
+        LRESULT r = passOn();
+        if (ShowsFocus(hwnd)) {
+          HDC dc = GetDC(hwnd);
+          RECT client = {};
+          GetClientRect(hwnd, &client);
+          DrawFocusRect(dc, &client);
+          ReleaseDC(hwnd, dc);
+        }
+        return r;
+      }
+      break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (label || k == Kind::HyperLink) {
+        LRESULT r = passOn();
+        InvalidateRect(hwnd, nullptr, k != Kind::TransparentLabel);
+        return r;
+      }
       break;
     case WM_SETTEXT:
       if (k == Kind::TransparentLabel) {
