@@ -238,7 +238,7 @@ TEST(DialogKeysOnWindows, AFocusedLabelShowsItsFocus) {
 }
 
 // In the running player Esc closes a secondary window through its own close,
-// which stores its place, and leaves the player running.
+// which stores its place, and leaves the player running, active.
 class PlayerKeys : public wintest::PlayerTest<> {
  protected:
   PlayerKeys() : PlayerTest(wintest::NewRunDirectory("键盘")) {}
@@ -266,6 +266,8 @@ TEST_F(PlayerKeys, EscClosesTheSecondaryWindowsThroughTheirOwnClose) {
     Press(VK_ESCAPE);
     EXPECT_TRUE(PumpUntil([&] { return !ui.IsLoaded(c.window); }, 5000)) << c.what;
     EXPECT_TRUE(ui.IsLoaded(player::kMainWindow)) << c.what;
+    // The keyboard goes on in the main window.
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == Main(); }, 5000)) << c.what;
     if (c.placeKey) {
       EXPECT_EQ(player::ReadSetting(app, "界面布局", c.placeKey, ""), "345") << c.what;
     }

@@ -180,12 +180,18 @@ class Win32Toolkit : public Toolkit {
   static void ReleasePaintDcs(Win& w);
   void LoadBackground(Win& w, const std::string& path);
   void ReleaseWindow(HWND hwnd);
+  // Destroys a window; when it was the active one and the system passes the
+  // activation to no window of the program, the window active before it
+  // gets it back.
+  void DestroyPassingActivation(HWND hwnd);
+  void NoteActivated(int window);
   void PopupMenu(ControlRef menu, int x, int y, bool fromTray);
   void TrayIcon(Win& w, DWORD action, const std::string& tip);
   void AddPendingTrayIcon(Win& w);
 
   std::map<int, std::unique_ptr<Win>> windows_;
   std::unordered_map<HWND, int> byHandle_;
+  std::vector<int> activated_;  // loaded windows' ids, the most recently activated last
   bool quitWhenLastWindowCloses_ = false;
   bool waitCursor_ = false;
   std::string defaultTitle_;

@@ -112,7 +112,7 @@ LRESULT Win32Toolkit::HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp
       int64_t answer =
           w.ready && w.handler && *w.handler ? Dispatch(id, EventKind::CanBeClosed, 0) : 1;
       Win* alive = FindWin(id);
-      if (answer != 0 && alive && alive->hwnd == hwnd) ::DestroyWindow(hwnd);
+      if (answer != 0 && alive && alive->hwnd == hwnd) DestroyPassingActivation(hwnd);
       return 0;
     }
     case WM_SIZE:
@@ -123,6 +123,7 @@ LRESULT Win32Toolkit::HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE) {
+        NoteActivated(id);
         LRESULT r = DefWindowProcW(hwnd, msg, wp, lp);
         Dispatch(id, EventKind::GotFocus, 0);
         return r;
