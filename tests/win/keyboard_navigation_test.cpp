@@ -238,7 +238,8 @@ TEST(DialogKeysOnWindows, AFocusedLabelShowsItsFocus) {
 }
 
 // In the running player Esc closes a secondary window through its own close,
-// which stores its place, and leaves the player running, active.
+// which stores its place, and leaves the player running, active, with the
+// focus on the control that had it.
 class PlayerKeys : public wintest::PlayerTest<> {
  protected:
   PlayerKeys() : PlayerTest(wintest::NewRunDirectory("键盘")) {}
@@ -256,7 +257,11 @@ TEST_F(PlayerKeys, EscClosesTheSecondaryWindowsThroughTheirOwnClose) {
       {"download", player::kLyricsDownloadWindow, lyrics::LyricsWindowDownloadMenuSelected,
        "歌词下载窗口左边"},
   };
+  HWND find = Main("查找按钮");
   for (const auto& c : cases) {
+    SetForegroundWindow(Main());
+    ::SetFocus(find);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == find; }, 5000)) << c.what;
     c.open(app);
     ASSERT_TRUE(ui.IsLoaded(c.window)) << c.what;
     HWND window = Hwnd(tk::ControlRef{c.window, 0});
@@ -266,8 +271,9 @@ TEST_F(PlayerKeys, EscClosesTheSecondaryWindowsThroughTheirOwnClose) {
     Press(VK_ESCAPE);
     EXPECT_TRUE(PumpUntil([&] { return !ui.IsLoaded(c.window); }, 5000)) << c.what;
     EXPECT_TRUE(ui.IsLoaded(player::kMainWindow)) << c.what;
-    // The keyboard goes on in the main window.
+    // The keyboard goes on in the main window, where it was.
     EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == Main(); }, 5000)) << c.what;
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == find; }, 5000)) << c.what;
     if (c.placeKey) {
       EXPECT_EQ(player::ReadSetting(app, "界面布局", c.placeKey, ""), "345") << c.what;
     }

@@ -184,7 +184,8 @@ struct Win32Toolkit::Win {
   std::map<int, HFONT> fonts;  // key: height * 4 + bold * 2 + underline
   bool ready = false;          // events flow from the created event on
   bool shown = false;
-  bool wantVisible = true;  // Visible written before the first show
+  bool wantVisible = true;   // Visible written before the first show
+  HWND lastFocus = nullptr;  // the control that had the focus when the window was left
   bool tray = false;
   bool trayPending = false;  // asked for while the window was being made
   std::string trayTip;       // the tip it will get

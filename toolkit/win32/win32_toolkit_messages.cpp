@@ -125,8 +125,18 @@ LRESULT Win32Toolkit::HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp
       if (LOWORD(wp) != WA_INACTIVE) {
         NoteActivated(id);
         LRESULT r = DefWindowProcW(hwnd, msg, wp, lp);
+        // The control that had the focus when the window was left has it
+        // again, as in a dialog (the system gives it to the window itself).
+        HWND last = w.lastFocus;
+        if (last && IsChild(hwnd, last) && IsWindowVisible(last) && IsWindowEnabled(last) &&
+            !IsIconic(hwnd))
+          ::SetFocus(last);
         Dispatch(id, EventKind::GotFocus, 0);
         return r;
+      }
+      {
+        HWND focus = GetFocus();
+        w.lastFocus = focus && IsChild(hwnd, focus) ? focus : nullptr;
       }
       break;
     case WM_RBUTTONUP:
