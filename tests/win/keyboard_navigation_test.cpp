@@ -237,6 +237,21 @@ TEST(DialogKeysOnWindows, AFocusedLabelShowsItsFocus) {
       << "the focus rectangle stayed";
 }
 
+// A list that Tab reaches shows where it is: a row takes the focus (its
+// rectangle), and the selection stays as it was.
+TEST(DialogKeysOnWindows, AListReachedByTabFocusesARowWithoutSelectingIt) {
+  Loaded w(player::MainWindowForm());
+  const tk::ControlRef list = tk::Find(w.form, "超级列表框1");
+  for (int i = 0; i < 3; ++i) w.ui.SetCellText(list, w.ui.AppendRow(list), 1, "歌");
+  ASSERT_TRUE(w.Activate());
+  HWND h = w.Control("超级列表框1");
+  Press(VK_TAB, true);  // from the window back to its last stop
+  ASSERT_TRUE(w.FocusComesTo(h));
+  EXPECT_TRUE(wintest::PumpUntil(
+      w.ui, [&] { return SendMessageW(h, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED) == 0; }, 5000));
+  EXPECT_EQ(w.ui.GetInt(list, tk::Prop::CurrentRow), -1);
+}
+
 // In the running player Esc closes a secondary window through its own close,
 // which stores its place, and leaves the player running, active, with the
 // focus on the control that had it.

@@ -143,6 +143,16 @@ void Win32Toolkit::FocusControl(Win& w, Ctl& c) {
   SendMessageW(w.hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   ::SetFocus(c.hwnd);
   if (c.desc->kind == Kind::EditBox) SendMessageW(c.hwnd, EM_SETSEL, 0, -1);
+  // A list shows its focus on its focused row; one without shows nothing,
+  // so its selected row (or its first) takes it, the selection unchanged.
+  if (c.desc->kind == Kind::ListView && c.rows > 0 &&
+      SendMessageW(c.hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED) < 0) {
+    LVITEMW item = {};
+    item.stateMask = LVIS_FOCUSED;
+    item.state = LVIS_FOCUSED;
+    SendMessageW(c.hwnd, LVM_SETITEMSTATE, WPARAM(c.selectedRow >= 0 ? c.selectedRow : 0),
+                 reinterpret_cast<LPARAM>(&item));
+  }
 }
 
 void Win32Toolkit::Press(Win& w, Ctl& c) {
