@@ -39,34 +39,12 @@ FormPoint PlaceInWindow(const FormDesc& form, const ControlDesc& d) {
 
 namespace {
 
-bool TakesKeys(const ControlDesc& d) {
-  switch (d.kind) {
-    case Kind::Button:
-    case Kind::PictureButton:
-    case Kind::CheckBox:
-    case Kind::RadioButton:
-    case Kind::ColourPicker:
-    case Kind::ComboBox:
-    case Kind::EditBox:
-    case Kind::ListView:
-    case Kind::TrackBar:
-    case Kind::VerticalTrackBar:
-    case Kind::HyperLink:
-      return true;
-    case Kind::Label:
-    case Kind::TransparentLabel:
-      return (d.flags & FlagHandCursor) != 0;
-    default:
-      return false;
-  }
-}
-
-// Whether `d` hides what lies wholly beneath it: a shown control with a
-// face of its own (group boxes are frames, labels let through what they
-// leave unpainted).
-bool Hides(const ControlDesc& d) {
-  if (d.flags & FlagHidden) return false;
-  switch (d.kind) {
+// Controls drawn with a face of their own: the ones a user acts on (but
+// links and labels) and the canvas.  A shown one hides what lies wholly
+// beneath it; group boxes are frames, and labels let through what they
+// leave unpainted.
+bool HasFace(Kind k) {
+  switch (k) {
     case Kind::Button:
     case Kind::PictureButton:
     case Kind::CheckBox:
@@ -83,6 +61,22 @@ bool Hides(const ControlDesc& d) {
       return false;
   }
 }
+
+bool TakesKeys(const ControlDesc& d) {
+  switch (d.kind) {
+    case Kind::Canvas:
+      return false;
+    case Kind::HyperLink:
+      return true;
+    case Kind::Label:
+    case Kind::TransparentLabel:
+      return (d.flags & FlagHandCursor) != 0;
+    default:
+      return HasFace(d.kind);
+  }
+}
+
+bool Hides(const ControlDesc& d) { return !(d.flags & FlagHidden) && HasFace(d.kind); }
 
 struct Box {
   int left, top, right, bottom;
