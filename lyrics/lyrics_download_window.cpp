@@ -200,7 +200,10 @@ const tk::RouteTable<App>& LyricsDownloadWindowRoutes() {
           {kArtistBox, EventKind::KeyPressed, LyricsDownloadWindowArtistBoxKeyPressed},
           {kTitleBox, EventKind::KeyPressed, LyricsDownloadWindowTitleBoxKeyPressed},
           {kResultList, EventKind::KeyPressed, LyricsDownloadWindowResultListKeyPressed},
-      });
+      },
+      // Enter where no box or list has it searches; Esc closes as the
+      // cancel button does.
+      tk::DialogKeys<App>{LyricsDownloadWindowSearchButtonClicked, CloseLyricsDownloadWindow});
   return routes;
 }
 

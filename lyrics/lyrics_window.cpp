@@ -183,7 +183,9 @@ const tk::RouteTable<App>& LyricsWindowRoutes() {
           {kResetWindowsItem, EventKind::MenuSelected, LyricsWindowResetWindowsMenuSelected},
           {kAboutItem, EventKind::MenuSelected, LyricsWindowAboutMenuSelected},
           {kExitItem, EventKind::MenuSelected, LyricsWindowExitMenuSelected},
-      });
+      },
+      // Esc closes this window only, as its close box; its buttons take Enter.
+      tk::DialogKeys<App>{nullptr, CloseLyricsWindow});
   return routes;
 }
 

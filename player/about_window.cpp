@@ -100,13 +100,16 @@ ControlRef AboutControl(const char* name) { return tk::Find(AboutWindowForm(), n
 const tk::RouteTable<App>& AboutWindowRoutes() {
   using tk::EventKind;
   static const tk::RouteTable<App> routes(
-      AboutWindowForm(), {
-                             {nullptr, EventKind::Created, AboutWindowCreated},
-                             {nullptr, EventKind::CanBeClosed, AboutWindowCanBeClosed},
-                             {kCloseTimer, EventKind::Tick, AboutWindowCloseTimerTick},
-                             {kTextLabel, EventKind::LeftButtonDown, AboutWindowTextLabelPressed},
-                             {kLink, EventKind::Clicked, AboutWindowLinkClicked},
-                         });
+      AboutWindowForm(),
+      {
+          {nullptr, EventKind::Created, AboutWindowCreated},
+          {nullptr, EventKind::CanBeClosed, AboutWindowCanBeClosed},
+          {kCloseTimer, EventKind::Tick, AboutWindowCloseTimerTick},
+          {kTextLabel, EventKind::LeftButtonDown, AboutWindowTextLabelPressed},
+          {kLink, EventKind::Clicked, AboutWindowLinkClicked},
+      },
+      // Enter and Esc close it, as a click on its text.
+      tk::DialogKeys<App>{CloseAboutWindow, CloseAboutWindow});
   return routes;
 }
 
@@ -119,9 +122,11 @@ void AboutWindowCreated(App& app) {
   PlaceWindow(app);
 }
 
-void AboutWindowCloseTimerTick(App& app) { app.ui.DestroyWindow(kAboutWindow); }
+void CloseAboutWindow(App& app) { app.ui.DestroyWindow(kAboutWindow); }
 
-void AboutWindowTextLabelPressed(App& app) { app.ui.DestroyWindow(kAboutWindow); }
+void AboutWindowCloseTimerTick(App& app) { CloseAboutWindow(app); }
+
+void AboutWindowTextLabelPressed(App& app) { CloseAboutWindow(app); }
 
 std::string CodecDownloadAddress(App& app) {
   const std::string address = ReadSetting(app, kCodecDownloadSection, kCodecDownloadKey);

@@ -42,6 +42,8 @@ void AboutButtonClicked(App& app);
 void AboutWindowCreated(App& app);
 void AboutWindowCloseTimerTick(App& app);
 void AboutWindowTextLabelPressed(App& app);
+// Destroys the window (it keeps nothing); its timer, its text, Enter and Esc.
+void CloseAboutWindow(App& app);
 // "点击下载": opens the download page; the window stays until its timer.
 void AboutWindowLinkClicked(App& app);
 

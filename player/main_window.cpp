@@ -198,7 +198,9 @@ const tk::RouteTable<App>& MainWindowRoutes() {
           {kSettingsItem, EventKind::MenuSelected, SettingsMenuSelected},
           {kResetWindowsItem, EventKind::MenuSelected, ResetWindowsMenuSelected},
           {kExitItem, EventKind::MenuSelected, ExitMenuSelected},
-      });
+      },
+      // Esc exits, as the menu item "退出(ESC)" says.
+      tk::DialogKeys<App>{nullptr, ExitMenuSelected});
   return routes;
 }
 

@@ -121,7 +121,9 @@ const tk::RouteTable<App>& SettingsWindowRoutes() {
           {kAutoPlayLabel, EventKind::LeftButtonDown, SettingsWindowAutoPlayLabelPressed},
           {kFontColourPicker, EventKind::Changed, SettingsWindowFontColourChanged},
           {kSkinCombo, EventKind::EntrySelected, SettingsWindowSkinComboSelected},
-      });
+      },
+      // The window's one way out applies what it shows, as its close box.
+      tk::DialogKeys<App>{ApplySettingsAndClose, ApplySettingsAndClose});
   return routes;
 }
 

@@ -105,7 +105,10 @@ const tk::RouteTable<App>& SongSearchWindowRoutes() {
           {kQueryBox, EventKind::Changed, SongSearchWindowQueryChanged},
           {kQueryBox, EventKind::KeyPressed, SongSearchWindowQueryKeyPressed},
           {kPlayButton, EventKind::Clicked, SongSearchWindowPlayButtonClicked},
-      });
+      },
+      // Enter in the query box is the box's own (above); elsewhere it plays
+      // as the play button does.  Esc closes as the close box does.
+      tk::DialogKeys<App>{SongSearchWindowPlayButtonClicked, SaveSearchOptionAndClose});
   return routes;
 }
 

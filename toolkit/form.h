@@ -116,4 +116,16 @@ struct FormPoint {
 };
 FormPoint PlaceInWindow(const FormDesc& form, const ControlDesc& d);
 
+// Whether the Tab key stops at control `d` of `form`: every control a user
+// acts on with the keyboard (buttons, boxes, lists, sliders, pickers, links,
+// and labels that act as buttons, which the form marks with the hand
+// cursor), unless it lies wholly outside the window or wholly beneath a
+// later control of the form, where the user cannot see it.  Visibility and
+// the checked one of a run of radio buttons are for the layer to see when
+// the window runs.
+bool IsTabStop(const FormDesc& form, const ControlDesc& d);
+// The tab stops of `form` in the form's order: the order in which Tab moves
+// the focus (Shift+Tab the other way), as the controls of a dialog.
+std::vector<ControlRef> TabOrder(const FormDesc& form);
+
 }  // namespace tk

@@ -77,13 +77,29 @@ int RouteFor(const FormDesc& form, const std::vector<ControlRef>& targets,
 // Writes the problems to stderr and aborts.
 [[noreturn]] void RefuseRoutes(const FormDesc& form, const std::vector<std::string>& problems);
 
+// The keys a window answers as a Windows dialog does, raised as the
+// window's own KeyPressed event (a = the key, b = the focused control's
+// number).  Esc runs `escape`, the window's own close routine, wherever the
+// focus is.  Enter runs `enter`, the window's main action, unless the
+// focused control is an edit box or a list view: these raise their own
+// KeyPressed events, and Enter in them is theirs (what their routes do with
+// it, or nothing).  Enter on a button presses that button before it gets
+// here (the layer's part).  A key a window does not
+// answer (a null routine) goes on to the focused control as usual.
+template <class Context>
+struct DialogKeys {
+  void (*enter)(Context&) = nullptr;
+  void (*escape)(Context&) = nullptr;
+};
+
 // A window's routes, checked against its form once.  Keep it where the form
 // lives (a function's static), for handlers refer to both.
 template <class Context>
 class RouteTable {
  public:
-  RouteTable(const FormDesc& form, std::initializer_list<Route<Context>> routes)
-      : form_(form), routes_(routes) {
+  RouteTable(const FormDesc& form, std::initializer_list<Route<Context>> routes,
+             DialogKeys<Context> keys = {})
+      : form_(form), routes_(routes), dialogKeys_(keys) {
     for (const Route<Context>& r : routes_) keys_.push_back(r.key);
     targets_ = ResolveRoutes(form_, keys_, &problems_);
   }
@@ -97,13 +113,34 @@ class RouteTable {
     if (!problems_.empty()) RefuseRoutes(form_, problems_);
     return [this, &context](const Event& e) -> int64_t {
       const int at = RouteFor(form_, targets_, keys_, e);
-      return at < 0 ? 0 : routes_[size_t(at)].Run(context, e);
+      if (at >= 0) return routes_[size_t(at)].Run(context, e);
+      if (e.kind == EventKind::KeyPressed && e.source == ControlRef{form_.id, 0})
+        return RunDialogKey(context, e.a, int(e.b));
+      return 0;
     };
   }
 
  private:
+  int64_t RunDialogKey(Context& context, int64_t key, int focused) const {
+    if (key == kKeyEscape && dialogKeys_.escape) {
+      dialogKeys_.escape(context);
+      return 1;
+    }
+    if (key == kKeyEnter && dialogKeys_.enter && !KeepsEnter(focused)) {
+      dialogKeys_.enter(context);
+      return 1;
+    }
+    return 0;
+  }
+
+  bool KeepsEnter(int control) const {
+    const ControlDesc* d = Describe(form_, ControlRef{form_.id, control});
+    return d && (d->kind == Kind::EditBox || d->kind == Kind::ListView);
+  }
+
   const FormDesc& form_;
   std::vector<Route<Context>> routes_;
+  DialogKeys<Context> dialogKeys_;
   std::vector<RouteKey> keys_;
   std::vector<ControlRef> targets_;
   std::vector<std::string> problems_;

@@ -55,7 +55,9 @@ enum class EventKind {
   LeftButtonDown, LeftButtonUp,  // label
   Feedback,         // label: kRelayNotifyMessage arrived; a = wParam, b = lParam; answer = result
   DoubleClicked,    // list view
-  KeyPressed,       // list view, edit box: a = key code
+  KeyPressed,       // list view, edit box: a = key code.  The window itself: Enter or
+                    // Esc pressed in it (see DialogKeys in routes.h), a = key code,
+                    // b = the focused control's number (0 none); answer 1 = taken
   RightClicked,     // list view
   Tick,             // timer
   Changed,          // track bar, colour picker, edit box text
@@ -63,6 +65,10 @@ enum class EventKind {
   MenuSelected,     // menu item
 };
 // clang-format on
+
+// The key codes the toolkit itself gives meaning to (the platform's values).
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEscape = 27;
 
 struct Event {
   EventKind kind;

@@ -77,6 +77,11 @@ TEST(SettingsWindow, EveryWayOfClosingAppliesAndStoresTheChoices) {
       {"设置按钮", [](SettingsApp& t) { t.Click("设置按钮"); }},
       {"软件设置(&O)", [](SettingsApp& t) { t.Menu("软件设置(&O)"); }},
       {"close box", [](SettingsApp& t) { t.ui.Close(player::kSettingsWindow); }},
+      {"Esc", [](SettingsApp& t) { t.ui.Fire(t.Window(), tk::EventKind::KeyPressed, 27); }},
+      {"Enter on the skin list",
+       [](SettingsApp& t) {
+         t.ui.Fire(t.Window(), tk::EventKind::KeyPressed, 13, t.S("组合框").control);
+       }},
   };
   for (const auto& [how, close] : closers) {
     SettingsApp t;

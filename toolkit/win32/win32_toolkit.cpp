@@ -58,7 +58,31 @@ bool Win32Toolkit::IsLoaded(int window) { return FindWin(window) != nullptr; }
 
 void Win32Toolkit::DestroyWindow(int window) {
   Win* w = FindWin(window);
-  if (w) ::DestroyWindow(w->hwnd);  // WM_NCDESTROY releases the rest
+  if (w) DestroyPassingActivation(w->hwnd);  // WM_NCDESTROY releases the rest
+}
+
+void Win32Toolkit::DestroyPassingActivation(HWND hwnd) {
+  const bool active = GetActiveWindow() == hwnd;
+  ::DestroyWindow(hwnd);
+  if (!active) return;
+  HWND now = GetActiveWindow();
+  if (now && byHandle_.count(now)) return;  // the system gave it to one of ours
+  // The system may hand it to a window of another program (Wine: the
+  // taskbar), which leaves a keyboard user with no window of the program:
+  // it goes back to the one that had it before, as on Windows.
+  HWND next = nullptr;
+  for (auto it = activated_.rbegin(); it != activated_.rend() && !next; ++it) {
+    Win* w = FindWin(*it);
+    if (w && w->hwnd != hwnd && IsWindowVisible(w->hwnd) && IsWindowEnabled(w->hwnd) &&
+        !IsIconic(w->hwnd))
+      next = w->hwnd;
+  }
+  if (next) SetForegroundWindow(next);
+}
+
+void Win32Toolkit::NoteActivated(int window) {
+  activated_.erase(std::remove(activated_.begin(), activated_.end(), window), activated_.end());
+  if (FindWin(window)) activated_.push_back(window);
 }
 
 void Win32Toolkit::ReleaseWindow(HWND hwnd) {
@@ -66,6 +90,7 @@ void Win32Toolkit::ReleaseWindow(HWND hwnd) {
   if (found == byHandle_.end()) return;
   int id = found->second;
   byHandle_.erase(found);
+  activated_.erase(std::remove(activated_.begin(), activated_.end(), id), activated_.end());
   auto it = windows_.find(id);
   if (it == windows_.end()) return;
   Win& w = *it->second;
@@ -195,6 +220,7 @@ void Win32Toolkit::ProcessPendingEvents() {
       PostQuitMessage(int(msg.wParam));  // leave it for the message loop
       return;
     }
+    if (TranslateDialogKey(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

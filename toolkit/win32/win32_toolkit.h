@@ -20,6 +20,7 @@
 //   win32_toolkit_menus.cpp       pop-up menus and the tray icon
 //   win32_toolkit_dialogs.cpp     message boxes and the common dialogs
 //   win32_toolkit_messages.cpp    the window procedures
+//   win32_toolkit_keyboard.cpp    Tab, Enter and Esc as in a dialog
 #pragma once
 
 #include "toolkit/win32/win_api.h"
@@ -108,6 +109,12 @@ class Win32Toolkit : public Toolkit {
   // The tray icon's callback message to its window (lParam: the mouse message).
   static constexpr UINT kTrayCallbackMessage = WM_APP + 0x22;
 
+  // The keyboard of a dialog in the program's windows: Tab, Shift+Tab,
+  // arrows in a run of radio buttons, Enter on a button, Enter and Esc for
+  // the window (its KeyPressed event).  Every message loop hands each
+  // message here first and does not dispatch it when this answers true.
+  bool TranslateDialogKey(const MSG& msg);
+
   // The pop-up menu of a Menu control (nullptr for anything else).
   HMENU MenuHandle(ControlRef menu);
 
@@ -148,6 +155,13 @@ class Win32Toolkit : public Toolkit {
   static bool HasCarrierTimer(const Win& w);
   void TickRidingTimers(int window);
 
+  // Keyboard navigation (win32_toolkit_keyboard.cpp).
+  static bool IsTabStopNow(const Win& w, size_t i);
+  void MoveFocus(Win& w, int step);
+  void MoveInRadioRun(Win& w, Ctl& from, int step);
+  void FocusControl(Win& w, Ctl& c);
+  void Press(Win& w, Ctl& c);
+
   void CreateControls(Win& w);
   HFONT FontFor(Win& w, int height, bool bold, bool underline);
   void BuildMenus(Win& w);
@@ -166,12 +180,18 @@ class Win32Toolkit : public Toolkit {
   static void ReleasePaintDcs(Win& w);
   void LoadBackground(Win& w, const std::string& path);
   void ReleaseWindow(HWND hwnd);
+  // Destroys a window; when it was the active one and the system passes the
+  // activation to no window of the program, the window active before it
+  // gets it back.
+  void DestroyPassingActivation(HWND hwnd);
+  void NoteActivated(int window);
   void PopupMenu(ControlRef menu, int x, int y, bool fromTray);
   void TrayIcon(Win& w, DWORD action, const std::string& tip);
   void AddPendingTrayIcon(Win& w);
 
   std::map<int, std::unique_ptr<Win>> windows_;
   std::unordered_map<HWND, int> byHandle_;
+  std::vector<int> activated_;  // loaded windows' ids, the most recently activated last
   bool quitWhenLastWindowCloses_ = false;
   bool waitCursor_ = false;
   std::string defaultTitle_;

@@ -121,15 +121,15 @@ void Win32Toolkit::CreateControls(Win& w) {
       case Kind::Button:
       case Kind::PictureButton:
         cls = L"BUTTON";
-        style |= BS_PUSHBUTTON | WS_TABSTOP;
+        style |= BS_PUSHBUTTON;
         break;
       case Kind::CheckBox:
         cls = L"BUTTON";
-        style |= BS_AUTOCHECKBOX | WS_TABSTOP;
+        style |= BS_AUTOCHECKBOX;
         break;
       case Kind::RadioButton:
         cls = L"BUTTON";
-        style |= BS_AUTORADIOBUTTON | (startsGroup ? WS_GROUP | WS_TABSTOP : 0);
+        style |= BS_AUTORADIOBUTTON | (startsGroup ? WS_GROUP : 0);
         break;
       case Kind::GroupBox:
         cls = L"BUTTON";
@@ -137,7 +137,7 @@ void Win32Toolkit::CreateControls(Win& w) {
         break;
       case Kind::ColourPicker:
         cls = L"BUTTON";
-        style |= BS_OWNERDRAW | WS_TABSTOP;
+        style |= BS_OWNERDRAW;
         text.clear();
         break;
       case Kind::Label:
@@ -157,23 +157,23 @@ void Win32Toolkit::CreateControls(Win& w) {
         break;
       case Kind::ListView:
         cls = WC_LISTVIEWW;
-        style |= LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL | WS_TABSTOP;
+        style |= LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL;
         exStyle |= WS_EX_CLIENTEDGE;
         text.clear();
         break;
       case Kind::TrackBar:
         cls = TRACKBAR_CLASSW;
-        style |= TBS_HORZ | TBS_NOTICKS | WS_TABSTOP;
+        style |= TBS_HORZ | TBS_NOTICKS;
         text.clear();
         break;
       case Kind::VerticalTrackBar:
         cls = TRACKBAR_CLASSW;
-        style |= TBS_VERT | TBS_NOTICKS | WS_TABSTOP;
+        style |= TBS_VERT | TBS_NOTICKS;
         text.clear();
         break;
       case Kind::EditBox:
         cls = L"EDIT";
-        style |= ES_AUTOHSCROLL | WS_TABSTOP;
+        style |= ES_AUTOHSCROLL;
         if (d.flags & FlagMultiLine)
           style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
         if (d.flags & FlagPassword) style |= ES_PASSWORD;
@@ -181,13 +181,15 @@ void Win32Toolkit::CreateControls(Win& w) {
         break;
       case Kind::ComboBox:
         cls = L"COMBOBOX";
-        style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+        style |= CBS_DROPDOWNLIST | WS_VSCROLL;
         height += 200;  // the drop-down part
         text.clear();
         break;
       default:
         break;
     }
+    // The form says where Tab stops (a run of radio buttons is one stop).
+    if (IsTabStop(form, d) && (d.kind != Kind::RadioButton || startsGroup)) style |= WS_TABSTOP;
     c.hwnd = CreateWindowExW(exStyle, cls, text.c_str(), style, x, y, d.width, height, w.hwnd,
                              reinterpret_cast<HMENU>(intptr_t(kControlIdBase + c.number)),
                              Instance(), nullptr);

@@ -109,6 +109,12 @@ inline std::string WindowText(HWND hwnd) {
   return Narrow(text.data(), size_t(n > 0 ? n : 0));
 }
 
+// Whether a control that the system draws no focus for should show a focus
+// rectangle now: it has the focus, and its window shows focus rectangles.
+inline bool ShowsFocus(HWND control) {
+  return GetFocus() == control && !(SendMessageW(control, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+}
+
 // A rectangle of a child window in its parent's client coordinates.
 inline RECT ChildRect(HWND hwnd) {
   RECT r = {};
@@ -178,7 +184,8 @@ struct Win32Toolkit::Win {
   std::map<int, HFONT> fonts;  // key: height * 4 + bold * 2 + underline
   bool ready = false;          // events flow from the created event on
   bool shown = false;
-  bool wantVisible = true;  // Visible written before the first show
+  bool wantVisible = true;   // Visible written before the first show
+  HWND lastFocus = nullptr;  // the control that had the focus when the window was left
   bool tray = false;
   bool trayPending = false;  // asked for while the window was being made
   std::string trayTip;       // the tip it will get

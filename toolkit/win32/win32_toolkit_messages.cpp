@@ -112,7 +112,7 @@ LRESULT Win32Toolkit::HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp
       int64_t answer =
           w.ready && w.handler && *w.handler ? Dispatch(id, EventKind::CanBeClosed, 0) : 1;
       Win* alive = FindWin(id);
-      if (answer != 0 && alive && alive->hwnd == hwnd) ::DestroyWindow(hwnd);
+      if (answer != 0 && alive && alive->hwnd == hwnd) DestroyPassingActivation(hwnd);
       return 0;
     }
     case WM_SIZE:
@@ -123,9 +123,20 @@ LRESULT Win32Toolkit::HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE) {
+        NoteActivated(id);
         LRESULT r = DefWindowProcW(hwnd, msg, wp, lp);
+        // The control that had the focus when the window was left has it
+        // again, as in a dialog (the system gives it to the window itself).
+        HWND last = w.lastFocus;
+        if (last && IsChild(hwnd, last) && IsWindowVisible(last) && IsWindowEnabled(last) &&
+            !IsIconic(hwnd))
+          ::SetFocus(last);
         Dispatch(id, EventKind::GotFocus, 0);
         return r;
+      }
+      {
+        HWND focus = GetFocus();
+        w.lastFocus = focus && IsChild(hwnd, focus) ? focus : nullptr;
       }
       break;
     case WM_RBUTTONUP:
@@ -374,6 +385,27 @@ LRESULT Win32Toolkit::ControlMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, 
         if (Win* w = self->FindWin(window)) self->PaintTransparent(*w, *c, dc);
         EndPaint(hwnd, &ps);
         return 0;
+      }
+      if ((label || k == Kind::HyperLink) && !wp) {
+        // The static control draws no focus; a label or link that Tab
+        // reached shows it as a button would.
+        LRESULT r = passOn();
+        if (ShowsFocus(hwnd)) {
+          HDC dc = GetDC(hwnd);
+          RECT client = {};
+          GetClientRect(hwnd, &client);
+          DrawFocusRect(dc, &client);
+          ReleaseDC(hwnd, dc);
+        }
+        return r;
+      }
+      break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (label || k == Kind::HyperLink) {
+        LRESULT r = passOn();
+        InvalidateRect(hwnd, nullptr, k != Kind::TransparentLabel);
+        return r;
       }
       break;
     case WM_SETTEXT:

@@ -128,6 +128,10 @@ void Win32Toolkit::PaintTransparent(Win& w, Ctl& c, HDC target) {
     CallWindowProcW(hook->second.next, c.hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   else
     DefSubclassProc(c.hwnd, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  if (ShowsFocus(c.hwnd)) {  // a label acting as a button, reached by Tab
+    RECT whole = {0, 0, width, height};
+    DrawFocusRect(dc, &whole);
+  }
   BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
   RestoreDC(dc, fresh);
 }
