@@ -72,8 +72,9 @@ TEST(HeadlessFiles, NamesOutsideGbkAreListedMarkedAndLeadNowhere) {
   sys.MarkNameOutsideGbk("c:\\m\\??");
   std::vector<std::string> out;
   for (const FoundEntry& e : sys.FindFiles("c:\\m\\*", false))
-    out.push_back(e.name + (e.isDirectory ? "/" : "") + (e.notGbk ? "!" : ""));
-  EXPECT_EQ(out, (std::vector<std::string>{"./", "../", "??/!", "b?r.mp3!", "ok.mp3"}));
+    out.push_back(e.name + (e.isDirectory ? " dir" : "") + (e.notGbk ? " notGbk" : ""));
+  EXPECT_EQ(out, (std::vector<std::string>{". dir", ".. dir", "?? dir notGbk", "b?r.mp3 notGbk",
+                                           "ok.mp3"}));
   EXPECT_FALSE(sys.FileExists("c:\\m\\b?r.mp3"));
   EXPECT_FALSE(sys.FileExists("c:\\m\\??"));
   EXPECT_TRUE(sys.FileExists("c:\\m\\ok.mp3"));
