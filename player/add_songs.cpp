@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "player/main_window.h"
+#include "player/names_outside_gbk.h"
 #include "player/row_colour.h"
 #include "player/song_list.h"
 #include "toolkit/gbk.h"
@@ -44,14 +45,16 @@ void AppendSeparator(std::string& folder) {
   if (!EndsWithSeparator(folder)) folder += '\\';
 }
 
-// Adds the music files among one folder's entries, kind by kind.
+// Adds the music files among one folder's entries, kind by kind; those
+// whose names GBK cannot write are refused.
 void AddMusicFiles(App& app, const std::string& folder,
                    const std::vector<tk::FoundEntry>& entries) {
   std::vector<const tk::FoundEntry*> kinds[kKinds];
   for (const tk::FoundEntry& e : entries) {
     if (e.isDirectory || IsDots(e.name)) continue;
     int k = MusicKind(e.name);
-    if (k >= 0) kinds[k].push_back(&e);
+    if (k >= 0 && e.notGbk) app.player.folderScanRefusedNames.push_back(folder + e.name);
+    if (k >= 0 && !e.notGbk) kinds[k].push_back(&e);
   }
   for (const auto& kind : kinds) {
     for (const tk::FoundEntry* e : kind) {
@@ -67,12 +70,17 @@ struct Subfolder {
 };
 
 // The subfolders among a folder's entries, linked ones included, in the
-// order listed.
-std::vector<Subfolder> Subfolders(const std::string& folder,
+// order listed.  A folder whose name GBK cannot write cannot be entered: it
+// is refused with the files.
+std::vector<Subfolder> Subfolders(App& app, const std::string& folder,
                                   const std::vector<tk::FoundEntry>& entries) {
   std::vector<Subfolder> found;
   for (const tk::FoundEntry& e : entries) {
-    if (e.isDirectory && !IsDots(e.name)) found.push_back({folder + e.name, e.isLink});
+    if (!e.isDirectory || IsDots(e.name)) continue;
+    if (e.notGbk)
+      app.player.folderScanRefusedNames.push_back(folder + e.name + "\\");
+    else
+      found.push_back({folder + e.name, e.isLink});
   }
   return found;
 }
@@ -98,7 +106,7 @@ void ScanTree(App& app, const Subfolder& root, std::set<std::string>& visited) {
     AppendSeparator(folder);
     const std::vector<tk::FoundEntry> entries = app.sys.FindFiles(folder + "*", false);
     AddMusicFiles(app, folder, entries);
-    std::vector<Subfolder> below = Subfolders(folder, entries);
+    std::vector<Subfolder> below = Subfolders(app, folder, entries);
     stack.insert(stack.end(), std::make_move_iterator(below.rbegin()),
                  std::make_move_iterator(below.rend()));
   }
@@ -123,7 +131,7 @@ void ScanSubfoldersRecursively(App& app, std::string& folder) {
   std::set<std::string> visited;
   const std::string identity = app.sys.FolderIdentity(folder);
   if (!identity.empty()) visited.insert(identity);
-  for (const Subfolder& sub : Subfolders(folder, app.sys.FindFiles(folder + "*", true)))
+  for (const Subfolder& sub : Subfolders(app, folder, app.sys.FindFiles(folder + "*", true)))
     ScanTree(app, sub, visited);
 }
 
@@ -131,26 +139,38 @@ void AddFilesMenuSelected(App& app) {
   static const char kFilter[] =
       "全部音乐文件|*.mp3;*.ape;*.flac;*.ogg;*.wma;*.wav|MP3文件|*.mp3|APE文件|*.ape|"
       "FLAC文件|*.flac|OGG文件|*.ogg|WMA文件|*.wma|WAV文件|*.wav";
-  for (const std::string& path : app.ui.OpenFilesDialog("打开MP3文件", kFilter))
-    AddSongToPlaylist(app, path, " ");
+  std::vector<std::string> refused;
+  for (const tk::PickedFile& file : app.ui.OpenFilesDialog("打开MP3文件", kFilter)) {
+    if (file.notGbk)
+      refused.push_back(file.path);
+    else
+      AddSongToPlaylist(app, file.path, " ");
+  }
   SavePlaylistFile(app);
   MarkPlayingRow(app);
+  TellNamesOutsideGbk(app, refused);
 }
 
 void AddFolderMenuSelected(App& app) {
   app.player.folderScanFileCount = 0;
   std::string folder = app.ui.BrowseForFolder("添加文件夹");
+  std::vector<std::string> refused;
   if (!folder.empty()) {
+    app.player.folderScanRefusedNames.clear();
     app.ui.WaitCursor(true);
     ScanFolderForMusicFiles(app, folder);
     ScanSubfoldersRecursively(app, folder);
     app.ui.WaitCursor(false);
-    if (app.player.folderScanFileCount == 0)
+    refused.swap(app.player.folderScanRefusedNames);
+    // Files found but refused are told of instead: "none found" would be
+    // untrue.
+    if (app.player.folderScanFileCount == 0 && refused.empty())
       app.ui.MessageBox("没有找到APE无损音乐文件！", tk::MbOk, nullptr);
-    else
+    else if (app.player.folderScanFileCount > 0)
       SavePlaylistFile(app);
   }
   MarkPlayingRow(app);
+  TellNamesOutsideGbk(app, refused);
 }
 
 }  // namespace player

@@ -8,9 +8,12 @@
 namespace player {
 
 // "添加文件(&F)": the chosen files join the list, which is saved (also when
-// the dialog is cancelled); the playing row is marked again.
+// the dialog is cancelled); the playing row is marked again.  Files whose
+// names GBK cannot write are refused and named in one message.
 void AddFilesMenuSelected(App& app);
-// "添加目录(&P)": every music file of the chosen folder tree joins the list.
+// "添加目录(&P)": every music file of the chosen folder tree joins the list;
+// files and folders whose names GBK cannot write are refused and named in
+// one message at the end.
 void AddFolderMenuSelected(App& app);
 
 // The music files directly in `folder` (".ape", ".mp3", ".flac", ".wav",

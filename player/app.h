@@ -99,6 +99,9 @@ struct PlayerState {
 
   // Adding songs.
   int32_t folderScanFileCount = 0;
+  // Music files (and folders) of the running folder scan whose names GBK
+  // cannot write: refused, told of when the scan ends.
+  std::vector<std::string> folderScanRefusedNames;
 
   // Dropped files.
   int32_t relayedMessageId = 0;

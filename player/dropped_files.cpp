@@ -1,6 +1,7 @@
 #include "player/dropped_files.h"
 
 #include "player/main_window.h"
+#include "player/names_outside_gbk.h"
 #include "player/song_list.h"
 
 namespace player {
@@ -71,9 +72,13 @@ int64_t Label2Feedback(App& app, int64_t wParam, int64_t lParam) {
   uint32_t count = app.drop->DragQueryFile(drop, kDragQueryCount, nullptr, 0);
   p.droppedFileCount = count > uint32_t(INT32_MAX) ? 0 : int32_t(count);
   bool added = false;
+  std::vector<std::string> refused;
   for (p.droppedFileNumber = 1; p.droppedFileNumber <= p.droppedFileCount; ++p.droppedFileNumber) {
-    if (ReadDroppedPath(app, drop, uint32_t(p.droppedFileNumber - 1)) &&
-        IsDroppableSong(DropBufferText(p.dropPathBuffer))) {
+    const uint32_t index = uint32_t(p.droppedFileNumber - 1);
+    if (!ReadDroppedPath(app, drop, index)) {
+      const std::string shown = app.drop->PathOutsideGbk(drop, index);
+      if (IsDroppableSong(shown)) refused.push_back(shown);
+    } else if (IsDroppableSong(DropBufferText(p.dropPathBuffer))) {
       if (!added) app.ui.WaitCursor(true);
       AddDroppedFile(app);
       added = true;
@@ -87,6 +92,7 @@ int64_t Label2Feedback(App& app, int64_t wParam, int64_t lParam) {
     app.ui.WaitCursor(false);
   }
   app.drop->DragFinish(drop);
+  TellNamesOutsideGbk(app, refused);
   return 0;
 }
 

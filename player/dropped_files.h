@@ -39,6 +39,10 @@ class DropServices {
   // and the number of bytes copied is given.  0 for a path that cannot be
   // read or cannot be written in GBK.
   virtual uint32_t DragQueryFile(uintptr_t drop, uint32_t index, char* buffer, uint32_t size) = 0;
+  // Path `index` of the drop when GBK cannot write it (DragQueryFile gives
+  // nothing for it): the path with "?" for each such character.  "" for
+  // every other path.
+  virtual std::string PathOutsideGbk(uintptr_t drop, uint32_t index) = 0;
   virtual void DragFinish(uintptr_t drop) = 0;
 };
 
@@ -53,6 +57,8 @@ void DragAcceptFiles(App& app, tk::NativeHandle window, bool accept);
 int64_t Label1Feedback(App& app, int64_t wParam, int64_t lParam);
 // Feedback of "标签2": the relayed message's wParam and lParam.  Adds the
 // files of a drop; always answers 0 (the message goes on to the list view).
+// Songs whose names GBK cannot write are refused and named in one message
+// after the drop was released.
 int64_t Label2Feedback(App& app, int64_t wParam, int64_t lParam);
 // Appends the path in `dropPathBuffer` to the playlist; the drop saves the
 // file once after its last file.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "player/dropped_files_win32.h"
+#include "toolkit/win32/gbk_text.h"
 
 namespace player {
 
@@ -64,35 +65,22 @@ class Win32Drop final : public DropServices {
   uint32_t DragQueryFile(uintptr_t drop, uint32_t index, char* buffer, uint32_t size) override {
     HDROP handle = reinterpret_cast<HDROP>(drop);
     if (index == kDragQueryCount) return ::DragQueryFileW(handle, index, nullptr, 0);
-    // The shell finds path i by walking the i paths before it, so a drop of
-    // n files read path by path costs the square of n: the paths are read
-    // once per drop instead.
-    if (drop != readDrop_) ReadDrop(handle);
-    std::wstring wide;
-    if (readDrop_ == drop && index < paths_.size()) {
-      wide = paths_[index];
-    } else {
-      UINT length = ::DragQueryFileW(handle, index, nullptr, 0);
-      if (length == 0) return 0;
-      wide.assign(size_t(length) + 1, L'\0');
-      wide.resize(::DragQueryFileW(handle, index, &wide[0], UINT(wide.size())));
-    }
-    const UINT wideLength = UINT(wide.size());
-    if (wideLength == 0) return 0;
     // A path that GBK cannot write would come out with '?' in it: a file
     // that does not exist.  Such a path is not given at all.
-    BOOL lossy = FALSE;
-    int length = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide.data(), int(wideLength),
-                                     nullptr, 0, nullptr, &lossy);
-    if (length <= 0 || lossy) return 0;
-    std::string gbk(size_t(length), '\0');
-    WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide.data(), int(wideLength), &gbk[0], length,
-                        nullptr, nullptr);
-    if (!buffer || size == 0) return uint32_t(length);
-    uint32_t copied = uint32_t(length) < size ? uint32_t(length) : size - 1;
+    bool notGbk = false;
+    const std::string gbk = tk::NarrowName(WidePath(drop, index), &notGbk);
+    if (gbk.empty() || notGbk) return 0;
+    if (!buffer || size == 0) return uint32_t(gbk.size());
+    uint32_t copied = gbk.size() < size ? uint32_t(gbk.size()) : size - 1;
     gbk.copy(buffer, copied);
     buffer[copied] = '\0';
     return copied;
+  }
+
+  std::string PathOutsideGbk(uintptr_t drop, uint32_t index) override {
+    bool notGbk = false;
+    std::string shown = tk::NarrowName(WidePath(drop, index), &notGbk);
+    return notGbk ? shown : std::string();
   }
 
   void DragFinish(uintptr_t drop) override {
@@ -150,6 +138,21 @@ class Win32Drop final : public DropServices {
     } else {
       paths_.clear();
     }
+  }
+
+  // Path `index` of the drop as the shell has it; "" when there is none.
+  std::wstring WidePath(uintptr_t drop, uint32_t index) {
+    HDROP handle = reinterpret_cast<HDROP>(drop);
+    // The shell finds path i by walking the i paths before it, so a drop of
+    // n files read path by path costs the square of n: the paths are read
+    // once per drop instead.
+    if (drop != readDrop_) ReadDrop(handle);
+    if (readDrop_ == drop && index < paths_.size()) return paths_[index];
+    UINT length = ::DragQueryFileW(handle, index, nullptr, 0);
+    if (length == 0) return std::wstring();
+    std::wstring wide(size_t(length) + 1, L'\0');
+    wide.resize(::DragQueryFileW(handle, index, &wide[0], UINT(wide.size())));
+    return wide;
   }
 
   uintptr_t readDrop_ = 0;

@@ -25,6 +25,8 @@ const char kDeleteTitle[] = "文件删除提示";
 const char kCannotDeleteCurrent[] = "无法删除正在播放的歌曲";
 const char kSongNotRecycled[] = "歌曲文件无法移到回收站，没有删除！";
 const char kLyricsNotRecycled[] = "歌词文件无法移到回收站，没有删除！";
+// Followed by the lyrics file's path.
+const char kLyricsQuestion[] = "发现歌词文件，是否连歌词一起删除到回收站！";
 
 ControlRef List() { return MainControl(main_form::kPlaylist); }
 int RowCount(App& app) { return app.ui.RowCount(List()); }
@@ -90,6 +92,20 @@ std::string LyricsFileOf(App& app, int e) {
       return candidate;
   }
   return "";
+}
+
+// Where the entry that was e, with the path `song`, stands now: e itself,
+// or the nearest entry of that path (rows above it may have gone or come);
+// 0 when no entry has it any more.
+int EntryAgain(App& app, int e, const std::string& song) {
+  const std::vector<std::string>& paths = app.player.songPaths;
+  const int count = int(paths.size());
+  for (int d = 0; d <= count; ++d) {
+    for (int at : {e - d, e + d}) {
+      if (at >= 1 && at <= count && paths[size_t(at) - 1] == song) return at;
+    }
+  }
+  return 0;
 }
 
 void SetDisabled(App& app, const char* item, bool disabled) {
@@ -230,9 +246,11 @@ void DeleteToRecycleBinMenuSelected(App& app) {
   }
   const std::string song = app.player.songPaths[size_t(e) - 1];
   const std::string lyricsFile = LyricsFileOf(app, e);
+  // Any file may be bound as a song's lyrics: the question names the one
+  // that would go with the song.
   const int answer = lyricsFile.empty()
                          ? app.ui.MessageBox("是否删除此歌曲文件到回收站！", tk::MbYesNo, &title)
-                         : app.ui.MessageBox("发现歌词文件，是否连歌词一起删除到回收站！",
+                         : app.ui.MessageBox(std::string(kLyricsQuestion) + "\n\n" + lyricsFile,
                                              tk::MbYesNoCancel, &title);
   // Yes recycles the song (and its lyrics); No, when asked about lyrics, the
   // song alone; Cancel or any other answer nothing.
@@ -246,7 +264,11 @@ void DeleteToRecycleBinMenuSelected(App& app) {
   }
   if (Recycle(app, song, kSongNotRecycled) != Recycled::Yes) return;
   if (answer == tk::IdYes && !lyricsFile.empty()) Recycle(app, lyricsFile, kLyricsNotRecycled);
-  RemoveOtherEntry(app, e);
+  // The shell's own windows and a refusal's message let other commands run
+  // too: the entry is looked for again, and left alone when it went or
+  // became the current one.
+  const int now = EntryAgain(app, e, song);
+  if (now > 0 && now != app.player.currentSongIndex) RemoveOtherEntry(app, now);
 }
 
 void LocateFileMenuSelected(App& app) {

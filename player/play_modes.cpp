@@ -95,23 +95,33 @@ void HandleTrackEnd(App& app) {
 
   // A track end always moves down the list, whatever the last skip button
   // was; list loop goes on from the top past unplayable entries.
-  const int count = int(p.songPaths.size());
+  //
+  // The recording is saved first.  A save that fails says so in a message,
+  // and while it stands the user may remove entries or start a song: the
+  // track end then goes on from the list as it is, or not at all when a
+  // song was started meanwhile.
+  auto saveRecording = [&] {
+    const uint32_t starts = p.songStarts;
+    StopRecordingAndSave(app);
+    return p.songStarts == starts && ui.IsLoaded(kMainWindow);
+  };
+  auto count = [&] { return int(p.songPaths.size()); };
   if (Checked(app, main_form::kSingleLoopItem)) {
-    if (p.currentSongIndex >= 1 && p.currentSongIndex <= count) {
-      StopRecordingAndSave(app);
+    if (p.currentSongIndex >= 1 && p.currentSongIndex <= count()) {
+      if (!saveRecording()) return;
       PlaySongWalking(app, p.currentSongIndex, +1, false);
     }
   } else if (Checked(app, main_form::kListLoopItem)) {
-    StopRecordingAndSave(app);
-    if (p.currentSongIndex >= count) p.currentSongIndex = 0;
+    if (!saveRecording()) return;
+    if (p.currentSongIndex >= count()) p.currentSongIndex = 0;
     PlaySongWalking(app, p.currentSongIndex + 1, +1, true);
   } else if (Checked(app, main_form::kSequentialItem)) {
-    if (p.currentSongIndex < count) {
-      StopRecordingAndSave(app);
+    if (p.currentSongIndex < count()) {
+      if (!saveRecording()) return;
       PlaySongWalking(app, p.currentSongIndex + 1, +1, false);
     }
   } else if (Checked(app, main_form::kRandomItem)) {
-    StopRecordingAndSave(app);
+    if (!saveRecording()) return;
     PlaySongWalking(app, PickRandomSong(app), +1, false);
   }
 }

@@ -185,12 +185,13 @@ void ShowStoppedAfterWalk(App& app) {
 // so a step costs the same on any list and any run.  A long walk (thousands
 // of songs on a removed drive) lets the window answer every few tens of
 // milliseconds; whatever ran meanwhile may have started another song or
-// closed the window, and then this walk ends.
+// closed the window, and then this walk ends, or edited the list, and then
+// it goes on over the list as it now stands.
 void Walk(App& app, int n, int step, bool wraps, int left, bool firstFailed) {
   PlayerState& p = app.player;
   const ControlRef list = MainControl(main_form::kPlaylist);
   tk::MediaPlayer& media = Media(app);
-  const int count = int(p.songPaths.size());
+  int count = int(p.songPaths.size());
   const uint32_t walk = ++p.songStarts;
   // A song found not to play has been stopped already: the screen must
   // follow even when no entry is left to try.
@@ -246,6 +247,11 @@ void Walk(App& app, int n, int step, bool wraps, int left, bool firstFailed) {
       show();
       app.ui.ProcessPendingEvents();
       if (p.songStarts != walk || !app.ui.IsLoaded(kMainWindow)) return;
+      // Entries may have been removed ("移除所有", "移除选中", Delete) or
+      // added meanwhile: every entry number is checked against the list as
+      // it is now, and the walk goes on for no more entries than it holds.
+      count = int(p.songPaths.size());
+      left = std::min(left, count + 1);
       row = shownRow = int(app.ui.GetInt(list, tk::Prop::CurrentRow));
       volumeRead = false;
       sliceStart = app.sys.TickCountMs();
@@ -317,7 +323,13 @@ void PlayPauseButtonClicked(App& app) {
   tk::MediaPlayer& media = Media(app);
   const int state = media.State();
   const ControlRef list = MainControl(main_form::kPlaylist);
-  if (app.ui.RowCount(list) == 0) AddFilesMenuSelected(app);
+  if (app.ui.RowCount(list) == 0) {
+    const uint32_t starts = app.player.songStarts;
+    AddFilesMenuSelected(app);
+    // Other commands run while the dialog is open; a song one of them
+    // started has answered this click.
+    if (app.player.songStarts != starts) return;
+  }
   if (state == tk::PlayerNothing || state == tk::PlayerStopped) {
     const int row = int(app.ui.GetInt(list, tk::Prop::CurrentRow));
     PlaySongAt(app, row == -1 ? PickRandomSong(app) : row + 1);

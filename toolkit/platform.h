@@ -56,6 +56,9 @@ struct FoundEntry {
   std::string name;  // entry name only, as the file system gives it
   bool isDirectory = false;
   bool isLink = false;  // a symbolic link or junction (reparse point)
+  // The name has characters that GBK cannot write: `name` shows each as
+  // "?" and names no file the program can open.
+  bool notGbk = false;
 };
 
 // Why a write failed, as far as the system tells.

@@ -86,6 +86,14 @@ using NativeHandle = void*;  // HWND on Windows
 enum : int { MbOk = 0, MbYesNoCancel = 3, MbYesNo = 4, MbIconWarning = 48 };
 enum : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 
+// A file chosen in the open dialog.
+struct PickedFile {
+  std::string path;  // GBK
+  // The path has characters that GBK cannot write: `path` shows each as "?"
+  // and names no file the program can open.
+  bool notGbk = false;
+};
+
 class Toolkit {
  public:
   virtual ~Toolkit() = default;
@@ -157,8 +165,9 @@ class Toolkit {
   virtual bool OpenFileDialog(ControlRef dialog, const std::string& title,
                               const std::string& filter, std::string* fileName) = 0;
   // Filter: "label|pattern|label|pattern..." (the toolkit's own syntax).
-  virtual std::vector<std::string> OpenFilesDialog(const std::string& title,
-                                                   const std::string& filter) = 0;
+  // The chosen files in the dialog's order; none when cancelled.
+  virtual std::vector<PickedFile> OpenFilesDialog(const std::string& title,
+                                                  const std::string& filter) = 0;
   virtual std::string BrowseForFolder(const std::string& title) = 0;
 
   // --- the two audio controls of a form ----------------------------------------

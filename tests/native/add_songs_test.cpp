@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "player/add_songs.h"
+#include "player/names_outside_gbk.h"
 #include "playback_fixture.h"
 
 namespace {
@@ -180,3 +181,64 @@ TEST(AddFolder, CancellingWritesNothingButRemarks) {
 }
 
 }  // namespace
+
+// Names GBK cannot write come from the system with "?" and lead nowhere:
+// the dialog and the scan refuse them and name them in one message.
+TEST(NamesOutsideGbk, TheDialogAndTheScanRefuseThemInOneMessage) {
+  struct Case {
+    const char* way;
+    Paths added;
+    Paths refused;
+  } cases[] = {
+      {"添加文件(&F)", {"c:\\m\\好.mp3"}, {"c:\\m\\b?r.mp3", "c:\\m\\????.wav"}},
+      // The scan, in the order the folder lists them, also refuses a
+      // folder it cannot enter, never files of other kinds.
+      {"添加目录(&P)", {"c:\\m\\好.mp3"}, {"c:\\m\\????.wav", "c:\\m\\b?r.mp3", "c:\\m\\??\\"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    PlayerWithSongs t(kNoSongs);
+    for (const char* f : {"c:\\m\\好.mp3", "c:\\m\\b?r.mp3", "c:\\m\\????.wav", "c:\\m\\?.txt",
+                          "c:\\m\\??\\in.mp3"})
+      t.sys.AddAudioFile(f, 1000);
+    for (const char* f : {"c:\\m\\b?r.mp3", "c:\\m\\????.wav", "c:\\m\\?.txt", "c:\\m\\??"})
+      t.sys.MarkNameOutsideGbk(f);
+    t.ui.AnswerPickedFiles(
+        {{"c:\\m\\b?r.mp3", true}, {"c:\\m\\好.mp3", false}, {"c:\\m\\????.wav", true}});
+    t.ui.AnswerBrowseForFolder("c:\\m");
+    t.Menu(c.way);
+    EXPECT_EQ(t.app.player.songPaths, c.added);
+    EXPECT_EQ(t.ui.RowCount(t.List()), int(c.added.size()));
+    ASSERT_EQ(t.ui.boxes.size(), 1u);
+    EXPECT_EQ(t.ui.boxes[0].text, player::NamesOutsideGbkText(c.refused));
+    EXPECT_EQ(t.ui.boxes[0].flags, tk::MbIconWarning);
+    EXPECT_EQ(ListFileWrites(t), 1u);
+  }
+}
+
+TEST(NamesOutsideGbk, AScanThatFindsOnlySuchNamesSaysSoAndWritesNothing) {
+  PlayerWithSongs t(kNoSongs);
+  t.sys.AddAudioFile("c:\\m\\b?r.mp3", 1000);
+  t.sys.MarkNameOutsideGbk("c:\\m\\b?r.mp3");
+  t.ui.AnswerBrowseForFolder("c:\\m");
+  t.Menu("添加目录(&P)");
+  EXPECT_TRUE(t.app.player.songPaths.empty());
+  ASSERT_EQ(t.ui.boxes.size(), 1u);  // not "没有找到APE无损音乐文件！" as well
+  EXPECT_EQ(t.ui.boxes[0].text, player::NamesOutsideGbkText({"c:\\m\\b?r.mp3"}));
+  EXPECT_EQ(ListFileWrites(t), 0u);
+}
+
+TEST(NamesOutsideGbk, TheMessageCountsAllAndNamesTheFirstTen) {
+  EXPECT_EQ(player::NamesOutsideGbkText({"c:\\m\\b?r.mp3", "c:\\m\\??.wav"}),
+            "以下2个文件的名称中有本播放器无法识别的字符（显示为“?”），没有加入列表：\n"
+            "c:\\m\\b?r.mp3\nc:\\m\\??.wav\n"
+            "请把名称中的这些字符改掉后再添加。");
+  Paths many;
+  for (int i = 1; i <= 12; ++i) many.push_back("d:\\?" + std::to_string(i) + ".mp3");
+  many.push_back("d:\\??\\");
+  std::string expected =
+      "以下13个文件或文件夹的名称中有本播放器无法识别的字符（显示为“?”），没有加入列表：\n";
+  for (int i = 1; i <= 10; ++i) expected += "d:\\?" + std::to_string(i) + ".mp3\n";
+  expected += "……另有3个\n请把名称中的这些字符改掉后再添加。";
+  EXPECT_EQ(player::NamesOutsideGbkText(many), expected);
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "player/dropped_files.h"
+#include "player/names_outside_gbk.h"
 #include "player/song_list.h"
 #include "test_app.h"
 
@@ -24,6 +25,9 @@ struct FakeDrop : player::DropServices {
   std::vector<RelayCall> relayCalls;
   std::vector<std::pair<tk::NativeHandle, bool>> accepted;
   std::map<uintptr_t, std::vector<std::string>> drops;  // not yet finished
+  // Paths GBK cannot write, as shown with "?", by their index in the drop:
+  // DragQueryFile gives nothing for them.
+  std::map<uintptr_t, std::map<uint32_t, std::string>> outsideGbk;
   std::vector<uintptr_t> finished;
   std::vector<uint32_t> sizesGiven;  // buffer sizes of the path queries
   int finishedDropQueries = 0;
@@ -43,7 +47,7 @@ struct FakeDrop : player::DropServices {
     }
     const std::vector<std::string>& files = it->second;
     if (index == player::kDragQueryCount) return uint32_t(files.size());
-    if (index >= files.size()) return 0;
+    if (index >= files.size() || outsideGbk[drop].count(index)) return 0;
     const std::string& path = files[index];
     if (!buffer) return uint32_t(path.size());
     sizesGiven.push_back(size);
@@ -51,6 +55,11 @@ struct FakeDrop : player::DropServices {
     path.copy(buffer, n);
     buffer[n] = '\0';
     return uint32_t(n);
+  }
+  std::string PathOutsideGbk(uintptr_t drop, uint32_t index) override {
+    auto it = outsideGbk.find(drop);
+    if (!drops.count(drop) || it == outsideGbk.end() || !it->second.count(index)) return "";
+    return it->second.at(index);
   }
   void DragFinish(uintptr_t drop) override {
     finished.push_back(drop);
@@ -156,6 +165,20 @@ TEST(DropCases, AddsTheAcceptedEndingsInDropOrderAndSavesOncePerDrop) {
     for (const std::string& path : c.added) expected += "\r\n" + path + "--歌词: ";
     EXPECT_EQ(fresh.File(file), c.added.empty() ? "" : expected);
   }
+}
+
+// A song whose name GBK cannot write is refused as by the dialog and the
+// folder scan: named in one message.
+TEST_F(Drop, SongsWhoseNamesGbkCannotWriteAreNamedInOneMessage) {
+  t.Start();
+  shell.drops[0x77] = {"c:\\m\\a.mp3", "", "c:\\m\\b.flac", "", ""};
+  shell.outsideGbk[0x77] = {{1, "c:\\m\\b?r.mp3"}, {3, "c:\\m\\?.txt"}, {4, "c:\\m\\??.wav"}};
+  Relay(player::kWmDropFiles, 0x77, 0);
+  EXPECT_EQ(t.app.player.songPaths, (std::vector<std::string>{"c:\\m\\a.mp3", "c:\\m\\b.flac"}));
+  EXPECT_EQ(shell.finished, std::vector<uintptr_t>{0x77});
+  ASSERT_EQ(t.ui.boxes.size(), 1u);
+  EXPECT_EQ(t.ui.boxes[0].text, player::NamesOutsideGbkText({"c:\\m\\b?r.mp3", "c:\\m\\??.wav"}));
+  EXPECT_EQ(t.ui.boxes[0].flags, tk::MbIconWarning);
 }
 
 TEST_F(Drop, APathLongerThanTheBufferIsAddedWhole) {

@@ -441,7 +441,7 @@ TEST(RecycleBinChoices, LyricsBesideTheSongAreAskedAbout) {
     u.ui.AnswerMessageBox(c.answer);
     u.Menu("删除到回收站(&P)");
     ASSERT_EQ(u.ui.boxes.size(), 1u);
-    EXPECT_EQ(u.ui.boxes[0].text, "发现歌词文件，是否连歌词一起删除到回收站！");
+    EXPECT_EQ(u.ui.boxes[0].text, "发现歌词文件，是否连歌词一起删除到回收站！\n\n" + Beside());
     EXPECT_EQ(u.ui.boxes[0].flags, 3);
     EXPECT_EQ(u.ui.boxes[0].title, "文件删除提示");
     EXPECT_EQ(u.sys.recycled, c.recycled);
@@ -473,7 +473,28 @@ TEST(RecycleBinChoices, TheLyricsFileIsTheOneTheLyricsLookupWouldShow) {
     Strings expected{u.Song(2)};
     if (!c.expected.empty()) expected.push_back(c.expected);
     EXPECT_EQ(u.sys.recycled, expected);
+    // The question names the file that would go with the song.
+    ASSERT_EQ(u.ui.boxes.size(), 1u);
+    EXPECT_EQ(u.ui.boxes[0].text,
+              c.expected.empty() ? std::string("是否删除此歌曲文件到回收站！")
+                                 : "发现歌词文件，是否连歌词一起删除到回收站！\n\n" + c.expected);
   }
+}
+
+// Any file can be bound as a song's lyrics in the list file: a note bound
+// so is named in the question before it goes with the song.
+TEST(RecycleBinChoices, ABoundFileThatIsNoLyricsIsNamedInTheQuestion) {
+  Editor u;
+  const std::string note = "c:\\文档\\笔记.txt";
+  u.sys.AddFile(note, "买菜");
+  u.app.player.lyricPaths[1] = note;
+  u.Select(1);
+  u.ui.AnswerMessageBox(tk::IdNo);
+  u.Menu("删除到回收站(&P)");
+  ASSERT_EQ(u.ui.boxes.size(), 1u);
+  EXPECT_EQ(u.ui.boxes[0].text, "发现歌词文件，是否连歌词一起删除到回收站！\n\nc:\\文档\\笔记.txt");
+  EXPECT_EQ(u.sys.recycled, Strings{u.Song(2)});
+  EXPECT_TRUE(u.sys.FileExists(note));
 }
 
 TEST_F(RecycleBin, AFailedMoveChangesNothing) {

@@ -61,6 +61,25 @@ TEST(HeadlessFiles, FindFilesMatchesLikeWindows) {
   EXPECT_EQ(names("c:\\m\\loop\\sub\\*.mp3", false), std::vector<std::string>{"deep.mp3"});
 }
 
+// A name GBK cannot write is listed as the system shows it, marked; by
+// that shown name it is found nowhere else.
+TEST(HeadlessFiles, NamesOutsideGbkAreListedMarkedAndLeadNowhere) {
+  HeadlessPlatform sys;
+  sys.AddFile("c:\\m\\b?r.mp3", "x");
+  sys.AddFile("c:\\m\\ok.mp3", "x");
+  sys.AddFile("c:\\m\\??\\in.mp3", "x");
+  sys.MarkNameOutsideGbk("c:\\m\\b?r.mp3");
+  sys.MarkNameOutsideGbk("c:\\m\\??");
+  std::vector<std::string> out;
+  for (const FoundEntry& e : sys.FindFiles("c:\\m\\*", false))
+    out.push_back(e.name + (e.isDirectory ? " dir" : "") + (e.notGbk ? " notGbk" : ""));
+  EXPECT_EQ(out, (std::vector<std::string>{". dir", ".. dir", "?? dir notGbk", "b?r.mp3 notGbk",
+                                           "ok.mp3"}));
+  EXPECT_FALSE(sys.FileExists("c:\\m\\b?r.mp3"));
+  EXPECT_FALSE(sys.FileExists("c:\\m\\??"));
+  EXPECT_TRUE(sys.FileExists("c:\\m\\ok.mp3"));
+}
+
 TEST(HeadlessFiles, WorkerFilesHoldTheBytesOfTheirMoment) {
   // A worker must not touch the in-memory files of the GUI thread later: the
   // files of a lookup are what the named paths held when it was made.
@@ -220,7 +239,14 @@ TEST_F(HeadlessUi, ScriptedBoxesAndDialogs) {
   EXPECT_EQ(ui.boxes[0].title, "标题");
   EXPECT_FALSE(ui.boxes[1].hasTitle);
   ui.AnswerOpenFiles({"c:\\a.mp3"});
-  EXPECT_EQ(ui.OpenFilesDialog("t", "f"), std::vector<std::string>{"c:\\a.mp3"});
+  ui.AnswerPickedFiles({{"c:\\b?r.mp3", true}, {"c:\\b.mp3", false}});
+  for (const std::vector<std::pair<std::string, bool>>& expected :
+       {std::vector<std::pair<std::string, bool>>{{"c:\\a.mp3", false}},
+        std::vector<std::pair<std::string, bool>>{{"c:\\b?r.mp3", true}, {"c:\\b.mp3", false}}}) {
+    std::vector<std::pair<std::string, bool>> got;
+    for (const tk::PickedFile& f : ui.OpenFilesDialog("t", "f")) got.push_back({f.path, f.notGbk});
+    EXPECT_EQ(got, expected);
+  }
   EXPECT_TRUE(ui.OpenFilesDialog("t", "f").empty());
   EXPECT_EQ(ui.BrowseForFolder("t"), "");
 }

@@ -167,7 +167,8 @@ TEST_F(EditPlaylistOnWindows, RecyclesTheSongAndItsLyricsOffTheDisk) {
   Select(0);
   ui.answers = {tk::IdYes};
   player::DeleteToRecycleBinMenuSelected(app);
-  ASSERT_EQ(ui.asked, std::vector<std::string>{"发现歌词文件，是否连歌词一起删除到回收站！"});
+  ASSERT_EQ(ui.asked, std::vector<std::string>{"发现歌词文件，是否连歌词一起删除到回收站！\n\n" +
+                                               dir + "\\歌一.lrc"});
   EXPECT_FALSE(OnDisk(dir + "\\歌一.mp3"));
   EXPECT_FALSE(OnDisk(dir + "\\歌一.lrc"));
   // Recycled, not deleted: both files are in the trash, whole.

@@ -35,6 +35,11 @@ TEST(DropServices, GivesTheDroppedPathsAsGbk) {
   EXPECT_EQ(shell.DragQueryFile(drop, 2, nullptr, 0), 0u);
   EXPECT_EQ(shell.DragQueryFile(drop, 2, &buffer[0], 256), 0u);
   EXPECT_EQ(shell.DragQueryFile(drop, 3, nullptr, 0), 0u);
+  // The path GBK cannot write is named, as the user will be shown it; the
+  // others are not.
+  EXPECT_EQ(shell.PathOutsideGbk(drop, 2), "d:\\??.mp3");
+  EXPECT_EQ(shell.PathOutsideGbk(drop, 0), "");
+  EXPECT_EQ(shell.PathOutsideGbk(drop, 3), "");
 
   shell.DragFinish(drop);  // frees the block
   EXPECT_EQ(GlobalFlags(block), UINT(GMEM_INVALID_HANDLE));

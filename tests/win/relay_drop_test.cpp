@@ -39,6 +39,7 @@ struct CountingDrop : player::DropServices {
   uint32_t DragQueryFile(uintptr_t d, uint32_t i, char* b, uint32_t s) override {
     return real.DragQueryFile(d, i, b, s);
   }
+  std::string PathOutsideGbk(uintptr_t d, uint32_t i) override { return real.PathOutsideGbk(d, i); }
   void DragFinish(uintptr_t d) override {
     finished.push_back(d);
     real.DragFinish(d);

@@ -159,6 +159,24 @@ TEST_F(PlatformTest, FindFilesMatchesCaseInsensitivelyAndMarksFolders) {
   EXPECT_TRUE(sys.FindFiles(root + "\\没有\\*", false).empty());
 }
 
+// A name GBK cannot write is marked and shown with "?", never fitted to
+// another name ("bar.mp3") that would be taken for a file of its own.
+TEST_F(PlatformTest, FindFilesMarksNamesGbkCannotWrite) {
+  const std::wstring dir = tk::Wide(root) + L"\\outside";
+  ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+  for (const wchar_t* name : {L"\\b\u00E5r.mp3", L"\\\uD55C.mp3", L"\\\u597D.mp3"}) {
+    HANDLE h = CreateFileW((dir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+  }
+  std::vector<std::pair<std::string, bool>> found;
+  for (const tk::FoundEntry& e : sys.FindFiles(root + "\\outside\\*.mp3", false))
+    found.push_back({e.name, e.notGbk});
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::pair<std::string, bool>>{
+                       {"?.mp3", true}, {"b?r.mp3", true}, {"好.mp3", false}}));
+}
+
 TEST_F(PlatformTest, RecycleBinTakesExistingFilesOnly) {
   std::string song = root + "\\回收.mp3";
   ASSERT_TRUE(sys.WriteFile(song, "x"));

@@ -639,11 +639,13 @@ TEST_F(ToolkitTest, FileDialogsGiveTheChosenFileAsAGbkFullPath) {
   EXPECT_EQ(chosen, expected);
 
   std::thread multi([&] { typed = ChooseInNextFileDialog(file); });
-  std::vector<std::string> paths =
+  std::vector<tk::PickedFile> picked =
       ui->OpenFilesDialog("添加文件", "音频文件|*.mp3;*.wav|所有文件|*.*");
   multi.join();
   ASSERT_TRUE(typed);
-  EXPECT_EQ(paths, std::vector<std::string>{expected});
+  ASSERT_EQ(picked.size(), 1u);
+  EXPECT_EQ(picked[0].path, expected);
+  EXPECT_FALSE(picked[0].notGbk);
   DeleteFileW(file.c_str());
 }
 
@@ -720,14 +722,31 @@ TEST(ToolkitText, MultiSelectAnswerGivesFullGbkPaths) {
   struct Case {
     std::wstring buffer;
     std::vector<std::string> paths;
+    std::vector<bool> notGbk;
   } cases[] = {
-      {std::wstring(L"C:\\\u97F3\u4E50\\a.mp3\0\0", 16), {"C:\\音乐\\a.mp3"}},
+      {std::wstring(L"C:\\\u97F3\u4E50\\a.mp3\0\0", 16), {"C:\\音乐\\a.mp3"}, {false}},
       {std::wstring(L"C:\\\u97F3\u4E50\0a.mp3\0\u6B4C.flac\0\0", 20),
-       {"C:\\音乐\\a.mp3", "C:\\音乐\\歌.flac"}},
-      {std::wstring(L"D:\\\0x.wav\0y.ape\0\0", 16), {"D:\\x.wav", "D:\\y.ape"}},
-      {std::wstring(L"\0\0", 2), {}},
+       {"C:\\音乐\\a.mp3", "C:\\音乐\\歌.flac"},
+       {false, false}},
+      {std::wstring(L"D:\\\0x.wav\0y.ape\0\0", 16), {"D:\\x.wav", "D:\\y.ape"}, {false, false}},
+      {std::wstring(L"\0\0", 2), {}, {}},
+      // Names GBK cannot write are marked, with "?" where a best fit would
+      // have named another file ("bar.mp3").
+      {std::wstring(L"D:\\m\0b\u00E5r.mp3\0a.mp3\0\uC548.wav\0\0", 26),
+       {"D:\\m\\b?r.mp3", "D:\\m\\a.mp3", "D:\\m\\?.wav"},
+       {true, false, true}},
+      {std::wstring(L"D:\\\u00E5\\x.mp3\0\0", 12), {"D:\\?\\x.mp3"}, {true}},
   };
-  for (const Case& c : cases) EXPECT_EQ(tk::Win32Toolkit::SelectedFiles(c.buffer.c_str()), c.paths);
+  for (const Case& c : cases) {
+    std::vector<std::string> paths;
+    std::vector<bool> notGbk;
+    for (const tk::PickedFile& file : tk::Win32Toolkit::SelectedFiles(c.buffer.c_str())) {
+      paths.push_back(file.path);
+      notGbk.push_back(file.notGbk);
+    }
+    EXPECT_EQ(paths, c.paths);
+    EXPECT_EQ(notGbk, c.notGbk);
+  }
 }
 
 // A 4x4 bitmap file of one colour, written beside the test.

@@ -69,6 +69,10 @@ struct Machine {
     int64_t mediaLengthMs = -1;  // >= 0: an audio file the player can open
     int mediaFault = 0;          // a MediaFault: how an opened file fails to play
     bool readOnly = false;       // the user's read-only mark: writes fail
+    // Its real name has characters GBK cannot write; `path` shows them as
+    // "?", the way the system's file search gives the name, and so names
+    // no file.
+    bool notGbk = false;
   };
   std::map<std::string, Node> files;           // key: FileKey(path)
   std::map<std::string, int64_t> registry;     // key: case-folded value name
@@ -109,6 +113,10 @@ class HeadlessPlatform : public Platform {
   int MediaFaultOf(const std::string& path);
   // Sets or clears the read-only mark of an existing file.
   void SetReadOnly(const std::string& path, bool readOnly);
+  // The file or folder added at `shownPath` really has a name that GBK
+  // cannot write, shown with "?": a file search lists it marked, and no
+  // other call finds it by that path.
+  void MarkNameOutsideGbk(const std::string& shownPath);
   // Removes a file (not a folder); false when there is none.
   bool RemoveFile(const std::string& path);
   // Bytes of a file, or nullopt when there is none.
@@ -294,8 +302,14 @@ class HeadlessToolkit : public Toolkit {
 
   // --- scripted answers (used first in, first out) ---
   void AnswerMessageBox(int answer) { boxAnswers_.push_back(answer); }
-  void AnswerOpenFiles(std::vector<std::string> paths) {
-    filesAnswers_.push_back(std::move(paths));
+  void AnswerOpenFiles(const std::vector<std::string>& paths) {
+    std::vector<PickedFile> files;
+    for (const std::string& path : paths) files.push_back(PickedFile{path, false});
+    filesAnswers_.push_back(std::move(files));
+  }
+  // Files of which some have names GBK cannot write.
+  void AnswerPickedFiles(std::vector<PickedFile> files) {
+    filesAnswers_.push_back(std::move(files));
   }
   void AnswerBrowseForFolder(std::string path) { folderAnswers_.push_back(std::move(path)); }
   // nullopt: the user cancels.
@@ -401,8 +415,8 @@ class HeadlessToolkit : public Toolkit {
   void ChooseComboEntry(ControlRef combo, const std::string& text) override;
   bool OpenFileDialog(ControlRef dialog, const std::string& title, const std::string& filter,
                       std::string* fileName) override;
-  std::vector<std::string> OpenFilesDialog(const std::string& title,
-                                           const std::string& filter) override;
+  std::vector<PickedFile> OpenFilesDialog(const std::string& title,
+                                          const std::string& filter) override;
   std::string BrowseForFolder(const std::string& title) override;
   MediaPlayer& Player(ControlRef control) override { return FakePlayer(control); }
   WaveRecorder& Recorder(ControlRef control) override { return FakeWaveRecorder(control); }
@@ -442,7 +456,7 @@ class HeadlessToolkit : public Toolkit {
   std::map<std::pair<int, int>, std::unique_ptr<FakeRecorder>> recorders_;
   std::map<int, std::pair<bool, std::string>> tray_;
   std::deque<int> boxAnswers_;
-  std::deque<std::vector<std::string>> filesAnswers_;
+  std::deque<std::vector<PickedFile>> filesAnswers_;
   std::deque<std::string> folderAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
 };

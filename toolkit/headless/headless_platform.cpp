@@ -231,7 +231,9 @@ int64_t HeadlessPlatform::AudioLengthMs(const std::string& path) {
 bool HeadlessPlatform::FileExists(const std::string& path) {
   std::string key = Key(path);
   if (OnMissingDrive(key)) return false;
-  return IsDriveRoot(key) || Lookup(key) != nullptr;
+  if (IsDriveRoot(key)) return true;
+  const Machine::Node* node = Lookup(key);
+  return node && !node->notGbk;
 }
 
 std::string HeadlessPlatform::HttpGet(const std::string& url, bool* ok, int* status) {
@@ -316,6 +318,10 @@ void HeadlessPlatform::SetReadOnly(const std::string& path, bool readOnly) {
   if (node && !node->isDirectory) node->readOnly = readOnly;
 }
 
+void HeadlessPlatform::MarkNameOutsideGbk(const std::string& shownPath) {
+  if (Machine::Node* node = Lookup(Key(shownPath))) node->notGbk = true;
+}
+
 bool HeadlessPlatform::RemoveFile(const std::string& path) {
   std::string key;
   Machine::Node* node = Lookup(Key(path), &key);
@@ -396,7 +402,7 @@ std::vector<FoundEntry> HeadlessPlatform::FindFiles(const std::string& pattern,
     if (directoriesOnly && !node.isDirectory) continue;
     std::string name = LastPart(node.path);
     if (!WildcardMatch(namePattern, name)) continue;
-    found.push_back(FoundEntry{name, node.isDirectory, node.isLink});
+    found.push_back(FoundEntry{name, node.isDirectory, node.isLink, node.notGbk});
   }
   return found;
 }

@@ -447,11 +447,11 @@ bool HeadlessToolkit::OpenFileDialog(ControlRef dialog, const std::string& title
   return true;
 }
 
-std::vector<std::string> HeadlessToolkit::OpenFilesDialog(const std::string& title,
-                                                          const std::string& filter) {
+std::vector<PickedFile> HeadlessToolkit::OpenFilesDialog(const std::string& title,
+                                                         const std::string& filter) {
   dialogs.push_back(ShownDialog{ShownDialog::OpenFiles, title, filter});
   if (filesAnswers_.empty()) return {};
-  std::vector<std::string> answer = std::move(filesAnswers_.front());
+  std::vector<PickedFile> answer = std::move(filesAnswers_.front());
   filesAnswers_.pop_front();
   return answer;
 }

@@ -23,13 +23,18 @@ std::wstring WideOf(const char* gbk, size_t size) {
   return out;
 }
 
-std::string GbkOf(const wchar_t* wide, size_t length, Fit fit) {
+// *lost (optional, exact fit only): some character had no GBK form.
+std::string GbkOf(const wchar_t* wide, size_t length, Fit fit, bool* lost = nullptr) {
+  if (lost) *lost = false;
   if (length == 0) return std::string();
   const DWORD flags = fit == Fit::Exact ? WC_NO_BEST_FIT_CHARS : 0;
   const char* fallback = fit == Fit::Exact ? "?" : nullptr;
-  int n = WideCharToMultiByte(kGbk, flags, wide, int(length), nullptr, 0, fallback, nullptr);
+  BOOL usedFallback = FALSE;
+  BOOL* used = fit == Fit::Exact ? &usedFallback : nullptr;
+  int n = WideCharToMultiByte(kGbk, flags, wide, int(length), nullptr, 0, fallback, used);
   std::string out(size_t(n > 0 ? n : 0), '\0');
   if (n > 0) WideCharToMultiByte(kGbk, flags, wide, int(length), &out[0], n, fallback, nullptr);
+  if (lost) *lost = n <= 0 || usedFallback;
   return out;
 }
 
@@ -40,6 +45,14 @@ std::wstring Wide(const std::string& gbk) { return WideOf(gbk.data(), gbk.size()
 std::string Narrow(const wchar_t* wide, size_t length) { return GbkOf(wide, length, Fit::Best); }
 
 std::string Narrow(const std::wstring& wide) { return Narrow(wide.data(), wide.size()); }
+
+std::string NarrowName(const wchar_t* wide, size_t length, bool* notGbk) {
+  return GbkOf(wide, length, Fit::Exact, notGbk);
+}
+
+std::string NarrowName(const std::wstring& wide, bool* notGbk) {
+  return NarrowName(wide.data(), wide.size(), notGbk);
+}
 
 std::string CutGbk(const std::string& gbk, size_t maxBytes) {
   return gbk.substr(0, gbk::CutLength(gbk, maxBytes));

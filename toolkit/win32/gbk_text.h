@@ -16,6 +16,11 @@ std::wstring Wide(const std::string& gbk);
 // one (texts the user typed into a control).
 std::string Narrow(const std::wstring& wide);
 std::string Narrow(const wchar_t* wide, size_t length);
+// A name the system gives (a file or folder name, a path): no best fit,
+// which would name another file.  *notGbk is true when a character has no
+// GBK form; the text then shows each such character as "?".
+std::string NarrowName(const wchar_t* wide, size_t length, bool* notGbk);
+std::string NarrowName(const std::wstring& wide, bool* notGbk);
 
 // The longest prefix of `gbk` that has at most `maxBytes` bytes and does not
 // end in the middle of a double-byte character.

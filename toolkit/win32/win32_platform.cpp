@@ -205,7 +205,8 @@ std::vector<FoundEntry> Win32Platform::FindFiles(const std::string& pattern, boo
     e.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     e.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (directoriesOnly && !e.isDirectory) continue;
-    e.name = Narrow(data.cFileName, std::wcslen(data.cFileName));
+    // Exact: a best-fit look-alike would name another file.
+    e.name = NarrowName(data.cFileName, std::wcslen(data.cFileName), &e.notGbk);
     found.push_back(std::move(e));
   } while (FindNextFileW(h, &data));
   FindClose(h);

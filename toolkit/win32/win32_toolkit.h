@@ -99,8 +99,8 @@ class Win32Toolkit : public Toolkit {
 
   bool OpenFileDialog(ControlRef dialog, const std::string& title, const std::string& filter,
                       std::string* fileName) override;
-  std::vector<std::string> OpenFilesDialog(const std::string& title,
-                                           const std::string& filter) override;
+  std::vector<PickedFile> OpenFilesDialog(const std::string& title,
+                                          const std::string& filter) override;
   std::string BrowseForFolder(const std::string& title) override;
 
   MediaPlayer& Player(ControlRef control) override;
@@ -124,8 +124,9 @@ class Win32Toolkit : public Toolkit {
   // common dialogs.
   static std::wstring DialogFilter(const std::string& filter);
   // The full paths in the answer buffer of a multi-select open dialog: one
-  // full path, or the folder followed by the names (double-NUL terminated).
-  static std::vector<std::string> SelectedFiles(const wchar_t* buffer);
+  // full path, or the folder followed by the names (double-NUL terminated);
+  // names GBK cannot write are marked, not fitted to another file's name.
+  static std::vector<PickedFile> SelectedFiles(const wchar_t* buffer);
 
   struct Ctl;
   struct Win;

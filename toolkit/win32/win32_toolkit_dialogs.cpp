@@ -73,30 +73,35 @@ bool Win32Toolkit::OpenFileDialog(ControlRef dialog, const std::string& title,
   return true;
 }
 
-std::vector<std::string> Win32Toolkit::OpenFilesDialog(const std::string& title,
-                                                       const std::string& filter) {
+std::vector<PickedFile> Win32Toolkit::OpenFilesDialog(const std::string& title,
+                                                      const std::string& filter) {
   // 1 MB of names: thousands of files at once.
   std::vector<wchar_t> buffer(512 * 1024, L'\0');
   if (!ShowOpenDialog(title, filter, OFN_ALLOWMULTISELECT, &buffer)) return {};
   return SelectedFiles(buffer.data());
 }
 
-std::vector<std::string> Win32Toolkit::SelectedFiles(const wchar_t* buffer) {
-  std::vector<std::string> paths;
+std::vector<PickedFile> Win32Toolkit::SelectedFiles(const wchar_t* buffer) {
+  std::vector<PickedFile> files;
+  auto pick = [&files](const std::wstring& path) {
+    PickedFile file;
+    file.path = NarrowName(path, &file.notGbk);
+    files.push_back(std::move(file));
+  };
   std::wstring first = buffer;
-  if (first.empty()) return paths;
+  if (first.empty()) return files;
   const wchar_t* p = buffer + first.size() + 1;
   if (*p == L'\0') {
-    paths.push_back(Narrow(first));
-    return paths;
+    pick(first);
+    return files;
   }
   if (first.back() != L'\\') first.push_back(L'\\');  // a drive root has it already
   while (*p) {
     std::wstring name = p;
     p += name.size() + 1;
-    paths.push_back(Narrow(first + name));
+    pick(first + name);
   }
-  return paths;
+  return files;
 }
 
 std::string Win32Toolkit::BrowseForFolder(const std::string& title) {
