@@ -153,9 +153,15 @@ void AddFilesMenuSelected(App& app) {
 
 void AddFolderMenuSelected(App& app) {
   app.player.folderScanFileCount = 0;
-  std::string folder = app.ui.BrowseForFolder("添加文件夹");
+  const tk::PickedFile chosen = app.ui.BrowseForFolder("添加文件夹");
+  std::string folder = chosen.path;
   std::vector<std::string> refused;
-  if (!folder.empty()) {
+  if (chosen.notGbk) {
+    // A folder whose own name GBK cannot write leads nowhere: every path
+    // under it would carry its "?".
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    refused.push_back(folder);
+  } else if (!folder.empty()) {
     app.player.folderScanRefusedNames.clear();
     app.ui.WaitCursor(true);
     ScanFolderForMusicFiles(app, folder);

@@ -86,7 +86,7 @@ using NativeHandle = void*;  // HWND on Windows
 enum : int { MbOk = 0, MbYesNoCancel = 3, MbYesNo = 4, MbIconWarning = 48 };
 enum : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 
-// A file chosen in the open dialog.
+// A file chosen in the open dialog, or a folder in the folder dialog.
 struct PickedFile {
   std::string path;  // GBK
   // The path has characters that GBK cannot write: `path` shows each as "?"
@@ -168,7 +168,8 @@ class Toolkit {
   // The chosen files in the dialog's order; none when cancelled.
   virtual std::vector<PickedFile> OpenFilesDialog(const std::string& title,
                                                   const std::string& filter) = 0;
-  virtual std::string BrowseForFolder(const std::string& title) = 0;
+  // The chosen folder; an empty path when cancelled.
+  virtual PickedFile BrowseForFolder(const std::string& title) = 0;
 
   // --- the two audio controls of a form ----------------------------------------
   virtual MediaPlayer& Player(ControlRef control) = 0;

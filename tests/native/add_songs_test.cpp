@@ -228,6 +228,19 @@ TEST(NamesOutsideGbk, AScanThatFindsOnlySuchNamesSaysSoAndWritesNothing) {
   EXPECT_EQ(ListFileWrites(t), 0u);
 }
 
+// A folder chosen in the dialog whose own name GBK cannot write: every path
+// under it would carry the "?", so nothing is scanned and the folder is named.
+TEST(NamesOutsideGbk, AChosenFolderWithSuchANameIsRefusedWhole) {
+  PlayerWithSongs t(kNoSongs);
+  t.sys.AddAudioFile("c:\\??\\in.mp3", 1000);
+  t.ui.AnswerBrowseForFolder("c:\\??", true);
+  t.Menu("添加目录(&P)");
+  EXPECT_TRUE(t.app.player.songPaths.empty());
+  ASSERT_EQ(t.ui.boxes.size(), 1u);  // not "没有找到APE无损音乐文件！" as well
+  EXPECT_EQ(t.ui.boxes[0].text, player::NamesOutsideGbkText({"c:\\??\\"}));
+  EXPECT_EQ(ListFileWrites(t), 0u);
+}
+
 TEST(NamesOutsideGbk, TheMessageCountsAllAndNamesTheFirstTen) {
   EXPECT_EQ(player::NamesOutsideGbkText({"c:\\m\\b?r.mp3", "c:\\m\\??.wav"}),
             "以下2个文件的名称中有本播放器无法识别的字符（显示为“?”），没有加入列表：\n"

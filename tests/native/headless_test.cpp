@@ -248,7 +248,7 @@ TEST_F(HeadlessUi, ScriptedBoxesAndDialogs) {
     EXPECT_EQ(got, expected);
   }
   EXPECT_TRUE(ui.OpenFilesDialog("t", "f").empty());
-  EXPECT_EQ(ui.BrowseForFolder("t"), "");
+  EXPECT_EQ(ui.BrowseForFolder("t").path, "");
 }
 
 TEST_F(HeadlessUi, WindowProcedureChain) {

@@ -311,7 +311,9 @@ class HeadlessToolkit : public Toolkit {
   void AnswerPickedFiles(std::vector<PickedFile> files) {
     filesAnswers_.push_back(std::move(files));
   }
-  void AnswerBrowseForFolder(std::string path) { folderAnswers_.push_back(std::move(path)); }
+  void AnswerBrowseForFolder(std::string path, bool notGbk = false) {
+    folderAnswers_.push_back(PickedFile{std::move(path), notGbk});
+  }
   // nullopt: the user cancels.
   void AnswerOpenFile(std::optional<std::string> path) { fileAnswers_.push_back(std::move(path)); }
 
@@ -417,7 +419,7 @@ class HeadlessToolkit : public Toolkit {
                       std::string* fileName) override;
   std::vector<PickedFile> OpenFilesDialog(const std::string& title,
                                           const std::string& filter) override;
-  std::string BrowseForFolder(const std::string& title) override;
+  PickedFile BrowseForFolder(const std::string& title) override;
   MediaPlayer& Player(ControlRef control) override { return FakePlayer(control); }
   WaveRecorder& Recorder(ControlRef control) override { return FakeWaveRecorder(control); }
 
@@ -457,7 +459,7 @@ class HeadlessToolkit : public Toolkit {
   std::map<int, std::pair<bool, std::string>> tray_;
   std::deque<int> boxAnswers_;
   std::deque<std::vector<PickedFile>> filesAnswers_;
-  std::deque<std::string> folderAnswers_;
+  std::deque<PickedFile> folderAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
 };
 

@@ -456,10 +456,10 @@ std::vector<PickedFile> HeadlessToolkit::OpenFilesDialog(const std::string& titl
   return answer;
 }
 
-std::string HeadlessToolkit::BrowseForFolder(const std::string& title) {
+PickedFile HeadlessToolkit::BrowseForFolder(const std::string& title) {
   dialogs.push_back(ShownDialog{ShownDialog::BrowseForFolder, title, ""});
-  if (folderAnswers_.empty()) return "";
-  std::string answer = std::move(folderAnswers_.front());
+  if (folderAnswers_.empty()) return {};
+  PickedFile answer = std::move(folderAnswers_.front());
   folderAnswers_.pop_front();
   return answer;
 }

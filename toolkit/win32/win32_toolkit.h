@@ -101,7 +101,7 @@ class Win32Toolkit : public Toolkit {
                       std::string* fileName) override;
   std::vector<PickedFile> OpenFilesDialog(const std::string& title,
                                           const std::string& filter) override;
-  std::string BrowseForFolder(const std::string& title) override;
+  PickedFile BrowseForFolder(const std::string& title) override;
 
   MediaPlayer& Player(ControlRef control) override;
   WaveRecorder& Recorder(ControlRef control) override;

@@ -104,7 +104,7 @@ std::vector<PickedFile> Win32Toolkit::SelectedFiles(const wchar_t* buffer) {
   return files;
 }
 
-std::string Win32Toolkit::BrowseForFolder(const std::string& title) {
+PickedFile Win32Toolkit::BrowseForFolder(const std::string& title) {
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   wchar_t display[MAX_PATH] = {};
   std::wstring wideTitle = Wide(title);
@@ -113,10 +113,11 @@ std::string Win32Toolkit::BrowseForFolder(const std::string& title) {
   info.pszDisplayName = display;
   info.lpszTitle = wideTitle.c_str();
   info.ulFlags = BIF_RETURNONLYFSDIRS;
-  std::string folder;
+  PickedFile folder;
   if (LPITEMIDLIST item = SHBrowseForFolderW(&info)) {
     wchar_t path[MAX_PATH * 2] = {};
-    if (SHGetPathFromIDListW(item, path)) folder = Narrow(path, std::wcslen(path));
+    if (SHGetPathFromIDListW(item, path))
+      folder.path = NarrowName(path, std::wcslen(path), &folder.notGbk);
     CoTaskMemFree(item);
   }
   if (SUCCEEDED(com)) CoUninitialize();
