@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native tests on the headless
-# layer, then the Windows tests under wine64 on the real Win32 layer.
-# Ends with one line: "N passed, M failed".
+# layer, then the Windows tests on the real Win32 layer, the x86_64 build
+# under wine64 and the i686 build (the release) under the 32-bit Wine.
+# ORVIK_DISPLAY and ORVIK_DISPLAY32 pick their X displays (":N"; free ones
+# from :90 on otherwise).  Ends with one line: "N passed, M failed".
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -74,29 +76,64 @@ if [ -x winrelay/check_imports.sh ]; then
   done
 fi
 
-echo "== Windows tests under wine64"
-# shellcheck source=scripts/wine-env.sh
-. scripts/wine-env.sh
-trap wine_cleanup EXIT
-media="$wine_tmp/media"
-mkdir -p "$media"
-if [ -x tests/win/make_media.sh ]; then tests/win/make_media.sh "$media" >/dev/null 2>&1; fi
-export ORVIK_TEST_MEDIA="$(wine_path "$media")"
-export ORVIK_PLAYER_EXE="$(wine_path "$root/build/win64/dist/player.exe")"
-# The skin cases run in child processes of their own (a skin lasts for the
-# life of a process); their parent test starts them.
-(cd build/win64/tests && timeout 900 "$wine_loader" ./win_tests.exe --gtest_filter='-SkinEngineChild.*') >"$log_dir/wine.log" 2>&1
-# Each failure with the lines that say why (the log has Windows line ends).
-show_failures "$log_dir/wine.log"
-count_gtest "$log_dir/wine.log" wine
+# The Windows suite, then the real player's exit status, for one build under
+# its own Wine (win64: wine64; win32, the i686 release: the 32-bit Wine), in
+# a prefix and on an X display of its own, so both builds run side by side
+# without touching each other.  Writes $log_dir/wine-ARCH.log and
+# $log_dir/exit-ARCH.log (their last line "exit check: STATUS").  READY is
+# touched once the display is taken.
+run_windows() {  # ARCH DISPLAY READY
+  local arch=$1 ready=$3 build="$root/build/$1"
+  (
+    export ORVIK_WINE_ARCH="$arch" ORVIK_DISPLAY="$2"
+    # shellcheck source=scripts/wine-env.sh
+    if ! . scripts/wine-env.sh 2>"$log_dir/env-$arch.log"; then
+      touch "$ready"
+      exit 1
+    fi
+    touch "$ready"
+    trap wine_cleanup EXIT
+    media="$wine_tmp/media"
+    mkdir -p "$media"
+    if [ -x tests/win/make_media.sh ]; then tests/win/make_media.sh "$media" >/dev/null 2>&1; fi
+    export ORVIK_TEST_MEDIA="$(wine_path "$media")"
+    export ORVIK_PLAYER_EXE="$(wine_path "$build/dist/player.exe")"
+    # The skin cases run in child processes of their own (a skin lasts for
+    # the life of a process); their parent test starts them.
+    (cd "$build/tests" && timeout 900 "$wine_loader" ./win_tests.exe --gtest_filter='-SkinEngineChild.*') \
+      >"$log_dir/wine-$arch.log" 2>&1
+    wine_loader="$wine_loader" tests/win/exit_status.sh "$build" "$wine_tmp" >"$log_dir/exit-$arch.log" 2>&1
+    echo "exit check: $?" >>"$log_dir/exit-$arch.log"
+  )
+}
 
-echo "== the real player's exit status after a song ended"
-if tests/win/exit_status.sh "$root/build/win64" "$wine_tmp" >"$log_dir/exit.log" 2>&1; then
-  passed=$((passed + 1))
-else
-  failed=$((failed + 1)); problems+=("player exit status: $(tail -n1 "$log_dir/exit.log")")
-fi
-tail -n1 "$log_dir/exit.log"
+echo "== Windows tests: x86_64 under wine64, i686 (the release) under the 32-bit Wine"
+rm -f "$log_dir"/wine-win*.log "$log_dir"/exit-win*.log "$log_dir"/env-win*.log "$log_dir"/*.ready
+# The second run looks for a free display only once the first has taken its own.
+run_windows win64 "${ORVIK_DISPLAY:-}" "$log_dir/win64.ready" &
+win64_run=$!
+while [ ! -e "$log_dir/win64.ready" ] && kill -0 "$win64_run" 2>/dev/null; do sleep 0.2; done
+run_windows win32 "${ORVIK_DISPLAY32:-}" "$log_dir/win32.ready" &
+win32_run=$!
+wait "$win64_run" "$win32_run"
+for arch in win64 win32; do
+  name="wine${arch#win}"
+  if [ ! -e "$log_dir/wine-$arch.log" ]; then
+    failed=$((failed + 1)); problems+=("$name: not run: $(tail -n1 "$log_dir/env-$arch.log")")
+    echo "$name: not run"
+    continue
+  fi
+  # Each failure with the lines that say why (the log has Windows line ends).
+  show_failures "$log_dir/wine-$arch.log"
+  count_gtest "$log_dir/wine-$arch.log" "$name"
+  echo "$name: the real player's exit status after a song ended"
+  if [ "$(tail -n1 "$log_dir/exit-$arch.log")" = "exit check: 0" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); problems+=("$name player exit status: $(tail -n2 "$log_dir/exit-$arch.log" | head -n1)")
+  fi
+  tail -n2 "$log_dir/exit-$arch.log" | head -n1
+done
 
 if [ -x tests/fuzz/run.sh ] && [ "${ORVIK_FUZZ_SECONDS:-18}" != 0 ]; then
   # Every fuzz target briefly (seconds each; about 2.5 minutes in all).
