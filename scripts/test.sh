@@ -2,8 +2,7 @@
 # Builds everything and runs every test: the native tests on the headless
 # layer, then the Windows tests on the real Win32 layer, the x86_64 build
 # under wine64 and the i686 build (the release) under the 32-bit Wine.
-# ORVIK_DISPLAY and ORVIK_DISPLAY32 pick their X displays (":N"; free ones
-# from :90 on otherwise).  Ends with one line: "N passed, M failed".
+# Ends with one line: "N passed, M failed".
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -77,21 +76,16 @@ if [ -x winrelay/check_imports.sh ]; then
 fi
 
 # The Windows suite, then the real player's exit status, for one build under
-# its own Wine (win64: wine64; win32, the i686 release: the 32-bit Wine), in
-# a prefix and on an X display of its own, so both builds run side by side
-# without touching each other.  Writes $log_dir/wine-ARCH.log and
-# $log_dir/exit-ARCH.log (their last line "exit check: STATUS").  READY is
-# touched once the display is taken.
-run_windows() {  # ARCH DISPLAY READY
-  local arch=$1 ready=$3 build="$root/build/$1"
+# its own Wine (win64: wine64; win32, the i686 release: the 32-bit Wine) in
+# a prefix of its own.  Writes $log_dir/wine-ARCH.log (only when the Wine
+# runs; why not in env-ARCH.log) and $log_dir/exit-ARCH.log (its last line
+# "exit check: STATUS").
+run_windows() {  # ARCH
+  local arch=$1 build="$root/build/$1"
   (
-    export ORVIK_WINE_ARCH="$arch" ORVIK_DISPLAY="$2"
+    export ORVIK_WINE_ARCH="$arch"
     # shellcheck source=scripts/wine-env.sh
-    if ! . scripts/wine-env.sh 2>"$log_dir/env-$arch.log"; then
-      touch "$ready"
-      exit 1
-    fi
-    touch "$ready"
+    . scripts/wine-env.sh 2>"$log_dir/env-$arch.log" || exit 1
     trap wine_cleanup EXIT
     media="$wine_tmp/media"
     mkdir -p "$media"
@@ -107,17 +101,13 @@ run_windows() {  # ARCH DISPLAY READY
   )
 }
 
-echo "== Windows tests: x86_64 under wine64, i686 (the release) under the 32-bit Wine"
-rm -f "$log_dir"/wine-win*.log "$log_dir"/exit-win*.log "$log_dir"/env-win*.log "$log_dir"/*.ready
-# The second run looks for a free display only once the first has taken its own.
-run_windows win64 "${ORVIK_DISPLAY:-}" "$log_dir/win64.ready" &
-win64_run=$!
-while [ ! -e "$log_dir/win64.ready" ] && kill -0 "$win64_run" 2>/dev/null; do sleep 0.2; done
-run_windows win32 "${ORVIK_DISPLAY32:-}" "$log_dir/win32.ready" &
-win32_run=$!
-wait "$win64_run" "$win32_run"
+# One after the other: side by side, the load of one slows the other's
+# songs, which play in real time.
 for arch in win64 win32; do
   name="wine${arch#win}"
+  echo "== Windows tests under $name (build/$arch)"
+  rm -f "$log_dir/wine-$arch.log" "$log_dir/exit-$arch.log" "$log_dir/env-$arch.log"
+  run_windows "$arch"
   if [ ! -e "$log_dir/wine-$arch.log" ]; then
     failed=$((failed + 1)); problems+=("$name: not run: $(tail -n1 "$log_dir/env-$arch.log")")
     echo "$name: not run"

@@ -60,6 +60,8 @@ wine_path() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 wine_cleanup() {
   "$wine_server" -k >/dev/null 2>&1 || true
   kill "$xvfb_pid" >/dev/null 2>&1 || true
+  # Gone for good, so the next run may take the same display at once.
+  wait "$xvfb_pid" 2>/dev/null || true
   rm -rf "$wine_tmp"
 }
 # Makes $WINEPREFIX as the tests want it (also for further prefixes).
