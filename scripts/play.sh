@@ -3,11 +3,25 @@
 # already set ($DISPLAY), the player shows there; otherwise a virtual screen
 # is made with Xvfb.  Uses its own Wine prefix in build/play-prefix so the
 # settings and playlist persist between runs.
+#   scripts/play.sh [win64|win32]
+# win64 (the default) starts the x86_64 build under wine64; win32 the i686
+# build, the release, under the 32-bit Wine in a 32-bit prefix of its own
+# (build/play-prefix32).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+arch="${1:-win64}"
+case "$arch" in
+  win64) loader=/usr/lib/wine/wine64 prefix="$root/build/play-prefix" ;;
+  win32) loader=/usr/lib/wine/wine prefix="$root/build/play-prefix32"; export WINEARCH=win32 ;;
+  *) echo "usage: scripts/play.sh [win64|win32]" >&2; exit 2 ;;
+esac
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" win64
-export WINEPREFIX="${WINEPREFIX:-$root/build/play-prefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8
+"$root/scripts/build.sh" "$arch"
+if ! "$loader" --version >/dev/null 2>&1; then
+  echo "$loader does not run on this machine (for win32: one whose kernel runs 32-bit programs)" >&2
+  exit 1
+fi
+export WINEPREFIX="${WINEPREFIX:-$prefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
   [ -d "$root/build/locale/zh_CN.UTF-8" ] || localedef -i zh_CN -f UTF-8 "$root/build/locale/zh_CN.UTF-8" >/dev/null 2>&1 || true
   export LOCPATH="$root/build/locale"
@@ -18,5 +32,5 @@ if [ -z "${DISPLAY:-}" ]; then
   sleep 1
   echo "no display: the player runs on the virtual screen $DISPLAY"
 fi
-cd "$root/build/win64/dist"
-exec /usr/lib/wine/wine64 explorer /desktop=orvik,1024x768 player.exe
+cd "$root/build/$arch/dist"
+exec "$loader" explorer /desktop=orvik,1024x768 player.exe

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native tests on the headless
-# layer, then the Windows tests under wine64 on the real Win32 layer.
+# layer, then the Windows tests on the real Win32 layer, the x86_64 build
+# under wine64 and the i686 build (the release) under the 32-bit Wine.
 # Ends with one line: "N passed, M failed".
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -74,29 +75,55 @@ if [ -x winrelay/check_imports.sh ]; then
   done
 fi
 
-echo "== Windows tests under wine64"
-# shellcheck source=scripts/wine-env.sh
-. scripts/wine-env.sh
-trap wine_cleanup EXIT
-media="$wine_tmp/media"
-mkdir -p "$media"
-if [ -x tests/win/make_media.sh ]; then tests/win/make_media.sh "$media" >/dev/null 2>&1; fi
-export ORVIK_TEST_MEDIA="$(wine_path "$media")"
-export ORVIK_PLAYER_EXE="$(wine_path "$root/build/win64/dist/player.exe")"
-# The skin cases run in child processes of their own (a skin lasts for the
-# life of a process); their parent test starts them.
-(cd build/win64/tests && timeout 900 "$wine_loader" ./win_tests.exe --gtest_filter='-SkinEngineChild.*') >"$log_dir/wine.log" 2>&1
-# Each failure with the lines that say why (the log has Windows line ends).
-show_failures "$log_dir/wine.log"
-count_gtest "$log_dir/wine.log" wine
+# The Windows suite, then the real player's exit status, for one build under
+# its own Wine (win64: wine64; win32, the i686 release: the 32-bit Wine) in
+# a prefix of its own.  Writes $log_dir/wine-ARCH.log (only when the Wine
+# runs; why not in env-ARCH.log) and $log_dir/exit-ARCH.log (its last line
+# "exit check: STATUS").
+run_windows() {  # ARCH
+  local arch=$1 build="$root/build/$1"
+  (
+    export ORVIK_WINE_ARCH="$arch"
+    # shellcheck source=scripts/wine-env.sh
+    . scripts/wine-env.sh 2>"$log_dir/env-$arch.log" || exit 1
+    trap wine_cleanup EXIT
+    media="$wine_tmp/media"
+    mkdir -p "$media"
+    if [ -x tests/win/make_media.sh ]; then tests/win/make_media.sh "$media" >/dev/null 2>&1; fi
+    export ORVIK_TEST_MEDIA="$(wine_path "$media")"
+    export ORVIK_PLAYER_EXE="$(wine_path "$build/dist/player.exe")"
+    # The skin cases run in child processes of their own (a skin lasts for
+    # the life of a process); their parent test starts them.
+    (cd "$build/tests" && timeout 900 "$wine_loader" ./win_tests.exe --gtest_filter='-SkinEngineChild.*') \
+      >"$log_dir/wine-$arch.log" 2>&1
+    wine_loader="$wine_loader" tests/win/exit_status.sh "$build" "$wine_tmp" >"$log_dir/exit-$arch.log" 2>&1
+    echo "exit check: $?" >>"$log_dir/exit-$arch.log"
+  )
+}
 
-echo "== the real player's exit status after a song ended"
-if tests/win/exit_status.sh "$root/build/win64" "$wine_tmp" >"$log_dir/exit.log" 2>&1; then
-  passed=$((passed + 1))
-else
-  failed=$((failed + 1)); problems+=("player exit status: $(tail -n1 "$log_dir/exit.log")")
-fi
-tail -n1 "$log_dir/exit.log"
+# One after the other: side by side, the load of one slows the other's
+# songs, which play in real time.
+for arch in win64 win32; do
+  name="wine${arch#win}"
+  echo "== Windows tests under $name (build/$arch)"
+  rm -f "$log_dir/wine-$arch.log" "$log_dir/exit-$arch.log" "$log_dir/env-$arch.log"
+  run_windows "$arch"
+  if [ ! -e "$log_dir/wine-$arch.log" ]; then
+    failed=$((failed + 1)); problems+=("$name: not run: $(tail -n1 "$log_dir/env-$arch.log")")
+    echo "$name: not run"
+    continue
+  fi
+  # Each failure with the lines that say why (the log has Windows line ends).
+  show_failures "$log_dir/wine-$arch.log"
+  count_gtest "$log_dir/wine-$arch.log" "$name"
+  echo "$name: the real player's exit status after a song ended"
+  if [ "$(tail -n1 "$log_dir/exit-$arch.log")" = "exit check: 0" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1)); problems+=("$name player exit status: $(tail -n2 "$log_dir/exit-$arch.log" | head -n1)")
+  fi
+  tail -n2 "$log_dir/exit-$arch.log" | head -n1
+done
 
 if [ -x tests/fuzz/run.sh ] && [ "${ORVIK_FUZZ_SECONDS:-18}" != 0 ]; then
   # Every fuzz target briefly (seconds each; about 2.5 minutes in all).

@@ -1,8 +1,36 @@
 # Sourced by the scripts that run Windows programs: a fresh Wine prefix, a
 # private X display, Chinese locale (code page 936) and a null sound device.
-# Defines wine_run (the wine64 loader) and wine_cleanup.
-wine_loader=/usr/lib/wine/wine64
-wine_server=/usr/lib/wine/wineserver64
+# ORVIK_WINE_ARCH picks the Wine that runs them: win64 (the default; wine64
+# in a 64-bit prefix) or win32 (the 32-bit loader in a WINEARCH=win32
+# prefix, for the i686 build).  ORVIK_DISPLAY picks the X display (":N");
+# without it the first free one from :90 on is taken.
+# Defines wine_loader, wine_server, wine_tmp, wine_run, wine_path,
+# wine_setup_prefix and wine_cleanup.
+case "${ORVIK_WINE_ARCH:-win64}" in
+  win64)
+    wine_loader=/usr/lib/wine/wine64
+    wine_server=/usr/lib/wine/wineserver64
+    unset WINEARCH
+    ;;
+  win32)
+    # A 32-bit prefix takes only 32-bit programs; the 32-bit loader starts
+    # the 32-bit server.
+    wine_loader=/usr/lib/wine/wine
+    wine_server=/usr/lib/wine/wineserver32
+    export WINEARCH=win32
+    ;;
+  *)
+    echo "wine-env.sh: ORVIK_WINE_ARCH must be win64 or win32, not '$ORVIK_WINE_ARCH'" >&2
+    return 1
+    ;;
+esac
+# Said at once rather than by every program failing later: a missing Wine,
+# or a machine that runs no 32-bit programs (its kernel's 32-bit emulation
+# off), so the 32-bit loader cannot start.
+if ! wine_why=$("$wine_loader" --version 2>&1 >/dev/null); then
+  echo "wine-env.sh: $wine_loader does not run on this machine: ${wine_why##*: }" >&2
+  return 1
+fi
 wine_tmp="$(mktemp -d /tmp/orvik-wine.XXXXXX)"
 export WINEPREFIX="$wine_tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 export HOME="$wine_tmp/home"
@@ -32,6 +60,8 @@ wine_path() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 wine_cleanup() {
   "$wine_server" -k >/dev/null 2>&1 || true
   kill "$xvfb_pid" >/dev/null 2>&1 || true
+  # Gone for good, so the next run may take the same display at once.
+  wait "$xvfb_pid" 2>/dev/null || true
   rm -rf "$wine_tmp"
 }
 # Makes $WINEPREFIX as the tests want it (also for further prefixes).

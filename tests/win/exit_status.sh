@@ -3,7 +3,8 @@
 # ended with nothing following it (the media device then stays open until
 # the exit closes it; ending the process with it open crashes under Wine
 # after Windows has already been told 0, so only the host's status shows
-# it).  Sourced environment: scripts/wine-env.sh (prefix, display, locale).
+# it).  Sourced environment: scripts/wine-env.sh (prefix, display, locale);
+# wine_loader names the loader that fits the build (wine64 when not given).
 #   tests/win/exit_status.sh BUILD_DIR WORK_DIR
 # Prints "player exit status N" and exits with N.
 set -u
