@@ -11,7 +11,9 @@ mkdir -p "$log_dir"
 
 passed=0
 failed=0
+skipped=0
 problems=()
+notes=()
 
 count_gtest() {  # log name: adds the counts of a GoogleTest run
   local log="$1" name="$2" total p k f
@@ -109,8 +111,17 @@ for arch in win64 win32; do
   rm -f "$log_dir/wine-$arch.log" "$log_dir/exit-$arch.log" "$log_dir/env-$arch.log"
   run_windows "$arch"
   if [ ! -e "$log_dir/wine-$arch.log" ]; then
-    failed=$((failed + 1)); problems+=("$name: not run: $(tail -n1 "$log_dir/env-$arch.log")")
-    echo "$name: not run"
+    why=$(tail -n1 "$log_dir/env-$arch.log")
+    if [ "$arch" = win32 ] && grep -q 'Exec format error' "$log_dir/env-$arch.log"; then
+      # A kernel with its 32-bit emulation off runs no 32-bit program at all:
+      # the run is told as skipped, not failed, and takes place on any
+      # machine that can run it.
+      skipped=$((skipped + 1)); notes+=("$name: skipped, this machine runs no 32-bit program: $why")
+      echo "$name: skipped (this machine runs no 32-bit program)"
+    else
+      failed=$((failed + 1)); problems+=("$name: not run: $why")
+      echo "$name: not run"
+    fi
     continue
   fi
   # Each failure with the lines that say why (the log has Windows line ends).
@@ -139,6 +150,11 @@ if [ -x tests/fuzz/run.sh ] && [ "${ORVIK_FUZZ_SECONDS:-18}" != 0 ]; then
   fi
 fi
 
+for n in "${notes[@]}"; do echo "note: $n"; done
 for p in "${problems[@]}"; do echo "problem: $p"; done
-echo "$passed passed, $failed failed"
+if [ "$skipped" = 0 ]; then
+  echo "$passed passed, $failed failed"
+else
+  echo "$passed passed, $failed failed, $skipped skipped"
+fi
 [ "$failed" = 0 ]
