@@ -93,7 +93,9 @@ TEST(UserFiles, AFailedWriteGivesItsReason) {
 // An event made already (by another start at the same moment) is told.
 TEST(UserFiles, MakingAnEventThatIsThereAlreadyFails) {
   tk::Win32Platform first, second;
-  const std::string name = "Orvik测试事件" + std::to_string(GetCurrentProcessId());
+  // A name of this test's own: an event lives as long as the process, and
+  // the other event tests of this process make theirs.
+  const std::string name = "Orvik同时启动测试" + std::to_string(GetCurrentProcessId());
   EXPECT_FALSE(second.OpenNamedEvent(name));
   EXPECT_TRUE(first.CreateNamedEvent(name));
   EXPECT_FALSE(second.CreateNamedEvent(name));
