@@ -1,7 +1,9 @@
 // libFuzzer target: the playlist file "播放器默认列表.ini".  The input is the
-// file's bytes.  A refused file keeps the list, its rows and the file; an
-// accepted one gives one row per entry with its number and title; loading
-// never writes; and the loaded list saved and loaded again is the same list.
+// file's bytes.  A refused file keeps the list, its rows and the file, and
+// the only thing loading writes is a copy of its bytes beside it; a file
+// with the GBK header is accepted; an accepted one gives one row per entry
+// with its number and title, and writes nothing; and the loaded list saved
+// and loaded again is the same list.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,18 +31,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const auto& p = t.app.player;
   FUZZ_CHECK(t.File(path) == bytes);
-  FUZZ_CHECK(t.sys.filesWritten.size() == writes);
   FUZZ_CHECK(p.songPaths.size() == p.lyricPaths.size());
   FUZZ_CHECK(size_t(t.ui.RowCount(list)) == p.songPaths.size());
   const std::string header = "音乐播放器列表文件";
   const bool headerFirst = bytes.compare(0, bytes.find("\r\n"), header) == 0;
-  if (!headerFirst) {
+  if (!t.ui.boxes.empty()) {  // refused
+    FUZZ_CHECK(!headerFirst);
     FUZZ_CHECK(t.ui.boxes.size() == 1);
     FUZZ_CHECK(p.songPaths == oldSongs);
     FUZZ_CHECK(p.lyricPaths == oldLyrics);
+    FUZZ_CHECK(t.sys.filesWritten.size() <= writes + 1);
+    for (size_t k = writes; k < t.sys.filesWritten.size(); ++k) {
+      FUZZ_CHECK(t.sys.filesWritten[k] != path);
+      FUZZ_CHECK(t.File(t.sys.filesWritten[k]) == bytes);
+    }
     return 0;
   }
-  FUZZ_CHECK(t.ui.boxes.empty());
+  FUZZ_CHECK(t.sys.filesWritten.size() == writes);
   for (size_t k = 0; k < p.songPaths.size(); ++k) {
     FUZZ_CHECK(t.ui.CellText(list, int(k), 0) == std::to_string(k + 1));
     FUZZ_CHECK(t.ui.CellText(list, int(k), 1) == player::SongTitle(p.songPaths[k]));
