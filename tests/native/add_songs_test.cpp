@@ -216,29 +216,33 @@ TEST(NamesOutsideGbk, TheDialogAndTheScanRefuseThemInOneMessage) {
   }
 }
 
-TEST(NamesOutsideGbk, AScanThatFindsOnlySuchNamesSaysSoAndWritesNothing) {
-  PlayerWithSongs t(kNoSongs);
-  t.sys.AddAudioFile("c:\\m\\b?r.mp3", 1000);
-  t.sys.MarkNameOutsideGbk("c:\\m\\b?r.mp3");
-  t.ui.AnswerBrowseForFolder("c:\\m");
-  t.Menu("添加目录(&P)");
-  EXPECT_TRUE(t.app.player.songPaths.empty());
-  ASSERT_EQ(t.ui.boxes.size(), 1u);  // not "没有找到APE无损音乐文件！" as well
-  EXPECT_EQ(t.ui.boxes[0].text, player::NamesOutsideGbkText({"c:\\m\\b?r.mp3"}));
-  EXPECT_EQ(ListFileWrites(t), 0u);
-}
-
-// A folder chosen in the dialog whose own name GBK cannot write: every path
-// under it would carry the "?", so nothing is scanned and the folder is named.
-TEST(NamesOutsideGbk, AChosenFolderWithSuchANameIsRefusedWhole) {
-  PlayerWithSongs t(kNoSongs);
-  t.sys.AddAudioFile("c:\\??\\in.mp3", 1000);
-  t.ui.AnswerBrowseForFolder("c:\\??", true);
-  t.Menu("添加目录(&P)");
-  EXPECT_TRUE(t.app.player.songPaths.empty());
-  ASSERT_EQ(t.ui.boxes.size(), 1u);  // not "没有找到APE无损音乐文件！" as well
-  EXPECT_EQ(t.ui.boxes[0].text, player::NamesOutsideGbkText({"c:\\??\\"}));
-  EXPECT_EQ(ListFileWrites(t), 0u);
+// Nothing to add but such names: the folder's files, or a folder chosen in
+// the dialog whose own name is one (every path under it would carry the
+// "?", so it is not scanned).  The names are told, "none found" is not, and
+// the list file is not written.
+TEST(NamesOutsideGbk, AFolderWithOnlySuchNamesIsToldAndWritesNothing) {
+  struct Case {
+    const char* what;
+    const char* chosen;
+    bool chosenNotGbk;
+    const char* refused;
+  } cases[] = {
+      {"files", "c:\\m", false, "c:\\m\\b?r.mp3"},
+      {"the folder itself", "c:\\??", true, "c:\\??\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerWithSongs t(kNoSongs);
+    t.sys.AddAudioFile("c:\\m\\b?r.mp3", 1000);
+    t.sys.MarkNameOutsideGbk("c:\\m\\b?r.mp3");
+    t.sys.AddAudioFile("c:\\??\\in.mp3", 1000);
+    t.ui.AnswerBrowseForFolder(c.chosen, c.chosenNotGbk);
+    t.Menu("添加目录(&P)");
+    EXPECT_TRUE(t.app.player.songPaths.empty());
+    ASSERT_EQ(t.ui.boxes.size(), 1u);  // not "没有找到APE无损音乐文件！" as well
+    EXPECT_EQ(t.ui.boxes[0].text, player::NamesOutsideGbkText({c.refused}));
+    EXPECT_EQ(ListFileWrites(t), 0u);
+  }
 }
 
 TEST(NamesOutsideGbk, TheMessageCountsAllAndNamesTheFirstTen) {
