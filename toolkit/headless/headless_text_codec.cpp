@@ -1,9 +1,10 @@
 // Code page 936 for the headless layer: glibc's GBK table, which equals code
-// page 936 apart from the private-use area (mapped by tk::gbk::PrivateUseToGbk).
+// page 936 apart from the private-use area (mapped by
+// tk::codec_detail::PrivateUseToGbk).
 #include <iconv.h>
 
 #include "toolkit/gbk.h"
-#include "toolkit/platform.h"
+#include "toolkit/text_codec.h"
 
 namespace tk {
 
@@ -47,7 +48,7 @@ std::string Utf16ToGbk(std::u16string_view units) {
     size_t ol = sizeof buf;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1)) {
-      if (!gbk::PrivateUseToGbk(u, &out)) out.push_back('?');
+      if (!codec_detail::PrivateUseToGbk(u, &out)) out.push_back('?');
     } else {
       out.append(buf, size_t(op - buf));
     }
