@@ -279,4 +279,20 @@ bool PrivateUseToGbk(char16_t unit, std::string* out) {
   return false;
 }
 
+bool PrivateUseOfGbk(std::string_view character, char16_t* unit) {
+  if (character == "\xFF") {
+    *unit = 0xF8F5;
+    return true;
+  }
+  if (character.size() != 2) return false;
+  const unsigned code = unsigned(uint8_t(character[0])) << 8 | uint8_t(character[1]);
+  for (const PrivateUseRun& r : kPrivateUse) {
+    if (code >= r.gbk && code <= r.gbk + unsigned(r.last - r.first)) {
+      *unit = char16_t(r.first + (code - r.gbk));
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace tk::codec_detail

@@ -89,6 +89,9 @@ namespace codec_detail {
 // bytes of `unit` and gives true when it is one of them.  For a layer whose
 // own table lacks them.
 bool PrivateUseToGbk(char16_t unit, std::string* out);
+// The other way: the private-use character that the GBK bytes of one
+// character (one byte or two) stand for, when they stand for one.
+bool PrivateUseOfGbk(std::string_view character, char16_t* unit);
 
 }  // namespace codec_detail
 }  // namespace tk

@@ -61,6 +61,8 @@ const ToGbkCase kToGbk[] = {
     {"the middle dot GBK has", u"\u00B7", "\xA1\xA4", true},
     {"e with acute", u"\u00E9", "\xA8\xA6", true},
     {"a question mark of its own", u"?", "?", true},
+    {"the user-defined area", u"\uE000\uE4C6", "\xAA\xA1\xA1\x40", true},
+    {"U+F8F5, a byte of its own", u"\uF8F5", "\xFF", true},
     {"a lone surrogate", std::u16string(1, char16_t(0xDC00)), "?", false},
     {"nothing", u"", "", true},
 };

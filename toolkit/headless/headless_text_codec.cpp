@@ -1,6 +1,6 @@
 // Code page 936 for the headless layer: glibc's GBK table, which equals code
-// page 936 apart from the private-use area (mapped by
-// tk::codec_detail::PrivateUseToGbk).
+// page 936 apart from the private-use area (mapped both ways by
+// tk::codec_detail::PrivateUseToGbk and PrivateUseOfGbk).
 #include <iconv.h>
 
 #include "toolkit/gbk.h"
@@ -23,8 +23,9 @@ std::u16string GbkToUtf16(std::string_view gbk) {
     char* op = buf;
     size_t ol = sizeof buf;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char16_t unit;
     if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || op - buf != 2) {
-      out.push_back(u'?');
+      out.push_back(codec_detail::PrivateUseOfGbk(gbk.substr(i, len), &unit) ? unit : u'?');
     } else {
       out.push_back(char16_t(uint8_t(buf[0]) | (uint8_t(buf[1]) << 8)));
     }
