@@ -6,7 +6,6 @@
 #include "lyrics/lrc.h"
 #include "lyrics/script_text.h"
 #include "toolkit/text_codec.h"
-#include "toolkit/wide_text.h"
 #include "player/app.h"
 #include "player/settings_ini.h"
 #include "player/text_number.h"

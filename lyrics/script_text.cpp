@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "toolkit/wide_text.h"
+#include "toolkit/text_codec.h"
 #include "toolkit/gbk.h"
 
 namespace lyrics {

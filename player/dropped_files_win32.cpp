@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "player/dropped_files_win32.h"
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 
 namespace player {
 

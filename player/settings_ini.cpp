@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "toolkit/text_codec.h"
-#include "toolkit/wide_text.h"
 #include "player/text_number.h"
 #include "toolkit/gbk.h"
 

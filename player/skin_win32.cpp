@@ -5,7 +5,7 @@
 #include <string>
 
 #include "player/skin_win32.h"
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 
 namespace player {
 

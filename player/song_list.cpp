@@ -10,7 +10,6 @@
 #include "player/settings_ini.h"
 #include "toolkit/gbk.h"
 #include "toolkit/text_codec.h"
-#include "toolkit/wide_text.h"
 
 namespace player {
 namespace {

@@ -1,4 +1,5 @@
 // GBK (code page 936) text as bytes: where its characters begin and end.
+// (Converting it to and from UTF-16 and UTF-8 is toolkit/text_codec.h.)
 //
 // Every text of the program is GBK bytes.  A double-byte character is a
 // lead byte 0x81..0xFE followed by a trail byte 0x40..0xFE other than 0x7F;
@@ -42,6 +43,10 @@ inline size_t NextChar(std::string_view text, size_t i) { return i + CharLength(
 // The length of the longest prefix of at most `maxBytes` bytes that does not
 // end inside a character (CharLength).
 size_t CutLength(std::string_view text, size_t maxBytes);
+// That prefix itself.
+inline std::string Cut(std::string_view text, size_t maxBytes) {
+  return std::string(text.substr(0, CutLength(text, maxBytes)));
+}
 
 // The first position at or after `from` (a character start) of the ASCII
 // byte `c` standing as a character of its own, not as the second byte of a
@@ -53,10 +58,5 @@ size_t FindLastAscii(std::string_view text, char c);
 // The whole text is well-formed: single bytes up to 0x80 (the euro sign),
 // and double-byte characters of a lead and a trail byte.
 bool IsValid(std::string_view text);
-
-// Code page 936 also maps a few private-use characters (the user-defined
-// areas) that the GBK tables of other systems leave out: appends the GBK
-// bytes of `unit` and gives true when it is one of them.
-bool PrivateUseToGbk(char16_t unit, std::string* out);
 
 }  // namespace tk::gbk

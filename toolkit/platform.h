@@ -1,7 +1,8 @@
 // Runtime services and the raw window operations the logic needs beside the
 // toolkit: files, registry, single-instance marks, work for worker threads,
-// code-page conversion, the script host, and the window-procedure chain used
-// by subclassing (docking, row colouring, the relay).
+// the script host, and the window-procedure chain used by subclassing
+// (docking, row colouring, the relay).  (Text conversion, whose code page 936
+// part each layer also defines, is toolkit/text_codec.h.)
 //
 // Paths and names are GBK bytes.  The Win32 layer converts them with code
 // page 936; the headless layer keeps an in-memory file system.
@@ -191,20 +192,6 @@ class Platform {
   // are memory of the GUI thread, so it takes the bytes of `paths` at once.
   virtual std::shared_ptr<WorkerFiles> FilesForWorker(const std::vector<std::string>& paths) = 0;
 };
-
-// --- code page 936 -----------------------------------------------------------------
-// Free functions, not members: the text routines that convert are plain
-// functions of bytes, called where no platform object is at hand (parsers,
-// worker threads, fuzz targets).  The linked layer defines them: the system's
-// converter on Windows, glibc's GBK table (which differs from code page 936
-// only in the private-use area, mapped by tk::gbk::PrivateUseToGbk) in the
-// headless layer.
-
-// Bytes that are no GBK character become U+003F.
-std::u16string GbkToUtf16(std::string_view gbk);
-// Units without a GBK form (lone surrogates among them) become "?"; no
-// best-fit substitutes.
-std::string Utf16ToGbk(std::u16string_view units);
 
 // --- script host ----------------------------------------------------------------------
 // An argument or result of a script function: a GBK text or a number.

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "toolkit/text_codec.h"
-#include "toolkit/wide_text.h"
 #include "player/settings_ini.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/native/test_app.h"

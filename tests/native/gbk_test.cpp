@@ -73,7 +73,10 @@ const CutCase kCuts[] = {
 };
 
 TEST(Gbk, CutsOnCharacterBoundaries) {
-  for (const CutCase& c : kCuts) EXPECT_EQ(CutLength(c.text, c.maxBytes), c.cut) << c.text;
+  for (const CutCase& c : kCuts) {
+    EXPECT_EQ(CutLength(c.text, c.maxBytes), c.cut) << c.text;
+    EXPECT_EQ(tk::gbk::Cut(c.text, c.maxBytes), c.text.substr(0, c.cut)) << c.text;
+  }
 }
 
 struct FindCase {

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "lyrics/lrc.h"
-#include "toolkit/text_codec.h"
-#include "tests/native/lrc_codec_cases.h"
 
 namespace {
 
@@ -149,10 +147,6 @@ TEST(LrcParse, FileWithoutMarkIsUtf8OnlyWhenWellFormedAsAWhole) {
         << c.why;
     EXPECT_EQ(direct.texts, viaText.texts) << c.why;
   }
-}
-
-TEST(LrcCodec, Utf8ToGbkGivesCodePage936Bytes) {
-  for (const CodecCase& c : kCodecCases) EXPECT_EQ(tk::Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
 }
 
 // The exchange sort, literally, as the reference for equal times.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lyrics/lyrics_service.h"
-#include "toolkit/wide_text.h"
+#include "toolkit/text_codec.h"
 #include "test_app.h"
 
 namespace lyrics {

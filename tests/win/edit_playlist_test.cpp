@@ -24,7 +24,7 @@
 #include "player/song_list.h"
 #include "player_fixture.h"
 #include "test_files.h"
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace {

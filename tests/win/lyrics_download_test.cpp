@@ -26,7 +26,7 @@
 #include "player/startup.h"
 #include "player_fixture.h"
 #include "slow_http_server.h"
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 
 namespace {
 

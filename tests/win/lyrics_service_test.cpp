@@ -20,7 +20,7 @@
 #include "lyrics/script_text.h"
 #include "player/app.h"
 #include "slow_http_server.h"
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 #include "toolkit/win32/win32_platform.h"
 #include "toolkit/win32/win32_toolkit.h"
 

@@ -1,7 +1,6 @@
-// The lyrics subsystem on the real Win32 layer: code page 936 conversion,
-// the lyrics window beside the main window, lyrics in step with a playing
-// MP3 (ORVIK_TEST_MEDIA, see make_media.sh), and the window coming back at
-// start-up.
+// The lyrics subsystem on the real Win32 layer: the lyrics window beside
+// the main window, lyrics in step with a playing MP3 (ORVIK_TEST_MEDIA, see
+// make_media.sh), and the window coming back at start-up.
 #include <gtest/gtest.h>
 
 #include "toolkit/win32/win_api.h"
@@ -19,27 +18,10 @@
 #include "player/song_list.h"
 #include "player/startup.h"
 #include "player_fixture.h"
-#include "tests/native/lrc_codec_cases.h"
-#include "toolkit/gbk.h"
-#include "toolkit/win32/gbk_text.h"
 
 namespace {
 
 using tk::Prop;
-
-TEST(LyricsCodec, Utf8ToGbkIsCodePage936) {
-  for (const CodecCase& c : kCodecCases) EXPECT_EQ(tk::Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
-  // The private-use table of the portable converter equals the system's.
-  for (unsigned u = 0xE000; u <= 0xF8FF; ++u) {
-    const wchar_t unit = wchar_t(u);
-    char buf[4];
-    BOOL lost = FALSE;
-    const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, &unit, 1, buf, 4, "?", &lost);
-    std::string mine;
-    const bool mapped = tk::gbk::PrivateUseToGbk(char16_t(u), &mine);
-    EXPECT_EQ(mapped ? mine : "?", lost ? "?" : std::string(buf, size_t(n))) << std::hex << u;
-  }
-}
 
 using wintest::NewRunDirectory;
 

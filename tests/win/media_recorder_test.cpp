@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 #include "toolkit/win32/win_api.h"
 #include "toolkit/win32/win32_media.h"
 #include "toolkit/win32/win32_platform.h"

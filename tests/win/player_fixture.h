@@ -18,7 +18,7 @@
 #include "player/app.h"
 #include "player/main_window.h"
 #include "player/startup.h"
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 #include "toolkit/win32/win32_platform.h"
 #include "toolkit/win32/win32_toolkit.h"
 

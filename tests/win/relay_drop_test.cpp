@@ -18,7 +18,7 @@
 #include "player/main_window.h"
 #include "player/song_list.h"
 #include "player_fixture.h"
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 
 namespace wintest {
 

@@ -15,7 +15,7 @@
 
 #include "player/explorer_command.h"
 
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 #include "toolkit/win32/win32_platform.h"
 #include "toolkit/win32/win32_toolkit.h"
 #include "test_files.h"

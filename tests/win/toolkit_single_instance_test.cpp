@@ -18,7 +18,7 @@
 #include <psapi.h>
 #include <shellapi.h>
 
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 #include "toolkit/win32/win32_platform.h"
 #include "test_files.h"
 

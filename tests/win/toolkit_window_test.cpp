@@ -12,7 +12,7 @@
 #include "tests/win/toolkit_fixture.h"
 
 #include <shellapi.h>
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 
 namespace wintest {
 namespace {

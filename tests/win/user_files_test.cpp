@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 #include "toolkit/win32/win32_media.h"
 #include "toolkit/win32/win32_platform.h"
 #include "player_fixture.h"

@@ -6,9 +6,9 @@
 // it, so two platforms over one Machine simulate a second instance.  Tests
 // drive time with HeadlessToolkit::Advance, which also fires due timers.
 //
-// The layer also defines the free functions of toolkit/platform.h: code page
-// 936 through glibc's GBK table (headless_text_codec.cpp) and no script host
-// (headless_platform.cpp).
+// The layer also defines the free functions of toolkit/platform.h (no script
+// host, headless_platform.cpp) and the code page 936 part of
+// toolkit/text_codec.h (glibc's GBK table, headless_text_codec.cpp).
 #pragma once
 
 #include <condition_variable>

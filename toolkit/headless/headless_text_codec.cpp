@@ -1,9 +1,10 @@
 // Code page 936 for the headless layer: glibc's GBK table, which equals code
-// page 936 apart from the private-use area (mapped by tk::gbk::PrivateUseToGbk).
+// page 936 apart from the private-use area (mapped both ways by
+// tk::codec_detail::PrivateUseToGbk and PrivateUseOfGbk).
 #include <iconv.h>
 
 #include "toolkit/gbk.h"
-#include "toolkit/platform.h"
+#include "toolkit/text_codec.h"
 
 namespace tk {
 
@@ -22,8 +23,9 @@ std::u16string GbkToUtf16(std::string_view gbk) {
     char* op = buf;
     size_t ol = sizeof buf;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char16_t unit;
     if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || op - buf != 2) {
-      out.push_back(u'?');
+      out.push_back(codec_detail::PrivateUseOfGbk(gbk.substr(i, len), &unit) ? unit : u'?');
     } else {
       out.push_back(char16_t(uint8_t(buf[0]) | (uint8_t(buf[1]) << 8)));
     }
@@ -47,7 +49,7 @@ std::string Utf16ToGbk(std::u16string_view units) {
     size_t ol = sizeof buf;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1)) {
-      if (!gbk::PrivateUseToGbk(u, &out)) out.push_back('?');
+      if (!codec_detail::PrivateUseToGbk(u, &out)) out.push_back('?');
     } else {
       out.append(buf, size_t(op - buf));
     }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 
 namespace tk {
 

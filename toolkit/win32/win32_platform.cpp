@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <memory>
 
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 #include "toolkit/win32/win32_gui_dispatch.h"
 #include "toolkit/win32/win32_worker_files.h"
 

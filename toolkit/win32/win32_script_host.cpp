@@ -8,6 +8,8 @@
 #include <objbase.h>
 #include <oleauto.h>
 
+#include "toolkit/text_codec.h"
+
 namespace tk {
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "toolkit/cell_texts.h"
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 #include "toolkit/win32/win32_media.h"
 
 namespace tk {

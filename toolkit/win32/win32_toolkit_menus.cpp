@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/gbk.h"
 #include "toolkit/win32/win32_toolkit_internal.h"
 
 namespace tk {
@@ -44,7 +45,7 @@ void Win32Toolkit::PopupMenuFromTray(ControlRef menu) {
 std::string Win32Toolkit::TrayTipText(const std::string& tip) {
   // The tip holds 127 characters and a NUL; a GBK text of at most 127 bytes
   // always fits, and is never cut inside a character.
-  return CutGbk(tip, 127);
+  return gbk::Cut(tip, 127);
 }
 
 void Win32Toolkit::TrayIcon(Win& w, DWORD action, const std::string& tip) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/gbk.h"
 #include "toolkit/win32/win32_toolkit_internal.h"
 
 namespace tk {
@@ -246,8 +247,8 @@ LRESULT Win32Toolkit::HandleNotify(Win& w, NMHDR* hdr, bool* handled) {
           item.iSubItem >= c->columns)
         return 0;
       std::string cell =
-          CutGbk(c->cells.Text(size_t(item.iItem) * size_t(c->columns) + size_t(item.iSubItem)),
-                 size_t(item.cchTextMax) - 1);
+          gbk::Cut(c->cells.Text(size_t(item.iItem) * size_t(c->columns) + size_t(item.iSubItem)),
+                   size_t(item.cchTextMax) - 1);
       std::memcpy(item.pszText, cell.data(), cell.size());
       item.pszText[cell.size()] = '\0';
       return 0;

@@ -3,7 +3,7 @@
 
 #include "toolkit/win32/win_api.h"
 
-#include "toolkit/win32/gbk_text.h"
+#include "toolkit/text_codec.h"
 
 namespace tk {
 namespace {
