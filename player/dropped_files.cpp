@@ -1,8 +1,11 @@
 #include "player/dropped_files.h"
 
+#include <string_view>
+
 #include "player/main_window.h"
 #include "player/names_outside_gbk.h"
 #include "player/song_list.h"
+#include "toolkit/gbk.h"
 
 namespace player {
 
@@ -12,8 +15,19 @@ namespace {
 // buffer of their own length.
 constexpr uint32_t kDropBufferSize = 256;
 
-bool EndsWith(const std::string& text, const char* ending, size_t length) {
-  return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
+// Whether the last characters of `text` are `ending` (ASCII, lower case),
+// letters compared without regard to case, as the system compares names.
+// Bytes that end a double-byte character are no letters of an ending.
+bool EndsWith(const std::string& text, std::string_view ending) {
+  if (text.size() < ending.size()) return false;
+  const size_t at = text.size() - ending.size();
+  if (tk::gbk::CutLength(text, at) != at) return false;  // starts inside a character
+  for (size_t i = 0; i < ending.size(); ++i) {
+    char c = text[at + i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != ending[i]) return false;
+  }
+  return true;
 }
 
 // Reads path `index` of the drop whole into `dropPathBuffer`; false when it
@@ -36,8 +50,9 @@ std::string DropBufferText(const std::string& buffer) {
 }
 
 bool IsDroppableSong(const std::string& path) {
-  return EndsWith(path, "mp3", 3) || EndsWith(path, "ape", 3) || EndsWith(path, "wma", 3) ||
-         EndsWith(path, "wav", 3) || EndsWith(path, "flac", 4);
+  for (const char* ending : {"mp3", "ape", "wma", "wav", "flac"})
+    if (EndsWith(path, ending)) return true;
+  return false;
 }
 
 void InstallMessageRelay(App& app, tk::NativeHandle target, ControlRef notify1,

@@ -67,7 +67,8 @@ void AddDroppedFile(App& app);
 // The drop buffer's text: its bytes up to the terminating zero.
 std::string DropBufferText(const std::string& buffer);
 // True for the endings that a drop accepts: "mp3", "ape", "wma", "wav" and
-// "flac", compared byte for byte, letter case significant.
+// "flac" as the last characters of the path, in any letter case (old rips
+// end in ".MP3"; the add-files dialog and the folder scan take them too).
 bool IsDroppableSong(const std::string& path);
 
 }  // namespace player

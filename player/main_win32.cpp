@@ -27,11 +27,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   player::StartPlayer(app);
 
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (ui.TranslateDialogKey(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) tk::Win32Toolkit::HandleThreadMessage(msg);
   player::SetCurrentApp(nullptr);
   return 0;
 }

@@ -62,7 +62,9 @@ tk::FormDesc BuildForm() {
   return tk::FormDesc{
       kMainWindow,
       "MainWindow",
-      "Orvik乐播放器",
+      // The program's whole name, as every later caption and the tray tip
+      // give it (the single-instance event keeps the older, shorter name).
+      "Orvik音乐播放器",
       307,
       516,
       tk::FormSizable | tk::FormNoMaximise,

@@ -16,9 +16,11 @@ void SetInt(App& app, ControlRef ref, tk::Prop prop, int64_t value) {
 }
 int64_t GetInt(App& app, ControlRef ref, tk::Prop prop) { return app.ui.GetInt(ref, prop); }
 
+// A window's first place, pulled wholly onto the work area of the screen
+// it lands on: the places are meant for a large screen, and on a small one
+// a window left there would hang over its edge, close box and all.
 void Place(App& app, int window, int left, int top) {
-  SetInt(app, Window(window), tk::Prop::Left, left);
-  SetInt(app, Window(window), tk::Prop::Top, top);
+  MoveWhollyOnWorkArea(app, Window(window), left, top);
 }
 
 // Visible, then always on top (or off), for each loaded window in order.

@@ -136,7 +136,10 @@ TEST(DropCases, AddsTheAcceptedEndingsInDropOrderAndSavesOncePerDrop) {
     std::vector<std::string> added;
   } cases[] = {
       {{"c:\\m\\a.mp3", "c:\\m\\b.txt", "c:\\m\\c.flac"}, {"c:\\m\\a.mp3", "c:\\m\\c.flac"}},
-      {{"d:\\X.MP3", "d:\\x.ogg", "d:\\y.FLAC", "d:\\z.Wav"}, {}},
+      // Endings in any letter case, as the system compares names.
+      {{"d:\\X.MP3", "d:\\x.ogg", "d:\\y.FLAC", "d:\\z.Wav"},
+       {"d:\\X.MP3", "d:\\y.FLAC", "d:\\z.Wav"}},
+      {{"d:\\x.ogg", "d:\\x.MP4", "d:\\x.TXT"}, {}},
       {{"1.ape", "2.wma", "3.wav", "4.flac", "5.mp3", "d:\\歌曲.wav"},
        {"1.ape", "2.wma", "3.wav", "4.flac", "5.mp3", "d:\\歌曲.wav"}},
       // A path that cannot be read is skipped.
@@ -222,14 +225,36 @@ TEST_F(Drop, OtherMessagesPassUntouchedAndAFinishedDropIsNeverReadAgain) {
   EXPECT_EQ(t.app.player.relayedMessageId, 0);
 }
 
-TEST(DropEndings, AreComparedByteForByteOnTheLastCharacters) {
+TEST(DropEndings, AreTheLastCharactersInAnyLetterCase) {
   struct Case {
     const char* path;
     bool accepted;
   } cases[] = {
-      {"a.mp3", true},   {"a.ape", true}, {"a.wma", true},  {"a.wav", true},     {"a.flac", true},
-      {"amp3", true},    {"mp3", true},   {"a.MP3", false}, {"a.Flac", false},   {"a.ogg", false},
-      {"a.mp3 ", false}, {"lac", false},  {"", false},      {"音乐.flac", true},
+      {"a.mp3", true},
+      {"a.ape", true},
+      {"a.wma", true},
+      {"a.wav", true},
+      {"a.flac", true},
+      {"amp3", true},
+      {"mp3", true},
+      {"a.MP3", true},
+      {"UPPER.MP3", true},
+      {"a.Flac", true},
+      {"A.APE", true},
+      {"a.wMa", true},
+      {"a.WAV", true},
+      {"音乐.FLAC", true},
+      {"a.ogg", false},
+      {"a.OGG", false},
+      {"a.mp3 ", false},
+      {"a.mp4", false},
+      {"lac", false},
+      {"", false},
+      {"音乐.flac", true},
+      // The second byte of a double-byte character is no letter of the
+      // ending, in either case: these end in a character and then "p3".
+      {"a\x81mp3", false},
+      {"a\x81MP3", false},
   };
   for (const Case& c : cases) EXPECT_EQ(player::IsDroppableSong(c.path), c.accepted) << c.path;
 }

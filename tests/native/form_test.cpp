@@ -12,7 +12,7 @@ using tk::Kind;
 TEST(MainWindowForm, WindowAndControls) {
   const tk::FormDesc& f = player::MainWindowForm();
   EXPECT_EQ(f.id, player::kMainWindow);
-  EXPECT_STREQ(f.caption, "Orvik乐播放器");
+  EXPECT_STREQ(f.caption, "Orvik音乐播放器");
   EXPECT_EQ(f.width, 307);
   EXPECT_EQ(f.height, 516);
 

@@ -2,7 +2,9 @@
 // lyrics window, raising, resetting places, and the menu buttons.
 #include <gtest/gtest.h>
 
+#include "lyrics/lyrics_download_window.h"
 #include "lyrics_fixture.h"
+#include "player/settings_window.h"
 
 namespace {
 
@@ -140,6 +142,56 @@ TEST(MainWindowEvents, ResetPlacesWindowsOrOpensTheLyricsWindowAtItsSavedPlace) 
   EXPECT_EQ(t.ui.GetInt(kLyrics, Prop::Top), 50);
   const std::string settings = t.File(t.Run("\\设置.INI"));
   EXPECT_EQ(settings.find("启动窗口左边"), std::string::npos);  // nothing written
+}
+
+// Reset moves each open window to its first place, pulled wholly onto the
+// work area of the screen where it lands, as a window with no saved place
+// opens; on a large screen the first places stand as they are.
+TEST(MainWindowEvents, ResetKeepsEveryWindowItMovesWhollyOnTheWorkArea) {
+  struct Placed {
+    int64_t left, top;
+  };
+  const struct {
+    const char* screen;
+    tk::Rect area;
+    Placed main, lyrics, settings, download;
+  } cases[] = {
+      // Windows: main 307 x 516, lyrics 347 x 310, settings 398 x 199,
+      // download 281 x 310.
+      {"1280 x 900", {0, 0, 1280, 870}, {100, 50}, {408, 50}, {408, 365}, {757, 50}},
+      {"1024 x 768", {0, 0, 1024, 738}, {100, 50}, {408, 50}, {408, 365}, {743, 50}},
+      {"800 x 600", {0, 0, 800, 570}, {100, 50}, {408, 50}, {402, 365}, {519, 50}},
+      {"640 x 480, work area below a top bar",
+       {0, 30, 640, 480},
+       {100, 30},
+       {293, 50},
+       {242, 281},
+       {359, 50}},
+  };
+  for (const auto& c : cases) {
+    LyricsApp t;
+    t.win.screen = tk::Rect{0, 0, c.area.right, c.area.bottom};
+    t.win.workAreas = {c.area};
+    t.Start();
+    lyrics::OpenLyricsWindow(t.app);
+    player::SettingsButtonClicked(t.app);
+    lyrics::LoadLyricsDownloadWindow(t.app);
+    const int windows[] = {player::kMainWindow, player::kLyricsWindow, player::kSettingsWindow,
+                           player::kLyricsDownloadWindow};
+    for (int id : windows) {
+      ASSERT_TRUE(t.ui.IsLoaded(id)) << c.screen << " " << id;
+      t.ui.SetInt(tk::ControlRef{id, 0}, Prop::Left, 5);
+      t.ui.SetInt(tk::ControlRef{id, 0}, Prop::Top, 5);
+    }
+    t.Menu("重置窗口(&Z)");
+    const Placed expected[] = {c.main, c.lyrics, c.settings, c.download};
+    for (size_t i = 0; i < 4; ++i) {
+      const tk::ControlRef w{windows[i], 0};
+      EXPECT_EQ(t.ui.GetInt(w, Prop::Left), expected[i].left)
+          << c.screen << " window " << windows[i];
+      EXPECT_EQ(t.ui.GetInt(w, Prop::Top), expected[i].top) << c.screen << " window " << windows[i];
+    }
+  }
 }
 
 }  // namespace

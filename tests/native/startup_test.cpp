@@ -34,8 +34,11 @@ TEST(StartUp, FirstRun) {
   EXPECT_EQ(t.ui.GetInt(t.Main(), Prop::Left), 100);
   EXPECT_EQ(t.ui.GetInt(t.Main(), Prop::Top), 50);
   EXPECT_EQ(t.Int("音量大小", Prop::Position), 72);
-  // Single-instance marks.
+  // The caption names the program whole from the start; the single-instance
+  // event keeps the name a running older instance is found by.
+  EXPECT_EQ(t.ui.GetText(t.Main(), Prop::Caption), "Orvik音乐播放器");
   EXPECT_EQ(t.machine->namedEvents.count("Orvik乐播放器"), 1u);
+  EXPECT_EQ(t.machine->namedEvents.size(), 1u);
   int64_t temp = 0;
   ASSERT_TRUE(t.sys.ReadRegistryNumber("temp", &temp));
   EXPECT_EQ(reinterpret_cast<tk::NativeHandle>(static_cast<intptr_t>(temp)), t.ui.Handle(t.Main()));

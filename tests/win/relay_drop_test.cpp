@@ -67,14 +67,19 @@ TEST(RelayDrop, FilesDroppedOntoTheRunningPlayersListAreAdded) {
     // Run the message loop until the drop has been handled.
     p.PumpUntil([&] { return !drop.finished.empty(); }, 5000);
 
-    const std::vector<std::string> added = {"c:\\音乐\\a.mp3", "c:\\音乐\\c.flac"};
+    // An ending in capitals too, as the system compares names.
+    const std::vector<std::string> added = {"c:\\音乐\\a.mp3", "c:\\音乐\\c.flac",
+                                            "c:\\音乐\\X.MP3"};
     EXPECT_EQ(app.player.songPaths, added);
-    ASSERT_EQ(ui.RowCount(list), 2);
+    ASSERT_EQ(ui.RowCount(list), 3);
     EXPECT_EQ(ui.CellText(list, 0, 1), "a");
     EXPECT_EQ(ui.CellText(list, 1, 1), "c.");
+    EXPECT_EQ(ui.CellText(list, 2, 1), "X");
     std::string file;
     ASSERT_TRUE(p.sys.ReadFile(player::PlaylistFilePath(app), &file));
-    EXPECT_EQ(file, "音乐播放器列表文件\r\nc:\\音乐\\a.mp3--歌词: \r\nc:\\音乐\\c.flac--歌词: ");
+    EXPECT_EQ(file,
+              "音乐播放器列表文件\r\nc:\\音乐\\a.mp3--歌词: \r\nc:\\音乐\\c.flac--歌词: "
+              "\r\nc:\\音乐\\X.MP3--歌词: ");
     EXPECT_EQ(drop.finished, std::vector<uintptr_t>{reinterpret_cast<uintptr_t>(block)});
     EXPECT_EQ(GlobalFlags(block), UINT(GMEM_INVALID_HANDLE));  // released
     EXPECT_EQ(ui.GetInt(player::MainControl("移除所有(&A)"), tk::Prop::Disabled), 0);

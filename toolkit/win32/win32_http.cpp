@@ -21,6 +21,7 @@
 
 #include "toolkit/http_address.h"
 #include "toolkit/win32/win32_platform.h"
+#include "toolkit/win32/win32_toolkit.h"
 
 namespace tk {
 namespace {
@@ -249,15 +250,10 @@ bool WaitHandlingMessages(const HttpJob& job) {
         MsgWaitForMultipleObjectsEx(1, &done, left, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_OBJECT_0) return true;
     if (woke != WAIT_OBJECT_0 + 1) return finished();
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(int(msg.wParam));  // left for the message loop
-        return finished();
-      }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    // As the program's own loop handles them, keys included: Esc closes a
+    // window here too.  The commands run in this pause find their state
+    // again themselves.
+    if (!Win32Toolkit::HandleWaitingMessages()) return finished();  // asked to quit
   }
 }
 

@@ -70,6 +70,8 @@ DWORD WINAPI MciMediaPlayer::NoticeThread(void* player) {
   self->notify_ = window;
   SetEvent(self->noticeEvent_);
   if (!window) return 0;
+  // This thread has only its message-only window: no key ever comes here,
+  // and the toolkit's keyboard routine belongs to the GUI thread.
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
   return 0;

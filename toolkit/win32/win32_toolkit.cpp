@@ -63,21 +63,31 @@ void Win32Toolkit::DestroyWindow(int window) {
 
 void Win32Toolkit::DestroyPassingActivation(HWND hwnd) {
   const bool active = GetActiveWindow() == hwnd;
+  const auto found = byHandle_.find(hwnd);
+  const Win* closing = found == byHandle_.end() ? nullptr : FindWin(found->second);
+  const int opener = closing ? closing->opener : 0;
   ::DestroyWindow(hwnd);
   if (!active) return;
-  HWND now = GetActiveWindow();
-  if (now && byHandle_.count(now)) return;  // the system gave it to one of ours
-  // The system may hand it to a window of another program (Wine: the
-  // taskbar), which leaves a keyboard user with no window of the program:
-  // it goes back to the one that had it before, as on Windows.
+  auto usable = [hwnd](const Win* w) {
+    return w && w->hwnd != hwnd && IsWindowVisible(w->hwnd) && IsWindowEnabled(w->hwnd) &&
+           !IsIconic(w->hwnd);
+  };
+  // The window that opened it gets the activation back, as the window that
+  // opens a dialog does: the system would hand it to the next window in
+  // its order, which may be another window of ours that stays on top (the
+  // user's next key would then go there), or a window of another program
+  // (Wine: the taskbar), which leaves a keyboard user with no window of
+  // the program at all.
   HWND next = nullptr;
-  for (auto it = activated_.rbegin(); it != activated_.rend() && !next; ++it) {
-    Win* w = FindWin(*it);
-    if (w && w->hwnd != hwnd && IsWindowVisible(w->hwnd) && IsWindowEnabled(w->hwnd) &&
-        !IsIconic(w->hwnd))
-      next = w->hwnd;
+  if (const Win* w = opener ? FindWin(opener) : nullptr; usable(w)) next = w->hwnd;
+  if (!next) {
+    HWND now = GetActiveWindow();
+    if (now && byHandle_.count(now)) return;  // the system gave it to one of ours
+    // Else the one that had it before, as on Windows.
+    for (auto it = activated_.rbegin(); it != activated_.rend() && !next; ++it)
+      if (const Win* w = FindWin(*it); usable(w)) next = w->hwnd;
   }
-  if (next) SetForegroundWindow(next);
+  if (next && GetActiveWindow() != next) SetForegroundWindow(next);
 }
 
 void Win32Toolkit::NoteActivated(int window) {
@@ -213,17 +223,27 @@ void Win32Toolkit::WaitCursor(bool on) {
   SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(on ? IDC_WAIT : IDC_ARROW)));
 }
 
-void Win32Toolkit::ProcessPendingEvents() {
+void Win32Toolkit::ProcessPendingEvents() { HandleWaitingMessages(); }
+
+void Win32Toolkit::HandleThreadMessage(const MSG& msg) {
+  if (Win32Toolkit* self = g_toolkit) {
+    self->NoteInput(msg);
+    if (self->TranslateDialogKey(msg)) return;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+bool Win32Toolkit::HandleWaitingMessages() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
-      PostQuitMessage(int(msg.wParam));  // leave it for the message loop
-      return;
+      PostQuitMessage(int(msg.wParam));  // leave it for the outermost loop
+      return false;
     }
-    if (TranslateDialogKey(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    HandleThreadMessage(msg);
   }
+  return true;
 }
 
 int Win32Toolkit::ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }

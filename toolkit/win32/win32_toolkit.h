@@ -111,9 +111,21 @@ class Win32Toolkit : public Toolkit {
 
   // The keyboard of a dialog in the program's windows: Tab, Shift+Tab,
   // arrows in a run of radio buttons, Enter on a button, Enter and Esc for
-  // the window (its KeyPressed event).  Every message loop hands each
-  // message here first and does not dispatch it when this answers true.
+  // the window (its KeyPressed event).  True when it took the message,
+  // which is then not dispatched.
   bool TranslateDialogKey(const MSG& msg);
+
+  // What every message loop of the GUI thread does with each message it
+  // takes from the queue (the program's own loop, ProcessPendingEvents and
+  // the wait of an HTTP request): the toolkit of the thread notes whether
+  // the user last used the keyboard or the mouse and hands keys to
+  // TranslateDialogKey; what that does not take is translated and
+  // dispatched.  Without a toolkit the message is only dispatched.
+  static void HandleThreadMessage(const MSG& msg);
+  // Handles the messages waiting in the thread's queue, each as above.
+  // False when one was WM_QUIT: it is posted again for the outermost loop,
+  // and the messages behind it stay waiting.
+  static bool HandleWaitingMessages();
 
   // The pop-up menu of a Menu control (nullptr for anything else).
   HMENU MenuHandle(ControlRef menu);
@@ -142,6 +154,10 @@ class Win32Toolkit : public Toolkit {
   static LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, int window, int number,
                                 WNDPROC next);
 
+  // The controls whose focus rectangle the toolkit draws, and where.
+  static bool DrawsFocusForIt(const Ctl& c);
+  static RECT FocusRectOf(const Ctl& c);
+
   LRESULT HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT HandleNotify(Win& w, NMHDR* hdr, bool* handled);
   LRESULT HandleCommand(Win& w, WPARAM wp, LPARAM lp);
@@ -158,15 +174,25 @@ class Win32Toolkit : public Toolkit {
 
   // Keyboard navigation (win32_toolkit_keyboard.cpp).
   static bool IsTabStopNow(const Win& w, size_t i);
+  // Keeps in mind whether the last input was a key or a mouse button.
+  void NoteInput(const MSG& msg);
   void MoveFocus(Win& w, int step);
   void MoveInRadioRun(Win& w, Ctl& from, int step);
   void FocusControl(Win& w, Ctl& c);
+  // Shows a window just loaded.  When it is active with no control
+  // focused, its first tab stop takes the focus, as in a dialog.
+  void ShowWindowFocused(Win& w);
+  void FocusFirstStop(Win& w);
   void Press(Win& w, Ctl& c);
 
   void CreateControls(Win& w);
   HFONT FontFor(Win& w, int height, bool bold, bool underline);
   void BuildMenus(Win& w);
   void SyncRows(Ctl& c);
+  // A list shows its focus on its focused row; one with rows but none
+  // focused would show nothing, so its selected row (or its first) takes
+  // the focus, the selection unchanged.
+  static void FocusARow(Ctl& c);
   void ScheduleRowSync(Win& w, Ctl& c);
   void RefreshTransparent(Win& w, Ctl& c);
   void PaintTransparent(Win& w, Ctl& c, HDC dc);
@@ -195,6 +221,7 @@ class Win32Toolkit : public Toolkit {
   std::vector<int> activated_;  // loaded windows' ids, the most recently activated last
   bool quitWhenLastWindowCloses_ = false;
   bool waitCursor_ = false;
+  bool lastInputWasKey_ = false;  // see NoteInput
   std::string defaultTitle_;
   HICON icon_ = nullptr;
   std::unique_ptr<MediaPlayer> nullPlayer_;

@@ -16,6 +16,8 @@ void Win32Toolkit::LoadWindow(const FormDesc& form, EventHandler handler) {
   Win& w = *owned;
   w.form = &form;
   w.id = form.id;
+  const auto active = byHandle_.find(GetActiveWindow());
+  if (active != byHandle_.end()) w.opener = active->second;
   w.handler = std::make_shared<EventHandler>(std::move(handler));
   w.ctls.resize(form.controls.size());
   for (size_t i = 0; i < form.controls.size(); ++i) {
@@ -53,7 +55,7 @@ void Win32Toolkit::LoadWindow(const FormDesc& form, EventHandler handler) {
   if (!alive || alive->hwnd != hwnd) return;  // the created event destroyed it
   alive->shown = true;
   if (alive->wantVisible) {
-    ShowWindow(hwnd, SW_SHOWNORMAL);
+    ShowWindowFocused(*alive);
     UpdateWindow(hwnd);
   }
 }
@@ -252,11 +254,14 @@ void Win32Toolkit::CreateControls(Win& w) {
     // Labels (mouse, feedback) get FeedbackProc in front of their procedure:
     // the relay library sends a label two messages for every message of the
     // window it relays, and texts and paints come often, so their procedure
-    // is found without a window property.  Hyperlinks, edit boxes (keys) and
+    // is found without a window property.  So do lists, check boxes and
+    // radio buttons, whose focus the toolkit may draw (DrawsFocusForIt): a
+    // list's own messages come as often.  Hyperlinks, edit boxes (keys) and
     // hand-cursor controls get a subclass; its data is the window id and
     // control number.
     bool hooked = false;
-    if (IsLabel(d.kind)) {
+    if (IsLabel(d.kind) || d.kind == Kind::ListView || d.kind == Kind::CheckBox ||
+        d.kind == Kind::RadioButton) {
       auto next = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
           c.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Toolkit::FeedbackProc)));
       if (next) g_feedbackHooks[c.hwnd] = FeedbackHook{next, w.id, c.number};

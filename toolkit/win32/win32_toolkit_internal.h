@@ -34,8 +34,9 @@ constexpr int kDefaultFontHeight = 12;
 
 inline Win32Toolkit* g_toolkit = nullptr;
 
-// A label's outermost procedure (FeedbackProc): the procedure it replaced
-// and the label's window id and control number.  Kept here, in the process,
+// The outermost procedure of a label, list, check box or radio button
+// (FeedbackProc): the procedure it replaced and the control's window id and
+// number.  Kept here, in the process,
 // because a window property (what comctl32's subclasses use) is a request to
 // the window server on every message.
 struct FeedbackHook {
@@ -107,6 +108,12 @@ inline std::string WindowText(HWND hwnd) {
   std::wstring text(size_t(n) + 1, L'\0');
   n = GetWindowTextW(hwnd, &text[0], n + 1);
   return Narrow(text.data(), size_t(n > 0 ? n : 0));
+}
+
+// From now on the window shows where the focus is: the system hides the
+// focus rectangle until the keyboard is used in the window.
+inline void ShowFocusCues(HWND window) {
+  SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
 // Whether a control that the system draws no focus for should show a focus
@@ -186,6 +193,7 @@ struct Win32Toolkit::Win {
   bool shown = false;
   bool wantVisible = true;   // Visible written before the first show
   HWND lastFocus = nullptr;  // the control that had the focus when the window was left
+  int opener = 0;            // the window of ours that was active when it was loaded (0: none)
   bool tray = false;
   bool trayPending = false;  // asked for while the window was being made
   std::string trayTip;       // the tip it will get

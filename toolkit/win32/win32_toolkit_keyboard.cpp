@@ -54,8 +54,10 @@ bool Win32Toolkit::TranslateDialogKey(const MSG& msg) {
   Win* w = found == byHandle_.end() ? nullptr : FindWin(found->second);
   if (!w || !IsWindowEnabled(root)) return false;
   if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
-  // A key held down repeats: one press acts once, so that holding Esc on a
-  // window closes it and not then the window beneath it too.
+  // A key held down repeats.  The keys that close or press act once per
+  // press, so that holding Esc on a window closes it and not then the
+  // window beneath it too; the controls that keep Enter take every repeat,
+  // as a control of a dialog does.
   const bool repeated = (msg.lParam & (1 << 30)) != 0;
 
   HWND focus = GetFocus();
@@ -85,7 +87,8 @@ bool Win32Toolkit::TranslateDialogKey(const MSG& msg) {
   // Enter or Esc.  A dropped-down combo box closes its list with them.
   if (focusedKind == Kind::ComboBox && SendMessageW(focused->hwnd, CB_GETDROPPEDSTATE, 0, 0))
     return false;
-  if (repeated) return true;
+  if (repeated)
+    return !(key == VK_RETURN && (focusedKind == Kind::EditBox || focusedKind == Kind::ListView));
   if (key == VK_RETURN && focused && (IsPushed(focusedKind) || IsLabel(focusedKind))) {
     Press(*w, *focused);
     return true;
@@ -108,6 +111,24 @@ bool Win32Toolkit::IsTabStopNow(const Win& w, size_t i) {
   return false;
 }
 
+void Win32Toolkit::NoteInput(const MSG& msg) {
+  switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      lastInputWasKey_ = true;
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+      lastInputWasKey_ = false;
+      break;
+    default:
+      break;
+  }
+}
+
 void Win32Toolkit::MoveFocus(Win& w, int step) {
   std::vector<size_t> stops;
   for (size_t i = 0; i < w.ctls.size(); ++i)
@@ -121,7 +142,31 @@ void Win32Toolkit::MoveFocus(Win& w, int step) {
   }
   const int n = int(stops.size());
   const int next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+  ShowFocusCues(w.hwnd);
   FocusControl(w, w.ctls[stops[size_t(next)]]);
+}
+
+void Win32Toolkit::ShowWindowFocused(Win& w) {
+  // A window opened from the keyboard shows the focus from the start, as
+  // a dialog does; one opened by the mouse once the keyboard is used.
+  if (lastInputWasKey_) ShowFocusCues(w.hwnd);
+  ShowWindow(w.hwnd, SW_SHOWNORMAL);
+  // The program's windows open at the user's command, or at its start: a
+  // window of another program in front then (at a first start under Wine,
+  // the one that sets up its configuration) would take the first keys.
+  HWND front = GetForegroundWindow();
+  if (front != w.hwnd && !byHandle_.count(front)) SetForegroundWindow(w.hwnd);
+  if (GetActiveWindow() != w.hwnd) return;
+  HWND focus = GetFocus();
+  if (!focus || focus == w.hwnd) FocusFirstStop(w);  // else the window's own choice
+}
+
+void Win32Toolkit::FocusFirstStop(Win& w) {
+  for (size_t i = 0; i < w.ctls.size(); ++i) {
+    if (!IsTabStopNow(w, i)) continue;
+    FocusControl(w, w.ctls[i]);
+    return;
+  }
 }
 
 void Win32Toolkit::MoveInRadioRun(Win& w, Ctl& from, int step) {
@@ -131,28 +176,17 @@ void Win32Toolkit::MoveInRadioRun(Win& w, Ctl& from, int step) {
   for (size_t k = 1; k < n; ++k) {
     const size_t r = first + (i - first + n + size_t(step > 0 ? k : n - k)) % n;
     if (!Usable(w.ctls[r].hwnd)) continue;
+    ShowFocusCues(w.hwnd);
     FocusControl(w, w.ctls[r]);
     SendMessageW(w.ctls[r].hwnd, BM_CLICK, 0, 0);  // checks it, as the arrows do in a dialog
     return;
   }
 }
 
-void Win32Toolkit::FocusControl(Win& w, Ctl& c) {
-  // From now on the window shows where the focus is (the system hides the
-  // focus rectangle until the keyboard is used).
-  SendMessageW(w.hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+void Win32Toolkit::FocusControl(Win&, Ctl& c) {
   ::SetFocus(c.hwnd);
   if (c.desc->kind == Kind::EditBox) SendMessageW(c.hwnd, EM_SETSEL, 0, -1);
-  // A list shows its focus on its focused row; one without shows nothing,
-  // so its selected row (or its first) takes it, the selection unchanged.
-  if (c.desc->kind == Kind::ListView && c.rows > 0 &&
-      SendMessageW(c.hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED) < 0) {
-    LVITEMW item = {};
-    item.stateMask = LVIS_FOCUSED;
-    item.state = LVIS_FOCUSED;
-    SendMessageW(c.hwnd, LVM_SETITEMSTATE, WPARAM(c.selectedRow >= 0 ? c.selectedRow : 0),
-                 reinterpret_cast<LPARAM>(&item));
-  }
+  if (c.desc->kind == Kind::ListView) FocusARow(c);
 }
 
 void Win32Toolkit::Press(Win& w, Ctl& c) {

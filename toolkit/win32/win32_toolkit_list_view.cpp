@@ -18,9 +18,25 @@ void Win32Toolkit::SyncRows(Ctl& c) {
   c.syncPending = false;
   if (c.shownRows == c.rows || !c.hwnd) return;
   bool growing = c.rows > c.shownRows;
+  const bool wasEmpty = c.shownRows == 0;
   c.shownRows = c.rows;
   SendMessageW(c.hwnd, LVM_SETITEMCOUNT, WPARAM(c.rows),
                growing ? LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL : 0);
+  // An empty list with the focus showed it around its whole area (see
+  // DrawsFocusForIt); with rows it shows it on a row.
+  if (wasEmpty && GetFocus() == c.hwnd) {
+    FocusARow(c);
+    InvalidateRect(c.hwnd, nullptr, TRUE);
+  }
+}
+
+void Win32Toolkit::FocusARow(Ctl& c) {
+  if (c.rows <= 0 || SendMessageW(c.hwnd, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED) >= 0) return;
+  LVITEMW item = {};
+  item.stateMask = LVIS_FOCUSED;
+  item.state = LVIS_FOCUSED;
+  SendMessageW(c.hwnd, LVM_SETITEMSTATE, WPARAM(c.selectedRow >= 0 ? c.selectedRow : 0),
+               reinterpret_cast<LPARAM>(&item));
 }
 
 void Win32Toolkit::ScheduleRowSync(Win& w, Ctl& c) {

@@ -127,11 +127,16 @@ LRESULT Win32Toolkit::HandleWindowMessage(Win& w, HWND hwnd, UINT msg, WPARAM wp
         NoteActivated(id);
         LRESULT r = DefWindowProcW(hwnd, msg, wp, lp);
         // The control that had the focus when the window was left has it
-        // again, as in a dialog (the system gives it to the window itself).
+        // again, as in a dialog (the system gives it to the window itself);
+        // with none, the first tab stop takes it, so that the keys act at
+        // once however the window came to be active (at a first start the
+        // system may activate it only later, or another program may).
         HWND last = w.lastFocus;
         if (last && IsChild(hwnd, last) && IsWindowVisible(last) && IsWindowEnabled(last) &&
             !IsIconic(hwnd))
           ::SetFocus(last);
+        else if (GetFocus() == hwnd && !IsIconic(hwnd))
+          FocusFirstStop(w);
         Dispatch(id, EventKind::GotFocus, 0);
         return r;
       }
@@ -364,6 +369,29 @@ LRESULT CALLBACK Win32Toolkit::ControlSubclassProc(HWND hwnd, UINT msg, WPARAM w
   return ControlMessage(hwnd, msg, wp, lp, int(ref >> 16), int(ref & 0xFFFF), nullptr);
 }
 
+// The controls that Tab reaches but that draw no focus themselves: labels
+// and links (static controls), a check box or radio button without a
+// caption (the system draws the focus around the caption), and a list
+// without rows (it draws the focus on a row).
+bool Win32Toolkit::DrawsFocusForIt(const Ctl& c) {
+  const Kind k = c.desc->kind;
+  if (IsLabel(k) || k == Kind::HyperLink) return true;
+  if (k == Kind::CheckBox || k == Kind::RadioButton) return GetWindowTextLengthW(c.hwnd) == 0;
+  return k == Kind::ListView && c.shownRows == 0;
+}
+
+// Where such a control shows its focus, in its client area: all of it; a
+// list below its column headers.
+RECT Win32Toolkit::FocusRectOf(const Ctl& c) {
+  RECT r = {};
+  GetClientRect(c.hwnd, &r);
+  if (c.desc->kind != Kind::ListView) return r;
+  HWND header = reinterpret_cast<HWND>(SendMessageW(c.hwnd, LVM_GETHEADER, 0, 0));
+  if (header && IsWindowVisible(header)) r.top = std::min(r.bottom, ChildRect(header).bottom);
+  InflateRect(&r, -1, -1);
+  return r;
+}
+
 LRESULT Win32Toolkit::ControlMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, int window,
                                      int number, WNDPROC next) {
   auto passOn = [&] {
@@ -387,15 +415,14 @@ LRESULT Win32Toolkit::ControlMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, 
         EndPaint(hwnd, &ps);
         return 0;
       }
-      if ((label || k == Kind::HyperLink) && !wp) {
-        // The static control draws no focus; a label or link that Tab
-        // reached shows it as a button would.
+      if (DrawsFocusForIt(*c) && !wp) {
+        // A control that draws no focus of its own shows it as a button
+        // would, once Tab has reached it.
         LRESULT r = passOn();
         if (ShowsFocus(hwnd)) {
           HDC dc = GetDC(hwnd);
-          RECT client = {};
-          GetClientRect(hwnd, &client);
-          DrawFocusRect(dc, &client);
+          const RECT around = FocusRectOf(*c);
+          DrawFocusRect(dc, &around);
           ReleaseDC(hwnd, dc);
         }
         return r;
@@ -403,7 +430,10 @@ LRESULT Win32Toolkit::ControlMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, 
       break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      if (label || k == Kind::HyperLink) {
+    case WM_UPDATEUISTATE:  // the window now shows focus rectangles, or no longer
+    case BM_SETCHECK:       // the button draws its box anew, over the rectangle
+    case BM_SETSTATE:
+      if (DrawsFocusForIt(*c)) {
         LRESULT r = passOn();
         InvalidateRect(hwnd, nullptr, k != Kind::TransparentLabel);
         return r;
