@@ -68,6 +68,11 @@ struct PlayerState {
   int walkStep = 1;        // +1 down the list, -1 up
   bool walkWraps = false;  // past one end of the list comes the other
   int walkLeft = 0;        // entries it may still try
+  // The user's clicks and keys in the list so far, and their count when the
+  // running walk set off: one more means the user chose a row meanwhile,
+  // and the walk ends there rather than carry the selection on from it.
+  uint32_t listInputs = 0;
+  uint32_t walkListInputs = 0;
   // Where and when the player last set off, to tell a file that plays from
   // one that only says so.
   int64_t playFromMs = 0;
@@ -93,6 +98,9 @@ struct PlayerState {
   // The list file could not be read, nor a copy of it kept: it is not
   // written over this run.
   bool listFileNotKept = false;
+  // Why the settings file could not be read at start (None: it could, or
+  // there was none): it is not written over this run.
+  tk::ReadFault settingsUnreadAtStart = tk::ReadFault::None;
   // Set while a command saves several files and tells their failures in one
   // message (TellOnce).
   std::vector<std::string>* gatheredSaveFailures = nullptr;

@@ -25,7 +25,9 @@ const char kDeleteTitle[] = "文件删除提示";
 const char kCannotDeleteCurrent[] = "无法删除正在播放的歌曲";
 const char kSongNotRecycled[] = "歌曲文件无法移到回收站，没有删除！";
 const char kLyricsNotRecycled[] = "歌词文件无法移到回收站，没有删除！";
-// Followed by the lyrics file's path.
+// Followed by the song file's path.
+const char kSongQuestion[] = "是否删除此歌曲文件到回收站！";
+// Followed by the song file's path and the lyrics file's.
 const char kLyricsQuestion[] = "发现歌词文件，是否连歌词一起删除到回收站！";
 
 ControlRef List() { return MainControl(main_form::kPlaylist); }
@@ -246,12 +248,14 @@ void DeleteToRecycleBinMenuSelected(App& app) {
   }
   const std::string song = app.player.songPaths[size_t(e) - 1];
   const std::string lyricsFile = LyricsFileOf(app, e);
-  // Any file may be bound as a song's lyrics: the question names the one
-  // that would go with the song.
-  const int answer = lyricsFile.empty()
-                         ? app.ui.MessageBox("是否删除此歌曲文件到回收站！", tk::MbYesNo, &title)
-                         : app.ui.MessageBox(std::string(kLyricsQuestion) + "\n\n" + lyricsFile,
-                                             tk::MbYesNoCancel, &title);
+  // The question names the files that would go: the song the user chose
+  // (which the answer may be given to long after the choice), and the file
+  // bound as its lyrics, which may be any file.
+  const int answer =
+      lyricsFile.empty()
+          ? app.ui.MessageBox(std::string(kSongQuestion) + "\n\n" + song, tk::MbYesNo, &title)
+          : app.ui.MessageBox(std::string(kLyricsQuestion) + "\n\n" + song + "\n" + lyricsFile,
+                              tk::MbYesNoCancel, &title);
   // Yes recycles the song (and its lyrics); No, when asked about lyrics, the
   // song alone; Cancel or any other answer nothing.
   if (answer != tk::IdYes && (answer != tk::IdNo || lyricsFile.empty())) return;
@@ -305,6 +309,7 @@ void ListTimerTick(App& app) {
 }
 
 void PlaylistKeyPressed(App& app, int64_t key) {
+  ++app.player.listInputs;
   if (key == kKeyDelete) {
     RemoveSelectedMenuSelected(app);
   } else if (key == kKeyEnter) {
@@ -314,7 +319,10 @@ void PlaylistKeyPressed(App& app, int64_t key) {
   }
 }
 
+void PlaylistClicked(App& app) { ++app.player.listInputs; }
+
 void PlaylistRightClicked(App& app) {
+  ++app.player.listInputs;
   // The items follow the selection the click has just made, before the
   // timer's next tick.
   UpdateDeleteMenuItems(app);

@@ -14,10 +14,15 @@
 
 namespace player {
 
+// The user's own clicks and keys in the list.  Each ends a walk past
+// unplayable entries where it stands (PlayerState::listInputs), so that the
+// row the user chose stays the selected one and every edit acts on it.
+//
 // Delete (46) removes the selected entry; Enter (13) stops the player and
 // starts the selected entry from its beginning (a random one when no row is
 // selected).
 void PlaylistKeyPressed(App& app, int64_t key);
+void PlaylistClicked(App& app);
 // Pops up the menu "删除" at the mouse.
 void PlaylistRightClicked(App& app);
 // Every 10 ms: enables the "删除" items that fit the list and its selection,

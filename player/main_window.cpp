@@ -171,6 +171,7 @@ const tk::RouteTable<App>& MainWindowRoutes() {
           // Sliders, list, relay labels, timers.
           {kProgressBar, EventKind::Changed, SongProgressBarChanged},
           {kVolumeSlider, EventKind::Changed, VolumeSliderChanged},
+          {kPlaylist, EventKind::Clicked, PlaylistClicked},
           {kPlaylist, EventKind::DoubleClicked, PlaylistDoubleClicked},
           {kPlaylist, EventKind::KeyPressed, PlaylistKeyPressed},
           {kPlaylist, EventKind::RightClicked, PlaylistRightClicked},

@@ -186,7 +186,11 @@ void ShowStoppedAfterWalk(App& app) {
 // of songs on a removed drive) lets the window answer every few tens of
 // milliseconds; whatever ran meanwhile may have started another song or
 // closed the window, and then this walk ends, or edited the list, and then
-// it goes on over the list as it now stands.
+// it goes on over the list as it now stands.  A click or key of the user's
+// in the list, in a pause or between the steps that find at a tick that a
+// song does not play, ends it too, before it moves the selection on: the
+// row the user chose stays selected, so that an edit a moment later (Delete,
+// "移除选中", "删除到回收站") acts on it and not on a row the walk reached.
 void Walk(App& app, int n, int step, bool wraps, int left, bool firstFailed) {
   PlayerState& p = app.player;
   const ControlRef list = MainControl(main_form::kPlaylist);
@@ -208,7 +212,10 @@ void Walk(App& app, int n, int step, bool wraps, int left, bool firstFailed) {
   int64_t sliceStart = app.sys.TickCountMs();
   bool volumeRead = false;  // the slider cannot move before the walk yields
   bool box = false;
+  bool userChose = firstFailed && p.listInputs != p.walkListInputs;
+  if (!firstFailed) p.walkListInputs = p.listInputs;
   for (;; --left) {
+    if (userChose) break;
     if (wraps && count > 0 && (n < 1 || n > count)) {
       n = n < 1 ? count : 1;
       row = n - 1;
@@ -253,6 +260,7 @@ void Walk(App& app, int n, int step, bool wraps, int left, bool firstFailed) {
       count = int(p.songPaths.size());
       left = std::min(left, count + 1);
       row = shownRow = int(app.ui.GetInt(list, tk::Prop::CurrentRow));
+      userChose = p.listInputs != p.walkListInputs;
       volumeRead = false;
       sliceStart = app.sys.TickCountMs();
     }

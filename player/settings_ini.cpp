@@ -55,15 +55,28 @@ bool KeyOf(const std::string& line, std::string* key, std::string* value) {
 
 const char kUnreadable[] = "设置文件的编码无法转换，设置不会保存，文件保持原样：";
 
+// The settings file could not be read at start.
+std::string UnreadAtStartText(const std::string& path, tk::ReadFault fault) {
+  return "无法读取设置文件（" + ReadFaultText(fault) + "）：" + path +
+         "\r\n本次运行按默认设置工作；为免丢失原有设置，设置不会保存，文件保持原样。";
+}
+
 enum class IniFile { Missing, Read, Unreadable, NotGbk };
 
 // The file's text as GBK ("" when there is none); for a file that cannot
-// be read whole (NotGbk), the lines that can be.
-IniFile ReadIniFile(tk::Platform& sys, const std::string& path, std::string* text) {
+// be read whole (NotGbk), the lines that can be.  *fault: why a file that
+// is there cannot be read (Unreadable).
+IniFile ReadIniFile(tk::Platform& sys, const std::string& path, std::string* text,
+                    tk::ReadFault* fault = nullptr) {
   text->clear();
   std::string bytes;
-  if (!sys.ReadFile(path, &bytes))  // there but not readable now (locked...), or missing
-    return sys.FileExists(path) ? IniFile::Unreadable : IniFile::Missing;
+  tk::ReadFault why = tk::ReadFault::Other;
+  if (fault) *fault = tk::ReadFault::None;
+  if (!sys.ReadFile(path, &bytes, &why)) {  // there but not readable now (held...), or missing
+    if (why == tk::ReadFault::Missing && !sys.FileExists(path)) return IniFile::Missing;
+    if (fault) *fault = why == tk::ReadFault::Missing ? tk::ReadFault::Other : why;
+    return IniFile::Unreadable;
+  }
   if (IniTextAsGbk(bytes, text)) return IniFile::Read;
   *text = ReadableIniLines(bytes);
   return IniFile::NotGbk;
@@ -123,22 +136,40 @@ std::string ReadableIniLines(const std::string& bytes) {
   return out;
 }
 
-std::string ReadIniText(tk::Platform& sys, const std::string& path, const std::string& section,
-                        const std::string& key, const std::string& defaultValue) {
-  std::string text;
-  const IniFile file = ReadIniFile(sys, path, &text);
-  if (file != IniFile::Read && file != IniFile::NotGbk) return defaultValue;
+namespace {
+
+// The values of `keys` in the first `section` of `text`; nullopt for a key
+// it does not hold.
+std::vector<std::optional<std::string>> FindIniValues(const std::string& text,
+                                                      const std::string& section,
+                                                      const std::vector<std::string>& keys) {
+  std::vector<std::optional<std::string>> values(keys.size());
   bool inSection = false;
   for (const std::string& line : SplitLines(text)) {
     std::string name, k, v;
     if (SectionName(line, &name)) {
       if (inSection) break;  // only the first section of that name counts
       inSection = name == section;
-    } else if (inSection && KeyOf(line, &k, &v) && k == key) {
-      return v;
+    } else if (inSection && KeyOf(line, &k, &v)) {
+      for (size_t i = 0; i < keys.size(); ++i)
+        if (!values[i] && k == keys[i]) values[i] = v;
     }
   }
-  return defaultValue;
+  return values;
+}
+
+// The text ReadIniText looks in: "" when the file cannot be read.
+std::string ReadableIniText(tk::Platform& sys, const std::string& path) {
+  std::string text;
+  const IniFile file = ReadIniFile(sys, path, &text);
+  return file == IniFile::Read || file == IniFile::NotGbk ? text : std::string();
+}
+
+}  // namespace
+
+std::string ReadIniText(tk::Platform& sys, const std::string& path, const std::string& section,
+                        const std::string& key, const std::string& defaultValue) {
+  return FindIniValues(ReadableIniText(sys, path), section, {key})[0].value_or(defaultValue);
 }
 
 std::string SetIniText(const std::string& fileText, const std::string& section,
@@ -189,6 +220,11 @@ std::string ReadSetting(App& app, const std::string& section, const std::string&
   return ReadIniText(app.sys, SettingsFilePath(app), section, key, defaultValue);
 }
 
+std::vector<std::optional<std::string>> ReadSettings(App& app, const std::string& section,
+                                                     const std::vector<std::string>& keys) {
+  return FindIniValues(ReadableIniText(app.sys, SettingsFilePath(app)), section, keys);
+}
+
 bool SettingPresent(App& app, const std::string& section, const std::string& key) {
   // A value is one line of the file: it never holds a line break.
   const char kAbsent[] = "\n";
@@ -203,9 +239,17 @@ int64_t ReadSettingNumber(App& app, const std::string& section, const std::strin
 bool WriteSetting(App& app, const std::string& section, const std::string& key,
                   const std::string& value) {
   const std::string path = SettingsFilePath(app);
+  // What the file held when this run started is still unknown: writing the
+  // run's values into it would replace the user's own.
+  if (app.player.settingsUnreadAtStart != tk::ReadFault::None) {
+    TellOnce(app, path, UnreadAtStartText(path, app.player.settingsUnreadAtStart));
+    return false;
+  }
   std::string text;
-  const IniFile file = ReadIniFile(app.sys, path, &text);
+  tk::ReadFault fault;
+  const IniFile file = ReadIniFile(app.sys, path, &text, &fault);
   if (file == IniFile::NotGbk) TellOnce(app, path, kUnreadable + path);
+  if (file == IniFile::Unreadable) TellNotSavedUnreadable(app, path, fault);
   if (file != IniFile::Read && file != IniFile::Missing) return false;
   return SaveUserFile(app, path, SetIniText(text, section, key, value));
 }
@@ -213,7 +257,15 @@ bool WriteSetting(App& app, const std::string& section, const std::string& key,
 void KeepDamagedSettings(App& app) {
   const std::string path = SettingsFilePath(app);
   std::string bytes, text;
-  if (!app.sys.ReadFile(path, &bytes) || IniTextAsGbk(bytes, &text)) return;
+  tk::ReadFault why = tk::ReadFault::None;
+  if (!app.sys.ReadFile(path, &bytes, &why)) {
+    if (why == tk::ReadFault::Missing && !app.sys.FileExists(path)) return;  // a first run
+    if (why == tk::ReadFault::Missing || why == tk::ReadFault::None) why = tk::ReadFault::Other;
+    app.player.settingsUnreadAtStart = why;
+    TellOnce(app, path, UnreadAtStartText(path, why));
+    return;
+  }
+  if (IniTextAsGbk(bytes, &text)) return;
   tk::WriteFault fault;
   const std::optional<std::string> kept = KeepUnreadableCopy(app, path, bytes, "已损坏", &fault);
   if (!kept) {

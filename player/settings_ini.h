@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "player/app.h"
 #include "player/user_files.h"
@@ -84,6 +86,10 @@ inline constexpr char kSearchOptionKey[] = "当前为";
 
 std::string ReadSetting(App& app, const std::string& section, const std::string& key,
                         const std::string& defaultValue = "");
+// The values of `keys` in `section`, from one read of the settings file;
+// nullopt for a key it does not hold (or when it cannot be read).
+std::vector<std::optional<std::string>> ReadSettings(App& app, const std::string& section,
+                                                     const std::vector<std::string>& keys);
 // True when the settings file holds the key (even with an empty value).
 bool SettingPresent(App& app, const std::string& section, const std::string& key);
 // The setting as a number (truncated toward zero; 0 when it is no number).
@@ -91,11 +97,17 @@ int64_t ReadSettingNumber(App& app, const std::string& section, const std::strin
                           const std::string& defaultValue = "");
 // As WriteIniText on the settings file; a file that cannot be read whole is
 // left as it is, and so is one that cannot be written, and the user is told
-// once a run (SaveUserFile).
+// once a run which file and why (user_files.h).  Nothing is written in a
+// run that could not read the file at its start.
 bool WriteSetting(App& app, const std::string& section, const std::string& key,
                   const std::string& value);
 
-// At start: a settings file that cannot be read whole (damaged bytes, a
+// At start: a settings file that is there but cannot be read at all (held
+// open by another program without sharing, a folder in its place) is told,
+// with the reason, and not written this run: the run goes on with the
+// defaults, and the user's own settings are kept for the next.
+//
+// A settings file that cannot be read whole (damaged bytes, a
 // character beyond GBK) is kept beside it as it is ("设置(已损坏).INI"),
 // then replaced by the settings that could be read, so that they hold and
 // later changes are saved; the user is told.  When no copy can be kept the

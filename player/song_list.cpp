@@ -153,7 +153,8 @@ const char kUnreadableCopyLabel[] = "无法读取";
 std::string KeepUnreadableList(App& app, const std::string& path) {
   PlayerState& p = app.player;
   std::string bytes;
-  const bool read = app.sys.ReadFile(path, &bytes);
+  tk::ReadFault readFault = tk::ReadFault::None;
+  const bool read = app.sys.ReadFile(path, &bytes, &readFault);
   if (read && bytes.empty()) return "";  // nothing to lose
   tk::WriteFault fault = tk::WriteFault::Other;
   const std::optional<std::string> kept =
@@ -161,8 +162,25 @@ std::string KeepUnreadableList(App& app, const std::string& path) {
   p.listFileNotKept = !kept;
   if (!p.unsavableFilesTold.insert(kept ? *kept : path).second) return "";  // said this run
   if (kept) return "\r\n无法读取的列表文件已原样另存为：" + *kept;
+  if (!read)
+    return "\r\n无法读取列表文件（" + ReadFaultText(readFault) +
+           "），为免丢失，列表不会保存，文件保持原样：" + path;
   return "\r\n无法另存一份原列表文件（" + WriteFaultText(fault) +
          "），为免丢失，列表不会保存，文件保持原样：" + path;
+}
+
+// The list file could not be read: the user is told so, with the reason;
+// the playlist file is not written over this run.
+void TellListNotRead(App& app, const std::string& path, tk::ReadFault fault) {
+  std::string message =
+      "列表载入失败！\r\n无法读取列表文件（" + ReadFaultText(fault) + "）：" + path;
+  if (path == PlaylistFilePath(app)) {
+    app.player.listFileNotKept = true;
+    message += "\r\n为免丢失其中的列表，本次运行不会保存列表，文件保持原样。";
+    app.player.unsavableFilesTold.insert(path);
+  }
+  static const std::string title = "错误！";
+  app.ui.MessageBox(message, tk::MbIconWarning, &title);
 }
 
 }  // namespace
@@ -191,19 +209,26 @@ void LoadPlaylistFile(App& app, const std::string& file) {
       readable = tk::Utf8AsGbk(line, &gbk);
       return readable;
     };
-    app.sys.ReadFileInPieces(path, [&](std::string_view piece) {
-      if (!headerRead || (coding == ListCoding::Utf8 && readable)) first.Feed(piece, check);
-      lines += size_t(std::count(piece.begin(), piece.end(), '\n'));
-      bytes += piece.size();
-      // A wrong header, or a line that cannot be read, needs no more of the file.
-      return !headerRead || (coding != ListCoding::None && readable);
-    });
+    tk::ReadFault fault = tk::ReadFault::None;
+    const bool read = app.sys.ReadFileInPieces(
+        path,
+        [&](std::string_view piece) {
+          if (!headerRead || (coding == ListCoding::Utf8 && readable)) first.Feed(piece, check);
+          lines += size_t(std::count(piece.begin(), piece.end(), '\n'));
+          bytes += piece.size();
+          // A wrong header, or a line that cannot be read, needs no more of the file.
+          return !headerRead || (coding != ListCoding::None && readable);
+        },
+        &fault);
     if (!headerRead)  // no line break at all
       coding = CodingOfHeader(first.Last());
     else if (coding == ListCoding::Utf8 && readable)
       readable = tk::Utf8AsGbk(first.Last(), &gbk);
-    // The first line must be the header.
-    if (coding == ListCoding::None || !readable) {
+    if (!read) {
+      // Held by another program, or a folder in its place: what it holds is
+      // unknown, so nothing is kept of it and nothing written over it.
+      TellListNotRead(app, path, fault);
+    } else if (coding == ListCoding::None || !readable) {  // the first line must be the header
       static const std::string title = "错误！";
       std::string message = "列表载入失败！";
       if (path == PlaylistFilePath(app)) message += KeepUnreadableList(app, path);
@@ -233,10 +258,13 @@ void LoadPlaylistFile(App& app, const std::string& file) {
         isHeader = false;
         return true;
       };
-      app.sys.ReadFileInPieces(path,
-                               [&](std::string_view piece) { return split.Feed(piece, entry); });
-      if (!isHeader) append(split.Last());
+      const bool whole = app.sys.ReadFileInPieces(
+          path, [&](std::string_view piece) { return split.Feed(piece, entry); }, &fault);
+      if (whole && !isHeader) append(split.Last());
       if (path == PlaylistFilePath(app)) p.listFileNotKept = false;
+      // Taken by another program between the two passes: the list holds
+      // only part of the file, which must not replace it.
+      if (!whole) TellListNotRead(app, path, fault);
     }
   }
   RegisterListRowColour(app, MainWindowRef(), list, app.player.currentSongIndex - 1,

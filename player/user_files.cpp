@@ -1,15 +1,20 @@
 #include "player/user_files.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "toolkit/gbk.h"
 
 namespace player {
 
 void TellOnce(App& app, const std::string& path, const std::string& message) {
-  if (!app.player.unsavableFilesTold.insert(path).second) return;
-  if (app.player.gatheredSaveFailures)
-    app.player.gatheredSaveFailures->push_back(message);
-  else
+  const bool first = app.player.unsavableFilesTold.insert(path).second;
+  if (std::vector<std::string>* gathered = app.player.gatheredSaveFailures) {
+    if (std::find(gathered->begin(), gathered->end(), message) == gathered->end())
+      gathered->push_back(message);
+  } else if (first) {
     app.ui.MessageBox(message, tk::MbIconWarning, nullptr);
+  }
 }
 
 std::string WriteFaultText(tk::WriteFault fault) {
@@ -29,6 +34,27 @@ std::string WriteFaultText(tk::WriteFault fault) {
     default:
       return "写入时出错";
   }
+}
+
+std::string ReadFaultText(tk::ReadFault fault) {
+  switch (fault) {
+    case tk::ReadFault::Missing:
+      return "文件不存在";
+    case tk::ReadFault::IsFolder:
+      return "同名的文件夹占据了文件的位置";
+    case tk::ReadFault::InUse:
+      return "文件正被其他程序使用";
+    case tk::ReadFault::AccessDenied:
+      return "拒绝访问（没有读取权限，或文件被其他程序占用）";
+    default:
+      return "读取时出错";
+  }
+}
+
+void TellNotSavedUnreadable(App& app, const std::string& path, tk::ReadFault fault) {
+  TellOnce(app, path,
+           "无法读取（" + ReadFaultText(fault) + "），为免丢失其中内容，没有保存，文件保持原样：" +
+               path);
 }
 
 namespace {

@@ -13,11 +13,20 @@ namespace player {
 
 // Shows `message` unless a message about the file at `path` was shown this
 // run already.  While App::player.gatheredSaveFailures is set, the message
-// goes there instead, for its owner to show with others in one box.
+// goes there instead, for its owner to show with others in one box: the
+// user has just asked for that save, so it is gathered even when the file's
+// failure was told before.
 void TellOnce(App& app, const std::string& path, const std::string& message);
 
 // Why a write failed, in the user's words ("磁盘空间已满").
 std::string WriteFaultText(tk::WriteFault fault);
+// Why a read failed, in the user's words ("文件正被其他程序使用").
+std::string ReadFaultText(tk::ReadFault fault);
+
+// The file at `path`, which the program rewrites from what it holds, is
+// there but cannot be read: it is not written (what it holds would be
+// lost), and the user is told, once a run per file, which file and why.
+void TellNotSavedUnreadable(App& app, const std::string& path, tk::ReadFault fault);
 
 // Writes one of the user's files.  When the write fails the file stays as it
 // was and the user is told, once a run per file, which file and why.

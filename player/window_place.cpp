@@ -1,7 +1,11 @@
 #include "player/window_place.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "player/text_number.h"
 
 namespace player {
 namespace {
@@ -54,10 +58,12 @@ void PlaceWindow(App& app, ControlRef window, int64_t left, int64_t top) {
 
 void OpenWindowAtItsPlace(App& app, ControlRef window, const PlaceKeys& keys,
                           const char* defaultLeft, const char* defaultTop) {
-  const int64_t left = ReadSettingNumber(app, kLayoutSection, keys.left, defaultLeft);
-  const int64_t top = ReadSettingNumber(app, kLayoutSection, keys.top, defaultTop);
-  if (SettingPresent(app, kLayoutSection, keys.left) &&
-      SettingPresent(app, kLayoutSection, keys.top)) {
+  // One read of the file for both keys.
+  const std::vector<std::optional<std::string>> saved =
+      ReadSettings(app, kLayoutSection, {keys.left, keys.top});
+  const int64_t left = TruncatedValue(saved[0].value_or(defaultLeft));
+  const int64_t top = TruncatedValue(saved[1].value_or(defaultTop));
+  if (saved[0] && saved[1]) {
     PlaceWindow(app, window, left, top);
     return;
   }

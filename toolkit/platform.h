@@ -74,6 +74,16 @@ enum class WriteFault {
   Other,
 };
 
+// Why a read failed, as far as the system tells.
+enum class ReadFault {
+  None,
+  Missing,       // nothing is there (nor, perhaps, its folder)
+  IsFolder,      // a folder stands where the file should be
+  InUse,         // another program holds the file open without sharing it, or locked
+  AccessDenied,  // the system refused (no permission)
+  Other,
+};
+
 // Where a write of `path` puts the new bytes before they replace the file: a
 // process ended in the middle of a write may leave it behind.
 inline std::string UnfinishedWritePath(const std::string& path) { return path + ".tmp"; }
@@ -88,13 +98,23 @@ class Platform {
 
   // --- files -------------------------------------------------------------
   virtual bool FileExists(const std::string& path) = 0;  // files and folders
-  virtual bool ReadFile(const std::string& path, std::string* bytes) = 0;
+  // All the file's bytes; false when it cannot be read, and *fault
+  // (optional) tells why (None after a success).
+  virtual bool ReadFile(const std::string& path, std::string* bytes, ReadFault* fault) = 0;
+  bool ReadFile(const std::string& path, std::string* bytes) {
+    return ReadFile(path, bytes, nullptr);
+  }
   // The file's bytes handed to `take` in their order, a piece at a time (no
   // piece is empty), so that a long file is never held whole; `take` returns
   // false to stop there.  False when the file cannot be opened or a read
-  // fails; what was handed over before stands.
+  // fails, *fault (optional) telling why; what was handed over before stands.
   virtual bool ReadFileInPieces(const std::string& path,
-                                const std::function<bool(std::string_view piece)>& take) = 0;
+                                const std::function<bool(std::string_view piece)>& take,
+                                ReadFault* fault) = 0;
+  bool ReadFileInPieces(const std::string& path,
+                        const std::function<bool(std::string_view piece)>& take) {
+    return ReadFileInPieces(path, take, nullptr);
+  }
   // Replaces the file atomically: a failed write leaves the old one intact,
   // and *fault (optional) tells why it failed (None after a success).  A
   // file the user made read-only is never replaced: the write fails.
@@ -102,8 +122,10 @@ class Platform {
   bool WriteFile(const std::string& path, const std::string& bytes) {
     return WriteFile(path, bytes, nullptr);
   }
-  // Removes what a write of `path` cut short by the end of its process left
-  // beside the file (UnfinishedWritePath); the file itself is untouched.
+  // What a write of `path` cut short by the end of its process left beside
+  // the file (UnfinishedWritePath): removed when the file is there, which
+  // stays untouched; when the file is not, the left-over takes its place,
+  // since it may then be the only copy of the file there is.
   virtual void DiscardUnfinishedWrite(const std::string& path) = 0;
   // The file exists and carries the read-only mark.
   virtual bool IsReadOnly(const std::string& path) { return false; }

@@ -51,7 +51,7 @@ enum class EventKind {
   SizeChanged, PositionChanged, GotFocus,
   RightButtonUp,    // window or label: right button released
   Tray,             // a = 1 left click, 3 right click
-  Clicked,          // button
+  Clicked,          // button; list view: the user's left click on it
   LeftButtonDown, LeftButtonUp,  // label
   Feedback,         // label: kRelayNotifyMessage arrived; a = wParam, b = lParam; answer = result
   DoubleClicked,    // list view

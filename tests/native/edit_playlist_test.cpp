@@ -407,7 +407,7 @@ TEST_F(RecycleBin, TheCurrentEntryIsRefusedPlayingOrNot) {
 
 TEST_F(RecycleBin, ASongWithoutLyricsGoesOnlyOnYes) {
   Answer(tk::IdNo);
-  EXPECT_EQ(LastBox().text, "是否删除此歌曲文件到回收站！");
+  EXPECT_EQ(LastBox().text, "是否删除此歌曲文件到回收站！\n\n" + t.Song(2));
   EXPECT_EQ(LastBox().flags, 4);
   EXPECT_EQ(LastBox().title, "文件删除提示");
   EXPECT_TRUE(t.sys.recycled.empty());
@@ -441,7 +441,8 @@ TEST(RecycleBinChoices, LyricsBesideTheSongAreAskedAbout) {
     u.ui.AnswerMessageBox(c.answer);
     u.Menu("删除到回收站(&P)");
     ASSERT_EQ(u.ui.boxes.size(), 1u);
-    EXPECT_EQ(u.ui.boxes[0].text, "发现歌词文件，是否连歌词一起删除到回收站！\n\n" + Beside());
+    EXPECT_EQ(u.ui.boxes[0].text,
+              "发现歌词文件，是否连歌词一起删除到回收站！\n\n" + u.Song(2) + "\n" + Beside());
     EXPECT_EQ(u.ui.boxes[0].flags, 3);
     EXPECT_EQ(u.ui.boxes[0].title, "文件删除提示");
     EXPECT_EQ(u.sys.recycled, c.recycled);
@@ -475,9 +476,10 @@ TEST(RecycleBinChoices, TheLyricsFileIsTheOneTheLyricsLookupWouldShow) {
     EXPECT_EQ(u.sys.recycled, expected);
     // The question names the file that would go with the song.
     ASSERT_EQ(u.ui.boxes.size(), 1u);
-    EXPECT_EQ(u.ui.boxes[0].text,
-              c.expected.empty() ? std::string("是否删除此歌曲文件到回收站！")
-                                 : "发现歌词文件，是否连歌词一起删除到回收站！\n\n" + c.expected);
+    EXPECT_EQ(u.ui.boxes[0].text, c.expected.empty()
+                                      ? "是否删除此歌曲文件到回收站！\n\n" + u.Song(2)
+                                      : "发现歌词文件，是否连歌词一起删除到回收站！\n\n" +
+                                            u.Song(2) + "\n" + c.expected);
   }
 }
 
@@ -492,7 +494,8 @@ TEST(RecycleBinChoices, ABoundFileThatIsNoLyricsIsNamedInTheQuestion) {
   u.ui.AnswerMessageBox(tk::IdNo);
   u.Menu("删除到回收站(&P)");
   ASSERT_EQ(u.ui.boxes.size(), 1u);
-  EXPECT_EQ(u.ui.boxes[0].text, "发现歌词文件，是否连歌词一起删除到回收站！\n\nc:\\文档\\笔记.txt");
+  EXPECT_EQ(u.ui.boxes[0].text,
+            "发现歌词文件，是否连歌词一起删除到回收站！\n\n" + u.Song(2) + "\nc:\\文档\\笔记.txt");
   EXPECT_EQ(u.sys.recycled, Strings{u.Song(2)});
   EXPECT_TRUE(u.sys.FileExists(note));
 }

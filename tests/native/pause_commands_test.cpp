@@ -150,6 +150,64 @@ TEST(WalkOverMissingFiles, GoesOnOverTheListAsEditedInItsPause) {
   }
 }
 
+// The user clicks a row while the player walks over entries it cannot
+// play, and a moment later edits: the edit acts on the row clicked, not on
+// one the walk moved the selection to.  The walk goes on in its pauses over
+// files that do not open, or at each tick over files that open and end at
+// once.
+TEST(WalkOverUnplayableFiles, AnEditActsOnTheRowTheUserClickedDuringTheWalk) {
+  struct Edit {
+    const char* what;
+    std::function<void(WalkApp&)> run;
+  } edits[] = {
+      {"Delete", [](WalkApp& t) { t.ui.Fire(WalkApp::List(), EventKind::KeyPressed, 46); }},
+      {"移除选中",
+       [](WalkApp& t) { t.ui.Fire(WalkApp::C("移除选中(&D)"), EventKind::MenuSelected); }},
+      {"删除到回收站",
+       [](WalkApp& t) {
+         t.ui.AnswerMessageBox(tk::IdYes);
+         t.ui.Fire(WalkApp::C("删除到回收站(&P)"), EventKind::MenuSelected);
+       }},
+  };
+  for (const bool opens : {false, true}) {
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(std::string(edit.what) + (opens ? ", files that end at once" : ", no audio"));
+      WalkApp t(10, 1);
+      for (int n = 2; n <= 10; ++n) {
+        if (opens)
+          t.sys.AddBrokenAudioFile(WalkApp::Song(n), 60000, tk::headless::MediaEndsAtOnce);
+        else
+          t.sys.AddFile(WalkApp::Song(n), "no audio");
+      }
+      auto choose = [&] {
+        t.ui.SelectRows(WalkApp::List(), {1});
+        t.ui.Fire(WalkApp::List(), EventKind::Clicked);
+      };
+      if (!opens) t.ui.duringPause = choose;
+      t.ui.Fire(WalkApp::C("下一曲按钮"), EventKind::Clicked);
+      if (opens) {
+        t.ui.Advance(500);
+        ASSERT_GT(t.ui.GetInt(WalkApp::List(), Prop::CurrentRow), 1);
+        choose();
+      }
+      ASSERT_EQ(t.ui.duringPause, nullptr);
+      t.ui.Advance(5000);
+      EXPECT_EQ(t.ui.GetInt(WalkApp::List(), Prop::CurrentRow), 1);
+      const size_t boxes = t.ui.boxes.size();
+      edit.run(t);
+      std::vector<std::string> left;
+      for (int n = 1; n <= 10; ++n)
+        if (n != 2) left.push_back(WalkApp::Song(n));
+      EXPECT_EQ(t.app.player.songPaths, left);
+      if (std::string(edit.what) == "删除到回收站") {
+        EXPECT_EQ(t.sys.recycled, std::vector<std::string>{WalkApp::Song(2)});
+        ASSERT_EQ(t.ui.boxes.size(), boxes + 1);
+        EXPECT_EQ(t.ui.boxes.back().text, "是否删除此歌曲文件到回收站！\n\n" + WalkApp::Song(2));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

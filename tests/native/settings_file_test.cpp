@@ -9,6 +9,7 @@
 #include "player/song_list.h"
 #include "player/song_search.h"
 #include "player/startup.h"
+#include "player/window_place.h"
 #include "player/settings_window.h"
 #include "lyrics/lyrics_download_window.h"
 
@@ -350,6 +351,22 @@ TEST(WindowPlace, WindowsWithNoSavedPlaceOpenWhollyOnASmallScreen) {
   const tk::Rect search = t.RectOf(player::SongSearchWindowRef());
   EXPECT_EQ(search.right, 1024);
   EXPECT_EQ(search.bottom, 728);
+}
+
+// A window opening at its place reads the settings file once, for both
+// keys: whether each is there and what it holds.
+TEST(WindowPlace, OpeningAtItsPlaceReadsTheSettingsFileOnce) {
+  for (const char* settings : {"[界面布局]\r\n启动窗口左边=300\r\n启动窗口顶边=40\r\n",
+                               "[界面布局]\r\n启动窗口左边=300\r\n"}) {
+    SCOPED_TRACE(settings);
+    TestApp t;
+    t.sys.AddFile(t.Run("\\设置.INI"), settings);
+    t.Start();
+    t.sys.filesRead.clear();
+    player::OpenWindowAtItsPlace(t.app, t.Main(), player::kMainWindowPlace, "100", "50");
+    EXPECT_EQ(t.sys.filesRead, std::vector<std::string>{t.Run("\\设置.INI")});
+    EXPECT_EQ(t.ui.GetInt(t.Main(), Prop::Left), 300);
+  }
 }
 
 TEST(WindowPlace, SavedPlacesAreRestoredAsSaved) {

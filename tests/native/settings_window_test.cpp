@@ -298,8 +298,9 @@ TEST(SettingsWindow, AFailedWriteIsReportedAfterTheWindowCloses) {
 }
 
 // The files that could not be written are named, with the reason, in the
-// one message after the window closes; each once a run.
-TEST(SettingsWindow, AFailedWriteNamesTheFileAndTheReasonOnce) {
+// one message after the window closes, each time it closes: the user has
+// just asked for that save.
+TEST(SettingsWindow, AFailedWriteNamesTheFileAndTheReasonAtEachClose) {
   SettingsApp t;
   t.Start();
   const std::string font = t.Run("\\字体颜色设置.INI");
@@ -312,7 +313,7 @@ TEST(SettingsWindow, AFailedWriteNamesTheFileAndTheReasonOnce) {
   const std::string line = "\r\n文件正被其他程序使用，无法保存：" + font;
   EXPECT_NE(t.ui.boxes[0].text.find(line), std::string::npos) << t.ui.boxes[0].text;
   EXPECT_EQ(t.ui.boxes[0].text.find("设置.INI\r\n"), std::string::npos);  // the others saved
-  EXPECT_EQ(t.ui.boxes[1].text.find(line), std::string::npos) << "said once";
+  EXPECT_NE(t.ui.boxes[1].text.find(line), std::string::npos) << t.ui.boxes[1].text;
   EXPECT_EQ(t.Colours("\\选中颜色设置.INI").empty(), false);
 }
 

@@ -168,7 +168,7 @@ TEST_F(EditPlaylistOnWindows, RecyclesTheSongAndItsLyricsOffTheDisk) {
   ui.answers = {tk::IdYes};
   player::DeleteToRecycleBinMenuSelected(app);
   ASSERT_EQ(ui.asked, std::vector<std::string>{"发现歌词文件，是否连歌词一起删除到回收站！\n\n" +
-                                               dir + "\\歌一.lrc"});
+                                               dir + "\\歌一.mp3\n" + dir + "\\歌一.lrc"});
   EXPECT_FALSE(OnDisk(dir + "\\歌一.mp3"));
   EXPECT_FALSE(OnDisk(dir + "\\歌一.lrc"));
   // Recycled, not deleted: both files are in the trash, whole.
@@ -206,8 +206,9 @@ TEST_F(EditPlaylistOnWindows, RecyclesTheSongAndItsLyricsOffTheDisk) {
   CloseHandle(held);
   EXPECT_TRUE(OnDisk(dir + "\\歌三.mp3"));
   EXPECT_EQ(Rows(), 2);
-  EXPECT_EQ(ui.asked, (std::vector<std::string>{"是否删除此歌曲文件到回收站！",
-                                                "歌曲文件无法移到回收站，没有删除！"}));
+  EXPECT_EQ(ui.asked,
+            (std::vector<std::string>{"是否删除此歌曲文件到回收站！\n\n" + dir + "\\歌三.mp3",
+                                      "歌曲文件无法移到回收站，没有删除！"}));
 }
 
 // A trash the shell cannot use: its "files" folder (the shell cannot move
@@ -248,8 +249,9 @@ TEST_F(EditPlaylistOnWindows, AFileTheTrashCannotTakeStaysWithItsEntry) {
     EXPECT_EQ(Rows(), 3);
     EXPECT_EQ(app.player.songPaths[1], dir + "\\歌二, 副本.mp3");
     EXPECT_EQ(ListFile(), list);
-    EXPECT_EQ(ui.asked, (std::vector<std::string>{"是否删除此歌曲文件到回收站！",
-                                                  "歌曲文件无法移到回收站，没有删除！"}));
+    EXPECT_EQ(ui.asked, (std::vector<std::string>{
+                            "是否删除此歌曲文件到回收站！\n\n" + dir + "\\歌二, 副本.mp3",
+                            "歌曲文件无法移到回收站，没有删除！"}));
   }
 }
 
@@ -260,7 +262,8 @@ TEST_F(EditPlaylistOnWindows, WhatChangesWhileTheQuestionIsOpenIsHeeded) {
   ui.whileAsking = [this] { app.player.currentSongIndex = 2; };
   player::DeleteToRecycleBinMenuSelected(app);
   EXPECT_EQ(ui.asked,
-            (std::vector<std::string>{"是否删除此歌曲文件到回收站！", "无法删除正在播放的歌曲"}));
+            (std::vector<std::string>{"是否删除此歌曲文件到回收站！\n\n" + dir + "\\歌二, 副本.mp3",
+                                      "无法删除正在播放的歌曲"}));
   EXPECT_TRUE(OnDisk(dir + "\\歌二, 副本.mp3"));
   EXPECT_EQ(Rows(), 3);
 
@@ -274,7 +277,8 @@ TEST_F(EditPlaylistOnWindows, WhatChangesWhileTheQuestionIsOpenIsHeeded) {
     player::RemoveSelectedMenuSelected(app);
   };
   player::DeleteToRecycleBinMenuSelected(app);
-  EXPECT_EQ(ui.asked, std::vector<std::string>{"是否删除此歌曲文件到回收站！"});
+  EXPECT_EQ(ui.asked,
+            std::vector<std::string>{"是否删除此歌曲文件到回收站！\n\n" + dir + "\\歌三.mp3"});
   EXPECT_TRUE(OnDisk(dir + "\\歌三.mp3"));
   EXPECT_EQ(Rows(), 2);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -123,6 +124,93 @@ TEST(LongWalk, ASongStartedWhileAWalkRunsEndsThatWalk) {
   EXPECT_EQ(p.sys.looked, lookedBefore + 11);
   EXPECT_EQ(p.ui.GetInt(player::MainControl("超级列表框1"), tk::Prop::CurrentRow),
             lookedBefore - 1 + 11);
+  p.Close();
+  for (const char* name : {"\\播放器默认列表.ini", "\\设置.INI"})
+    DeleteFileW(tk::Wide(dir + name).c_str());
+  RemoveDirectoryW(tk::Wide(dir).c_str());
+}
+
+// Real input through the system's queue at screen (x, y).
+void MouseAt(int x, int y, DWORD buttons) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  in.mi.dx = LONG((int64_t(x) * 65536 + w - 1) / w);
+  in.mi.dy = LONG((int64_t(y) * 65536 + h - 1) / h);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+  SendInput(1, &in, sizeof(INPUT));
+}
+void Key(WORD key, bool up) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = key;
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &in, sizeof(INPUT));
+}
+
+// The user clicks a row while the walk runs (a real click, taken in one of
+// the walk's pauses), then presses Delete: the walk ended at the click, and
+// the row clicked is the one that goes, not one the walk moved on to.
+TEST(LongWalk, ARowClickedDuringAWalkIsTheOneDeleteRemoves) {
+  const std::string dir = NewRunDirectory("orvik_walk_");
+  PlayerOnWindows<tk::Win32Toolkit, SlowDrivePlatform> p(dir, false);
+  ASSERT_TRUE(p.Start());
+  const int entries = 3000;
+  auto song = [](int i) { return "c:\\不在这里\\第" + std::to_string(i) + "首.mp3"; };
+  for (int i = 0; i < entries; ++i) player::AddSongToPlaylist(p.app, song(i));
+  const tk::ControlRef list = player::MainControl("超级列表框1");
+  HWND listWindow = p.Hwnd(list);
+  HWND main = p.Main();
+  SetWindowPos(main, HWND_TOPMOST, 60, 60, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  SetForegroundWindow(main);
+  p.ui.ProcessPendingEvents();
+
+  Witness witness;
+  int chosen = -1;
+  bool clicked = false;
+  witness.onMessage = [&] {
+    // A row on screen that the walk does not stand on.
+    const int top = int(SendMessageW(listWindow, LVM_GETTOPINDEX, 0, 0));
+    const int walkRow = int(p.ui.GetInt(list, tk::Prop::CurrentRow));
+    chosen = top + 1 == walkRow ? top + 2 : top + 1;
+    RECT r = {};
+    r.left = LVIR_LABEL;
+    SendMessageW(listWindow, LVM_GETITEMRECT, WPARAM(chosen), LPARAM(&r));
+    POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(listWindow, &at);
+    MouseAt(at.x, at.y, 0);
+    p.PumpUntil(
+        [&] {
+          POINT now;
+          return GetCursorPos(&now) && now.x == at.x && now.y == at.y;
+        },
+        5000);
+    MouseAt(at.x, at.y, MOUSEEVENTF_LEFTDOWN);
+    MouseAt(at.x, at.y, MOUSEEVENTF_LEFTUP);
+    // Taken in this pause, the button's release too.
+    clicked = p.PumpUntil(
+        [&] {
+          return SendMessageW(listWindow, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED) == chosen &&
+                 HIWORD(GetQueueStatus(QS_MOUSEBUTTON)) == 0 &&
+                 !(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+        },
+        5000);
+  };
+  ASSERT_TRUE(PostMessageW(witness.hwnd, WM_APP, 0, 0));
+  p.sys.looked = 0;
+  player::PlaySongAt(p.app, 1);
+  ASSERT_TRUE(clicked) << "the click did not reach the list";
+  EXPECT_LT(p.sys.looked, entries) << "the walk went on after the click";
+  EXPECT_EQ(p.ui.GetInt(list, tk::Prop::CurrentRow), chosen);
+
+  Key(VK_DELETE, false);
+  Key(VK_DELETE, true);
+  ASSERT_TRUE(
+      p.PumpUntil([&] { return p.app.player.songPaths.size() == size_t(entries - 1); }, 5000))
+      << "Delete did not remove an entry";
+  EXPECT_EQ(std::find(p.app.player.songPaths.begin(), p.app.player.songPaths.end(), song(chosen)),
+            p.app.player.songPaths.end());
+  EXPECT_EQ(p.app.player.songPaths[size_t(chosen)], song(chosen + 1));
   p.Close();
   for (const char* name : {"\\播放器默认列表.ini", "\\设置.INI"})
     DeleteFileW(tk::Wide(dir + name).c_str());

@@ -86,6 +86,46 @@ TEST(UserFiles, AFailedWriteGivesItsReason) {
   sys.DiscardUnfinishedWrite(path);
   EXPECT_EQ(GetFileAttributesW(tk::Wide(path + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(Bytes(path), "old");
+  // With no file, what a killed first save left is all there is: it
+  // becomes the file.
+  const std::string first = dir + "\\设置.INI";
+  ASSERT_TRUE(sys.WriteFile(first + ".tmp", "first"));
+  sys.DiscardUnfinishedWrite(first);
+  EXPECT_EQ(GetFileAttributesW(tk::Wide(first + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Bytes(first), "first");
+  DeleteFileW(tk::Wide(first).c_str());
+  DeleteFileW(tk::Wide(path).c_str());
+  RemoveDirectoryW(tk::Wide(dir).c_str());
+}
+
+// Why a read failed: no file, a folder in its place, a file another
+// program holds open without sharing it.
+TEST(UserFiles, AFailedReadGivesItsReason) {
+  tk::Win32Platform sys;
+  const std::string dir = NewRunDirectory("读取");
+  const std::string path = dir + "\\设置.INI";
+  std::string bytes;
+  tk::ReadFault fault = tk::ReadFault::None;
+  EXPECT_FALSE(sys.ReadFile(path, &bytes, &fault));
+  EXPECT_EQ(fault, tk::ReadFault::Missing);
+  ASSERT_TRUE(sys.WriteFile(path, "old"));
+  EXPECT_TRUE(sys.ReadFile(path, &bytes, &fault));
+  EXPECT_EQ(fault, tk::ReadFault::None);
+  HANDLE held = CreateFileW(tk::Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(sys.ReadFile(path, &bytes, &fault));
+  EXPECT_EQ(fault, tk::ReadFault::InUse);
+  fault = tk::ReadFault::None;
+  EXPECT_FALSE(sys.ReadFileInPieces(
+      path, [](std::string_view) { return true; }, &fault));
+  EXPECT_EQ(fault, tk::ReadFault::InUse);
+  CloseHandle(held);
+  const std::string folder = dir + "\\播放器默认列表.ini";
+  ASSERT_TRUE(CreateDirectoryW(tk::Wide(folder).c_str(), nullptr));
+  EXPECT_FALSE(sys.ReadFile(folder, &bytes, &fault));
+  EXPECT_EQ(fault, tk::ReadFault::IsFolder);
+  RemoveDirectoryW(tk::Wide(folder).c_str());
   DeleteFileW(tk::Wide(path).c_str());
   RemoveDirectoryW(tk::Wide(dir).c_str());
 }
@@ -180,6 +220,104 @@ TEST(UserFiles, ThePlayerExitsWithoutReplacingReadOnlySettingsOrList) {
   EXPECT_EQ(Bytes(list), listBytes);
   EXPECT_TRUE(sys.IsReadOnly(settings));
   EXPECT_TRUE(sys.IsReadOnly(list));
+}
+
+// The text of a message box of the player.
+std::wstring BoxText(HWND box) {
+  wchar_t text[1024] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 1024);
+  return text;
+}
+
+// 设置.INI cannot be read while the real player.exe starts: another
+// program holds it open without sharing it, or a folder stands in its
+// place.  The player says so at start, naming the file and the reason, and
+// does not write over it at its exit, also when the other program has let
+// it go by then.
+TEST(UserFiles, ThePlayerTellsOfSettingsItCannotReadAndKeepsThem) {
+  const std::wstring source = PlayerExe();
+  ASSERT_NE(GetFileAttributesW(source.c_str()), INVALID_FILE_ATTRIBUTES);
+  const struct {
+    bool folder;
+    const wchar_t* reason;
+  } cases[] = {{false, L"文件正被其他程序使用"}, {true, L"同名的文件夹占据了文件的位置"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder ? "folder" : "held");
+    const std::string dir = NewRunDirectory("设置被占用");
+    const std::wstring exe = tk::Wide(dir) + L"\\player.exe";
+    ASSERT_TRUE(CopyFileW(source.c_str(), exe.c_str(), FALSE));
+    tk::Win32Platform sys;
+    const std::string settings = dir + "\\设置.INI";
+    const std::string settingsBytes =
+        "[界面布局]\r\n启动窗口左边=600\r\n启动窗口顶边=60\r\n音量位置=20\r\n"
+        "[列表文件]\r\n模式=顺序播放\r\n[皮肤选择]\r\n第几=0\r\n";
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.folder) {
+      ASSERT_TRUE(CreateDirectoryW(tk::Wide(settings).c_str(), nullptr));
+    } else {
+      ASSERT_TRUE(sys.WriteFile(settings, settingsBytes));
+      held = CreateFileW(tk::Wide(settings).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
+
+    std::wstring line = L"\"" + exe + L"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                               tk::Wide(dir).c_str(), &si, &pi));
+    // Every box is read and answered until the player has ended; the main
+    // window is closed once the first box has been answered.
+    std::vector<std::wstring> told;
+    bool closed = false;
+    DWORD wait = WAIT_TIMEOUT;
+    // A bound on a loaded machine, not a timing: the player starts and ends
+    // in seconds.
+    const DWORD end = GetTickCount() + 180000;
+    while (int(end - GetTickCount()) > 0 && wait != WAIT_OBJECT_0) {
+      Boxes boxes{pi.dwProcessId, {}};
+      EnumWindows(&CollectBox, reinterpret_cast<LPARAM>(&boxes));
+      for (HWND box : boxes.found) {
+        told.push_back(BoxText(box));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        for (int i = 0; i < 100 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(20);
+      }
+      if (!closed && !told.empty()) {
+        Boxes main{pi.dwProcessId, {}};
+        EnumWindows(&FindMain, reinterpret_cast<LPARAM>(&main));
+        if (!main.found.empty()) {
+          // The other program lets go before the exit saves.
+          if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+          held = INVALID_HANDLE_VALUE;
+          PostMessageW(main.found[0], WM_CLOSE, 0, 0);
+          closed = true;
+        }
+      }
+      wait = WaitForSingleObject(pi.hProcess, 50);
+    }
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    if (wait != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+    std::string said;
+    for (const std::wstring& text : told) said += tk::Narrow(text) + "\n";
+    ASSERT_EQ(wait, WAIT_OBJECT_0) << "the player did not end; it said:\n" << said;
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    ASSERT_EQ(told.size(), 1u) << said;
+    EXPECT_NE(told[0].find(std::wstring(L"（") + c.reason + L"）：" + tk::Wide(settings)),
+              std::wstring::npos)
+        << tk::Narrow(told[0]);
+    if (c.folder) {
+      const DWORD attributes = GetFileAttributesW(tk::Wide(settings).c_str());
+      EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+      RemoveDirectoryW(tk::Wide(settings).c_str());
+    } else {
+      EXPECT_EQ(Bytes(settings), settingsBytes);
+    }
+  }
 }
 
 uint32_t Le32(const std::string& b, size_t at) {

@@ -50,6 +50,8 @@ class QueuedGuiDispatcher : public GuiDispatcher {
 struct ProcessExit {
   int code;
 };
+// Thrown by HeadlessPlatform::WriteFile where the process is killed.
+struct ProcessKilled {};
 
 // How a file that the media player opens, and that reports a length, still
 // fails to play: bytes that are no audio behind an audio name.
@@ -126,6 +128,7 @@ class HeadlessPlatform : public Platform {
 
   // --- what this process did ---
   std::vector<std::string> filesWritten;    // WriteFile calls that succeeded
+  std::vector<std::string> filesRead;       // ReadFile and ReadFileInPieces calls
   std::vector<std::string> foldersCreated;  // CreateDirectories calls
   std::vector<std::string> registryWritten, registryDeleted;
   std::vector<std::string> recycled, programsRun, shellOpened;
@@ -141,6 +144,18 @@ class HeadlessPlatform : public Platform {
   // Writes to these files (keys as FileKey) fail with the fault given.
   void FailWritesTo(const std::string& path, WriteFault fault);
   std::map<std::string, WriteFault> failingFiles;
+  // Reads of these files (keys as FileKey) fail with the fault given, as a
+  // file that another program holds open without sharing it.
+  void FailReadsOf(const std::string& path, ReadFault fault);
+  std::map<std::string, ReadFault> failingReads;
+  // Every WriteFile call is counted here (those that fail too).  The call
+  // that makes it `failAtWrite` (1 = the first) fails with `writeFault`.
+  // At `killAtWrite` the process is killed in that write: the new bytes
+  // stand whole beside the file (UnfinishedWritePath), the file is not
+  // replaced, and ProcessKilled is thrown in place of going on.
+  int writeCalls = 0;
+  int failAtWrite = 0;
+  int killAtWrite = 0;
   // Drive letters (lower case) that this PC does not have: nothing on them
   // exists, can be read, written or made.
   std::set<char> missingDrives;
@@ -174,10 +189,13 @@ class HeadlessPlatform : public Platform {
   // --- Platform ---
   std::string RunDirectory() override { return runDirectory; }
   bool FileExists(const std::string& path) override;
-  bool ReadFile(const std::string& path, std::string* bytes) override;
+  bool ReadFile(const std::string& path, std::string* bytes, ReadFault* fault) override;
+  using Platform::ReadFile;
   // Pieces of `readPieceSize` bytes (the last one shorter).
   bool ReadFileInPieces(const std::string& path,
-                        const std::function<bool(std::string_view piece)>& take) override;
+                        const std::function<bool(std::string_view piece)>& take,
+                        ReadFault* fault) override;
+  using Platform::ReadFileInPieces;
   bool WriteFile(const std::string& path, const std::string& bytes, WriteFault* fault) override;
   using Platform::WriteFile;
   void DiscardUnfinishedWrite(const std::string& path) override;
@@ -206,6 +224,10 @@ class HeadlessPlatform : public Platform {
 
  private:
   std::string Key(const std::string& path) const;
+  // A write's checks and its bytes, neither counted nor logged.
+  bool Store(const std::string& path, const std::string& bytes, WriteFault* fault);
+  // The bytes ReadFile gives, or nullopt with *fault (optional) telling why.
+  std::optional<std::string> Readable(const std::string& path, ReadFault* fault);
   bool OnMissingDrive(const std::string& key) const;
   // The node at `key` after following links in its folders, or nullptr.
   Machine::Node* Lookup(const std::string& key, std::string* resolvedKey = nullptr);

@@ -295,16 +295,38 @@ std::shared_ptr<WorkerFiles> HeadlessPlatform::FilesForWorker(
   return files;
 }
 
-bool HeadlessPlatform::ReadFile(const std::string& path, std::string* bytes) {
-  std::optional<std::string> b = FileBytes(path);
+bool HeadlessPlatform::ReadFile(const std::string& path, std::string* bytes, ReadFault* fault) {
+  std::optional<std::string> b = Readable(path, fault);
   if (!b) return false;
   *bytes = std::move(*b);
   return true;
 }
 
+std::optional<std::string> HeadlessPlatform::Readable(const std::string& path, ReadFault* fault) {
+  filesRead.push_back(path);
+  ReadFault why = ReadFault::None;
+  std::string key;
+  Machine::Node* node = OnMissingDrive(Key(path)) ? nullptr : Lookup(Key(path), &key);
+  const auto failing = node ? failingReads.find(key) : failingReads.end();
+  if (!node || node->notGbk)
+    why = ReadFault::Missing;
+  else if (failing != failingReads.end())
+    why = failing->second;
+  else if (node->isDirectory)
+    why = ReadFault::IsFolder;
+  if (fault) *fault = why;
+  if (why != ReadFault::None) return std::nullopt;
+  return node->bytes;
+}
+
+void HeadlessPlatform::FailReadsOf(const std::string& path, ReadFault fault) {
+  failingReads[Key(path)] = fault;
+}
+
 bool HeadlessPlatform::ReadFileInPieces(const std::string& path,
-                                        const std::function<bool(std::string_view piece)>& take) {
-  std::optional<std::string> b = FileBytes(path);
+                                        const std::function<bool(std::string_view piece)>& take,
+                                        ReadFault* fault) {
+  std::optional<std::string> b = Readable(path, fault);
   if (!b) return false;
   const std::string_view bytes = *b;
   const size_t piece = std::max<size_t>(readPieceSize, 1);
@@ -341,6 +363,23 @@ void HeadlessPlatform::FailWritesTo(const std::string& path, WriteFault fault) {
 
 bool HeadlessPlatform::WriteFile(const std::string& path, const std::string& bytes,
                                  WriteFault* fault) {
+  if (++writeCalls == killAtWrite) {
+    // Killed after the new bytes were written beside the file, before they
+    // replaced it.
+    Machine::Node* existing = Lookup(Key(path));
+    if (!existing || !existing->isDirectory) Store(UnfinishedWritePath(path), bytes, nullptr);
+    throw ProcessKilled{};
+  }
+  if (writeCalls == failAtWrite) {
+    if (fault) *fault = writeFault;
+    return false;
+  }
+  if (!Store(path, bytes, fault)) return false;
+  filesWritten.push_back(path);
+  return true;
+}
+
+bool HeadlessPlatform::Store(const std::string& path, const std::string& bytes, WriteFault* fault) {
   auto fail = [&](WriteFault f) {
     if (fault) *fault = f;
     return false;
@@ -364,7 +403,6 @@ bool HeadlessPlatform::WriteFile(const std::string& path, const std::string& byt
   node.bytes = bytes;
   node.mediaLengthMs = -1;
   node.mediaFault = MediaPlays;
-  filesWritten.push_back(path);
   return true;
 }
 
@@ -477,7 +515,20 @@ bool HeadlessPlatform::CreateNamedEvent(const std::string& name) {
 }
 
 void HeadlessPlatform::DiscardUnfinishedWrite(const std::string& path) {
-  RemoveFile(UnfinishedWritePath(path));
+  const std::string temp = UnfinishedWritePath(path);
+  if (FileExists(path)) {
+    RemoveFile(temp);
+    return;
+  }
+  std::string tempKey;
+  Machine::Node* left = Lookup(Key(temp), &tempKey);
+  if (!left || left->isDirectory) return;
+  Machine::Node node = *left;
+  machine_->files.erase(tempKey);
+  std::string key;
+  Lookup(Key(path), &key);
+  node.path = path;
+  machine_->files[key] = std::move(node);
 }
 
 bool HeadlessPlatform::IsProgramMainWindow(NativeHandle window) {

@@ -43,9 +43,48 @@ bool Win32Platform::FileExists(const std::string& path) {
   return !path.empty() && GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool Win32Platform::ReadFile(const std::string& path, std::string* bytes) {
-  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+namespace {
+
+ReadFault ReadFaultOf(DWORD error, const std::wstring& path) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_INVALID_NAME:
+      return ReadFault::Missing;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return ReadFault::InUse;
+    case ERROR_ACCESS_DENIED: {
+      // Opening a folder as a file is refused the same way.
+      const DWORD attributes = GetFileAttributesW(path.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return ReadFault::IsFolder;
+      return ReadFault::AccessDenied;
+    }
+    default:
+      return ReadFault::Other;
+  }
+}
+
+// The file opened for reading, or INVALID_HANDLE_VALUE with *fault set.
+HANDLE OpenToRead(const std::string& path, DWORD flags, ReadFault* fault) {
+  if (fault) *fault = ReadFault::None;
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) {
+    if (fault) *fault = ReadFault::Missing;
+    return INVALID_HANDLE_VALUE;
+  }
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, flags, nullptr);
+  if (h == INVALID_HANDLE_VALUE && fault) *fault = ReadFaultOf(GetLastError(), wide);
+  return h;
+}
+
+}  // namespace
+
+bool Win32Platform::ReadFile(const std::string& path, std::string* bytes, ReadFault* fault) {
+  HANDLE h = OpenToRead(path, FILE_ATTRIBUTE_NORMAL, fault);
   if (h == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size = {};
   bool ok = GetFileSizeEx(h, &size) && size.QuadPart < 0x7FFFFFFF;
@@ -55,6 +94,9 @@ bool Win32Platform::ReadFile(const std::string& path, std::string* bytes) {
     DWORD got = 0;
     ok = out.empty() ||
          (::ReadFile(h, &out[0], DWORD(out.size()), &got, nullptr) && got == out.size());
+    if (!ok && fault) *fault = ReadFaultOf(GetLastError(), std::wstring());
+  } else if (fault) {
+    *fault = ReadFault::Other;
   }
   CloseHandle(h);
   if (ok) bytes->swap(out);
@@ -62,10 +104,9 @@ bool Win32Platform::ReadFile(const std::string& path, std::string* bytes) {
 }
 
 bool Win32Platform::ReadFileInPieces(const std::string& path,
-                                     const std::function<bool(std::string_view piece)>& take) {
-  HANDLE h =
-      CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                                     const std::function<bool(std::string_view piece)>& take,
+                                     ReadFault* fault) {
+  HANDLE h = OpenToRead(path, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, fault);
   if (h == INVALID_HANDLE_VALUE) return false;
   // Every new page of memory costs the program a fault, so a piece's
   // buffer is small and the same for all of them.
@@ -75,6 +116,7 @@ bool Win32Platform::ReadFileInPieces(const std::string& path,
   for (;;) {
     DWORD got = 0;
     if (!::ReadFile(h, buffer.get(), kPiece, &got, nullptr)) {
+      if (fault) *fault = ReadFaultOf(GetLastError(), std::wstring());
       ok = false;
       break;
     }
@@ -172,7 +214,18 @@ bool Win32Platform::WriteFile(const std::string& path, const std::string& bytes,
 }
 
 void Win32Platform::DiscardUnfinishedWrite(const std::string& path) {
-  if (!path.empty()) DeleteFileW(Wide(UnfinishedWritePath(path)).c_str());
+  const std::wstring target = Wide(path);
+  if (target.empty()) return;
+  const std::wstring temp = Wide(UnfinishedWritePath(path));
+  if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    DeleteFileW(temp.c_str());
+    return;
+  }
+  // A first save killed before its bytes took the file's name: they are all
+  // there is of the file.
+  const DWORD attributes = GetFileAttributesW(temp.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
 }
 
 bool Win32Platform::CreateDirectories(const std::string& path) {

@@ -26,10 +26,13 @@ class Win32Platform : public Platform {
 
   std::string RunDirectory() override;
   bool FileExists(const std::string& path) override;
-  bool ReadFile(const std::string& path, std::string* bytes) override;
+  bool ReadFile(const std::string& path, std::string* bytes, ReadFault* fault) override;
+  using Platform::ReadFile;
   // Pieces of at most 64 KB, read into one buffer used again for each.
   bool ReadFileInPieces(const std::string& path,
-                        const std::function<bool(std::string_view piece)>& take) override;
+                        const std::function<bool(std::string_view piece)>& take,
+                        ReadFault* fault) override;
+  using Platform::ReadFileInPieces;
   // Writes "<path>.tmp" beside the file, then moves it over the old one.
   bool WriteFile(const std::string& path, const std::string& bytes, WriteFault* fault) override;
   using Platform::WriteFile;

@@ -289,6 +289,9 @@ LRESULT Win32Toolkit::HandleNotify(Win& w, NMHDR* hdr, bool* handled) {
     case LVN_ODFINDITEMA:
       *handled = true;
       return -1;
+    case NM_CLICK:
+      Dispatch(id, EventKind::Clicked, number, reinterpret_cast<NMITEMACTIVATE*>(hdr)->iItem);
+      return 0;
     case NM_DBLCLK:
       *handled = true;
       Dispatch(id, EventKind::DoubleClicked, number, reinterpret_cast<NMITEMACTIVATE*>(hdr)->iItem);
