@@ -139,8 +139,9 @@ HttpAnswer RunHttpGet(const std::string& url, HttpTransport& transport) {
     if (!answer.ok()) return answer;
     std::string body;
     if (!transport.ReadBody(length, &body)) {
-      answer.failure = HttpFailure::kNoConnection;
-      return answer;
+      // The same as no answer at all: whether the deadline passes before or
+      // after the head came is a matter of timing, not of the server.
+      return HttpAnswer();
     }
     if (body.size() < length) {
       answer.failure = HttpFailure::kCut;

@@ -35,7 +35,8 @@ enum class HttpFailure {
 };
 
 // The answer to a GET.  `status` and `location` are set whenever an answer
-// head came (also for a failure after the head); `body` only for kNone.
+// head came (also for a failure after the head, except kNoConnection, which
+// always comes with status 0); `body` only for kNone.
 struct HttpAnswer {
   HttpFailure failure = HttpFailure::kNoConnection;
   int status = 0;
