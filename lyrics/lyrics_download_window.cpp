@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "docking/docking.h"
+#include "lyrics/downloaded_lyrics_file.h"
 #include "lyrics/lyrics_display.h"
 #include "lyrics/lyrics_lookup.h"
 #include "lyrics/lyrics_window.h"
@@ -40,24 +41,10 @@ const char kNoHostText[] =
     "还没有设置歌词服务器，无法搜索歌词。\r\n"
     "请在程序目录的“设置.INI”的 [歌词设置] 一节写入：\r\n"
     "服务器=主机名（可带 :端口）";
-const char kNotReachedText[] = "无法连接歌词服务器，或答复没有收完整，请检查网络后再试。";
 const char kSearchFailedText[] = "搜索失败：";
 const char kNoNameText[] = "请在“另存为”框中填写歌词文件的名字。";
-const char kFetchFailedText[] = "歌词下载失败（没有收到歌词内容），请稍后再试或选择其他结果。";
-const char kFetchNotReachedText[] =
-    "歌词下载失败：无法连接歌词服务器，或歌词没有收完整，请检查网络后再试。";
-const char kFetchFailedPrefix[] = "歌词下载失败：";
-const char kErrorStatusText[] = "歌词服务器答复出错（HTTP 状态 ";
-const char kRedirectedText[] = "歌词服务器要把请求转到别的服务器（HTTP 状态 ";
-const char kNotAnswerText[] = "歌词服务器返回的是网页，不是搜索结果（HTTP 状态 ";
-const char kTryLaterText[] = "），请稍后再试。";
-const char kNotFollowedText[] = "），为安全起见没有跟随。";
-const char kCheckHostText[] = "），请检查“设置.INI”中的歌词服务器。";
-const char kFetchNotLyricsText[] = "歌词下载失败：收到的内容不是歌词，请选择其他结果再试。";
-const char kFetchNoTimeTagsText[] =
-    "歌词下载失败：收到的内容没有时间标签，不能随歌曲显示，请选择其他结果再试。";
+const char kFetchFailedText[] = "歌词下载失败：";
 const char kFileKeptText[] = "\r\n已有的歌词文件没有改动。";
-const char kWriteFailedText[] = "无法保存歌词文件：\r\n";
 // The captions of the two buttons while their request runs.
 const char kSearchingCaption[] = "正在搜索...";
 const char kDownloadingCaption[] = "正在下载...";
@@ -109,19 +96,42 @@ bool StillOpen(App& app, uint32_t opening) {
 }
 
 // What the user is told of a failed request of the service, after
-// "搜索失败：" or "歌词下载失败：".  "" for the failures told otherwise.
+// "搜索失败：" or "歌词下载失败：".
 std::string ServiceFailureText(LyricsServiceFailure failure, int status) {
-  const std::string code = std::to_string(status);
+  const std::string code = "（HTTP 状态 " + std::to_string(status) + "）";
   switch (failure) {
+    case LyricsServiceFailure::kNoAnswer:
+      return "无法连接歌词服务器，或它在 " + std::to_string(tk::Platform::kHttpDeadlineMs / 1000) +
+             " 秒内没有答复，请检查网络后再试。";
+    case LyricsServiceFailure::kNoLength:
+      return "歌词服务器的答复没有注明长度，无法确认是否收完整，没有采用。";
+    case LyricsServiceFailure::kBadLength:
+      return "歌词服务器的答复注明的长度有误（重复且不一致，或不是数字），没有采用。";
+    case LyricsServiceFailure::kCut:
+      return "歌词服务器的答复没有收完整（连接中途断开），请稍后再试。";
+    case LyricsServiceFailure::kTooLarge:
+      return "歌词服务器的答复太大（超过 " + std::to_string(tk::kHttpBodyLimit >> 20) +
+             " MB），不是歌词，没有采用。";
     case LyricsServiceFailure::kErrorStatus:
-      return kErrorStatusText + code + kTryLaterText;
+      return "歌词服务器答复出错" + code + "，请稍后再试。";
     case LyricsServiceFailure::kRedirected:
-      return kRedirectedText + code + kNotFollowedText;
+      return "歌词服务器要把请求转到别的服务器" + code + "，为安全起见没有跟随。";
+    case LyricsServiceFailure::kRedirectLoop:
+      return "歌词服务器连续转向超过 " + std::to_string(tk::kMaxRedirects) + " 次" + code +
+             "，可能是循环转向，请检查“设置.INI”中的歌词服务器。";
     case LyricsServiceFailure::kNotAnswer:
-      return kNotAnswerText + code + kCheckHostText;
-    default:
-      return {};
+      return "歌词服务器返回的是网页，不是搜索结果" + code + "，请检查“设置.INI”中的歌词服务器。";
+    case LyricsServiceFailure::kWebPage:
+      return "收到的是网页，不是歌词" + code + "，请选择其他结果再试。";
+    case LyricsServiceFailure::kNotLyrics:
+      return "收到的内容不是歌词，请选择其他结果再试。";
+    case LyricsServiceFailure::kNoTimeTags:
+      return "收到的内容没有带时间标签的歌词行，不能随歌曲显示，请选择其他结果再试。";
+    case LyricsServiceFailure::kNotSent:
+    case LyricsServiceFailure::kNone:
+      break;
   }
+  return "没有收到歌词内容，请稍后再试或选择其他结果。";
 }
 
 // While a request of the window waits (and other events run), the window
@@ -258,9 +268,13 @@ void LyricsDownloadWindowCreated(App& app) {
       SetBoxText(app, download_form::kFileNameBox, p.titleParts[0] + " " + p.titleParts[1]);
     }
   }
-  // Else at least a file name: the selected row's title.
+  // Else at least a file name: the playing song's title, for the lyrics are
+  // bound to that song.  The selected row is another song after a skip or
+  // in random play; it names the file only when no song is current.
   if (BoxText(app, download_form::kFileNameBox).empty()) {
-    const int64_t row = ui.GetInt(list, Prop::CurrentRow);
+    int64_t row = ui.GetInt(list, Prop::CurrentRow);
+    if (p.currentSongIndex > 0 && p.currentSongIndex <= ui.RowCount(list))
+      row = p.currentSongIndex - 1;
     if (row >= 0) SetBoxText(app, download_form::kFileNameBox, ui.CellText(list, int(row), 1));
   }
 }
@@ -292,7 +306,6 @@ void LyricsDownloadWindowSearchButtonClicked(App& app) {
 
   const uint32_t outer = L.downloadSearchOpening;
   L.downloadSearchOpening = opening;
-  bool reached = false;
   LyricsServiceFailure failure = LyricsServiceFailure::kNone;
   int status = 0;
   std::vector<LyricsSearchResult> results;
@@ -303,7 +316,7 @@ void LyricsDownloadWindowSearchButtonClicked(App& app) {
       // The title box is read once the artist's digits are done.
       const std::string titleHex = MakeSearchDigits(app, BoxText(app, download_form::kTitleBox));
       if (StillOpen(app, opening))
-        results = SearchLyricsService(app, artistHex, titleHex, &reached, &failure, &status);
+        results = SearchLyricsService(app, artistHex, titleHex, nullptr, &failure, &status);
     }
   }
   L.downloadSearchOpening = outer;
@@ -317,13 +330,9 @@ void LyricsDownloadWindowSearchButtonClicked(App& app) {
   }
   // A service that answers without results leaves the list empty, unsaid;
   // one that fails is told, so that a failure never looks like "no lyrics".
-  if (!reached) {
-    Tell(app, kNotReachedText);
-    return;
-  }
-  const std::string why = ServiceFailureText(failure, status);
-  if (!why.empty())
-    app.ui.MessageBox(kSearchFailedText + why, tk::MbOk | tk::MbIconWarning, nullptr);
+  if (failure != LyricsServiceFailure::kNone)
+    app.ui.MessageBox(kSearchFailedText + ServiceFailureText(failure, status),
+                      tk::MbOk | tk::MbIconWarning, nullptr);
 }
 
 void LyricsDownloadWindowDownloadButtonClicked(App& app) { DownloadSelectedLyrics(app); }
@@ -366,34 +375,29 @@ void DownloadSelectedLyrics(App& app) {
   app.lyrics.downloadSearchOpening = opening;
   LyricsFetchFailure failure = LyricsFetchFailure::kNone;
   int status = 0;
-  std::string text;
+  std::string text, fileBytes;
   {
     const BusyWindow busy(app, opening, kDownloadButton, kDownloadingCaption);
-    text = FetchLyricsText(app, ui.CellText(list, row, 2), &failure, &status);
+    text = FetchLyricsText(app, ui.CellText(list, row, 2), &failure, &status, &fileBytes);
   }
   app.lyrics.downloadSearchOpening = outer;
   if (!StillOpen(app, opening)) return;
   if (text.empty()) {
     // Nothing usable came: an existing file of that name is kept, nothing
     // is bound.
-    std::string message = kFetchFailedText;
-    const std::string why = ServiceFailureText(failure, status);
-    if (!why.empty()) message = kFetchFailedPrefix + why;
-    if (failure == LyricsFetchFailure::kNoAnswer) message = kFetchNotReachedText;
-    if (failure == LyricsFetchFailure::kNotLyrics) message = kFetchNotLyricsText;
-    if (failure == LyricsFetchFailure::kNoTimeTags) message = kFetchNoTimeTagsText;
-    std::string folder = p.lyricsFolder.empty() ? player::kLyricsFolder : p.lyricsFolder;
-    if (folder.back() != '\\') folder += '\\';
-    if (app.sys.FileExists(folder + fileName)) message += kFileKeptText;
+    std::string message = kFetchFailedText + ServiceFailureText(failure, status);
+    if (app.sys.FileExists(player::LyricsFolderOfRun(app) + fileName)) message += kFileKeptText;
     ui.MessageBox(message, tk::MbOk | tk::MbIconWarning, nullptr);
     return;
   }
   SetBoxText(app, download_form::kLyricsTextBox, text);
 
-  // Saved first, so that what is bound and shown is the file just written.
-  // A PC without D: keeps its lyrics beside the program.
+  // Saved first, so that what is bound and shown is the file just written;
+  // lyrics the user had under that name are kept.  A PC without D: keeps
+  // its lyrics beside the program.
   const std::string path = player::MakeLyricsFolder(app) + fileName;
-  if (!player::SaveRequestedFile(app, path, text, kWriteFailedText)) return;
+  KeptLyrics kept;
+  if (!SaveDownloadedLyrics(app, path, fileBytes, &kept)) return;
 
   const int32_t cur = p.currentSongIndex;
   const bool sameSong = cur == song && cur >= 1 && size_t(cur) <= p.songPaths.size() &&
@@ -412,6 +416,9 @@ void DownloadSelectedLyrics(App& app) {
   }
   if (LyricsWindowLoaded(app)) StartLyricLookup(app);
   CloseLyricsDownloadWindow(app);
+  // Told once the window is gone: where the lyrics the user had went.
+  const std::string keptText = KeptLyricsText(path, kept);
+  if (!keptText.empty()) ui.MessageBox(keptText, tk::MbOk | tk::MbIconInformation, nullptr);
 }
 
 void LyricsDownloadWindowCancelButtonClicked(App& app) { CloseLyricsDownloadWindow(app); }

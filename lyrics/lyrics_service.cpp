@@ -60,15 +60,47 @@ bool IsServiceAddress(const std::string& address) {
                      [](char c) { return uint8_t(c) > 0x20 && uint8_t(c) < 0x7F; });
 }
 
-std::string HttpGetChecked(player::App& app, const std::string& address, bool* ok,
-                           int* status = nullptr) {
-  bool answered = false;
-  int code = 0;
-  std::string body;
-  if (IsServiceAddress(address)) body = app.sys.HttpGet(address, &answered, &code);
-  if (ok) *ok = answered;
-  if (status) *status = answered ? code : 0;
-  return answered ? body : std::string();
+// The GET of an address of the configured service; any other address is
+// not asked (kBadAddress).
+tk::HttpAnswer HttpGetChecked(player::App& app, const std::string& address) {
+  if (!IsServiceAddress(address)) {
+    tk::HttpAnswer refused;
+    refused.failure = tk::HttpFailure::kBadAddress;
+    return refused;
+  }
+  return app.sys.HttpGet(address);
+}
+
+// Why an answer gave nothing to use, in the service's terms; kNone for a
+// success whose body is to be looked at.
+LyricsServiceFailure FailureOfAnswer(const tk::HttpAnswer& answer) {
+  using tk::HttpFailure;
+  switch (answer.failure) {
+    case HttpFailure::kNone:
+      break;
+    case HttpFailure::kBadAddress:
+      return LyricsServiceFailure::kNotSent;
+    case HttpFailure::kNoConnection:
+    case HttpFailure::kNotHttp:
+      return LyricsServiceFailure::kNoAnswer;
+    case HttpFailure::kNoLength:
+      return LyricsServiceFailure::kNoLength;
+    case HttpFailure::kBadLength:
+      return LyricsServiceFailure::kBadLength;
+    case HttpFailure::kCut:
+      return LyricsServiceFailure::kCut;
+    case HttpFailure::kTooLarge:
+      return LyricsServiceFailure::kTooLarge;
+    case HttpFailure::kRedirectAway:
+      return LyricsServiceFailure::kRedirected;
+    case HttpFailure::kRedirectLoop:
+      return LyricsServiceFailure::kRedirectLoop;
+  }
+  // An error answer is no "nothing found": whatever its body holds, the
+  // user is to learn that the service failed.  A redirect that was not
+  // followed, yet leads to no other server, is such an answer too.
+  if (answer.status < 200 || answer.status > 299) return LyricsServiceFailure::kErrorStatus;
+  return LyricsServiceFailure::kNone;
 }
 
 bool IsTextControl(uint8_t b) {
@@ -107,16 +139,35 @@ bool IsMarkupDocument(const std::string& text) {
   return IsWebPage(text);
 }
 
-// Lyrics shown in time hold at least one time tag; a text without one
-// (plain words, metadata alone) would replace lyrics with nothing to show.
-bool HoldsTimeTag(const std::string& text) {
+// Lyrics shown in time hold at least one timed line with words; a text
+// without one (plain words, metadata alone, a bare "[00:00.00]") would
+// replace lyrics with nothing to show.
+bool HoldsTimedWords(const std::string& text) {
   LrcLines lines;
   ParseLrcText(text, &lines);
-  return !lines.times.empty();
+  return std::any_of(lines.texts.begin(), lines.texts.end(), [](const std::string& words) {
+    return !std::all_of(words.begin(), words.end(), IsBlank);
+  });
 }
 
-bool IsRedirect(int status) { return status >= 300 && status <= 399; }
-bool IsSuccess(int status) { return status >= 200 && status <= 299; }
+// A declared web page: never lyrics, whatever its body holds.
+bool IsDeclaredWebPage(const std::string& contentType) {
+  return contentType == "text/html" || contentType == "application/xhtml+xml";
+}
+
+// The lyrics text of a body as UTF-16 units when it came in a Unicode form
+// (UTF-16 with its mark, UTF-8), else nothing: GBK bytes, or no text.
+std::optional<std::u16string> UnicodeLyricsOfBody(const std::string& body) {
+  if (std::optional<std::u16string> units = tk::Utf16OfMarkedBytes(body)) return units;
+  if (body.find('\0') != std::string::npos) return std::nullopt;
+  std::string_view bytes(body);
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    bytes.remove_prefix(3);
+    return tk::Utf8ToUtf16(bytes);
+  }
+  if (tk::IsWellFormedUtf8(bytes)) return tk::Utf8ToUtf16(bytes);
+  return std::nullopt;
+}
 
 std::string UnitsToBytes(const std::u16string& units) {
   std::string out;
@@ -231,7 +282,7 @@ std::string FormatByteAsHex(uint8_t byte) {
 }
 
 std::string HttpGetBytes(player::App& app, const std::string& address) {
-  return HttpGetChecked(app, address, nullptr);
+  return HttpGetChecked(app, address).body;
 }
 
 std::string DecodeResponseBytes(const std::string& bytes, const std::string& charset) {
@@ -369,24 +420,18 @@ std::vector<LyricsSearchResult> SearchLyricsService(player::App& app, const std:
   const std::string host = LyricsServiceHost(app);
   if (host.empty() || !IsHexText(artistHex) || !IsHexText(titleHex))
     return fail(LyricsServiceFailure::kNotSent);
-  bool answered = false;
-  int code = 0;
-  const std::string body =
-      HttpGetChecked(app, LyricsSearchAddress(host, artistHex, titleHex), &answered, &code);
-  if (reached) *reached = answered;
-  if (status) *status = code;
-  if (!answered) return fail(LyricsServiceFailure::kNoAnswer);
-  // An error answer is no "nothing found": whatever its body holds, the
-  // user is to learn that the service failed.
-  if (IsRedirect(code)) return fail(LyricsServiceFailure::kRedirected);
-  if (!IsSuccess(code)) return fail(LyricsServiceFailure::kErrorStatus);
+  const tk::HttpAnswer answer = HttpGetChecked(app, LyricsSearchAddress(host, artistHex, titleHex));
+  if (reached) *reached = answer.status != 0;
+  if (status) *status = answer.status;
+  if (const LyricsServiceFailure why = FailureOfAnswer(answer); why != LyricsServiceFailure::kNone)
+    return fail(why);
   // "&amp;" becomes "&"; no other reference is decoded.
-  const std::string answer =
-      ReplaceGbkText(DecodeResponseBytes(body, "UTF-8"), "amp;", "", -1, false);
-  if (IsWebPage(answer)) return fail(LyricsServiceFailure::kNotAnswer);
+  const std::string text =
+      ReplaceGbkText(DecodeResponseBytes(answer.body, "UTF-8"), "amp;", "", -1, false);
+  if (IsWebPage(text)) return fail(LyricsServiceFailure::kNotAnswer);
   if (failure) *failure = LyricsServiceFailure::kNone;
   std::vector<std::string> records;
-  SplitResultRecords(answer, "<lrc", "></lrc>", &records);
+  SplitResultRecords(text, "<lrc", "></lrc>", &records);
   std::vector<LyricsSearchResult> results;
   results.reserve(records.size());
   for (const std::string& record : records) {
@@ -401,8 +446,9 @@ std::vector<LyricsSearchResult> SearchLyricsService(player::App& app, const std:
 }
 
 std::string FetchLyricsText(player::App& app, const std::string& downloadAddress,
-                            LyricsFetchFailure* failure, int* status) {
+                            LyricsFetchFailure* failure, int* status, std::string* fileBytes) {
   if (status) *status = 0;
+  if (fileBytes) fileBytes->clear();
   auto fail = [&](LyricsFetchFailure why) {
     if (failure) *failure = why;
     return std::string();
@@ -412,18 +458,29 @@ std::string FetchLyricsText(player::App& app, const std::string& downloadAddress
   const std::string prefix = LyricsDownloadPrefix(host);
   if (downloadAddress.compare(0, prefix.size(), prefix) != 0 || !IsServiceAddress(downloadAddress))
     return fail(LyricsFetchFailure::kNotSent);
-  bool answered = false;
-  int code = 0;
-  const std::string body = HttpGetChecked(app, downloadAddress, &answered, &code);
-  if (status) *status = code;
-  if (!answered) return fail(LyricsFetchFailure::kNoAnswer);
-  if (IsRedirect(code)) return fail(LyricsFetchFailure::kRedirected);
-  if (!IsSuccess(code)) return fail(LyricsFetchFailure::kErrorStatus);
-  std::optional<std::string> text = LyricsTextOfBody(body);
+  const tk::HttpAnswer answer = HttpGetChecked(app, downloadAddress);
+  if (status) *status = answer.status;
+  if (const LyricsFetchFailure why = FailureOfAnswer(answer); why != LyricsFetchFailure::kNone)
+    return fail(why);
+  if (IsDeclaredWebPage(answer.contentType)) return fail(LyricsFetchFailure::kWebPage);
+  std::optional<std::string> text = LyricsTextOfBody(answer.body);
   if (!text) return fail(LyricsFetchFailure::kNotLyrics);
-  if (!HoldsTimeTag(*text)) return fail(LyricsFetchFailure::kNoTimeTags);
+  if (!HoldsTimedWords(*text)) return fail(LyricsFetchFailure::kNoTimeTags);
+  if (fileBytes) *fileBytes = LyricsFileBytesOfBody(answer.body, *text);
   if (failure) *failure = LyricsFetchFailure::kNone;
   return std::move(*text);
+}
+
+std::string LyricsFileBytesOfBody(const std::string& body, const std::string& text) {
+  // GBK as the lyrics files of the program are, when that form holds every
+  // character and reads back as the same text.
+  std::string gbk = text;
+  if (const std::optional<std::u16string> units = UnicodeLyricsOfBody(body)) {
+    if (!tk::Utf16AsGbk(*units, &gbk)) gbk.clear();
+  }
+  if (!gbk.empty() && LrcTextOfFile(gbk) == gbk) return gbk;
+  const std::optional<std::u16string> units = UnicodeLyricsOfBody(body);
+  return "\xEF\xBB\xBF" + tk::Utf16ToUtf8(units ? *units : tk::GbkToUtf16(text));
 }
 
 std::optional<std::string> LyricsTextOfBody(const std::string& body) {

@@ -73,9 +73,9 @@ std::string FormatBytesAsHex(tk::Toolkit& ui, const std::string& bytes, int star
 // The two upper-case hex digits of one byte, high half first.
 std::string FormatByteAsHex(uint8_t byte);
 
-// The body of the answer to an HTTP GET of `address` (whatever its status),
-// or "" when no answer came, the address is no http:// address of a plain
-// host, or the client is not available.
+// The body of a whole success answer to an HTTP GET of `address`
+// (tk::RunHttpGet), or "" when no such answer came, the address is no
+// http:// address of a plain host, or the client is not available.
 std::string HttpGetBytes(player::App& app, const std::string& address);
 
 // Bytes decoded in the named charset into GBK text ("UTF-8", letter case
@@ -141,13 +141,20 @@ std::string MakeSearchDigits(player::App& app, const std::string& text);
 // Why a request to the service gave nothing to use.
 enum class LyricsServiceFailure {
   kNone,
-  kNotSent,      // no host set, or not one of its addresses
-  kNoAnswer,     // unreachable, or no whole answer before the deadline
-  kRedirected,   // a redirect to another server (3xx), not followed
-  kErrorStatus,  // an answer whose status is not 2xx (an error page)
-  kNotAnswer,    // a search: a 2xx answer that is a web page, not a result list
-  kNotLyrics,    // a download: a 2xx answer whose body is no lyrics text
-  kNoTimeTags,   // a download: lyrics text without any LRC time tag
+  kNotSent,       // no host set, or not one of its addresses
+  kNoAnswer,      // unreachable, no answer at all, or none before the deadline
+  kNoLength,      // the answer did not say how long it is, so a cut one looks whole
+  kBadLength,     // the answer named its length twice over, or not as a number
+  kCut,           // the answer ended before the length it named
+  kTooLarge,      // the answer is larger than any the service sends (tk::kHttpBodyLimit)
+  kRedirected,    // a redirect to another server (3xx), not followed
+  kRedirectLoop,  // redirects within the server, more than tk::kMaxRedirects in a row
+  kErrorStatus,   // an answer whose status is not 2xx (an error page, a redirect that
+                  // leads nowhere)
+  kNotAnswer,     // a search: a 2xx answer that is a web page, not a result list
+  kWebPage,       // a download: a 2xx answer declared a web page (text/html)
+  kNotLyrics,     // a download: a 2xx answer whose body is no lyrics text
+  kNoTimeTags,    // a download: lyrics text without any timed line with words
 };
 // The download's name for the same reasons.
 using LyricsFetchFailure = LyricsServiceFailure;
@@ -156,10 +163,11 @@ using LyricsFetchFailure = LyricsServiceFailure;
 // decoded answer ("amp;" deleted, letter case ignored), its "<lrc" records
 // and their download addresses, in the answer's order.  *reached (optional)
 // is false when no request could be made or no answer came (no host set,
-// no client, no network).  An answer with an error status, a redirect to
-// another server or a web page (an HTML document) gives no results, whatever
-// its body holds: *failure (optional) says which, *status (optional) gives
-// the answer's status code.  A service that answers without results gives
+// no client, no network).  An answer that did not come whole (see
+// tk::RunHttpGet), one with an error status, a redirect to another server
+// or a web page (an HTML document) gives no results, whatever its body
+// holds: *failure (optional) says which, *status (optional) gives the
+// answer's status code.  A service that answers without results gives
 // an empty list, *reached true and kNone.
 std::vector<LyricsSearchResult> SearchLyricsService(player::App& app, const std::string& artistHex,
                                                     const std::string& titleHex,
@@ -180,13 +188,24 @@ std::string LyricsDownloadAddress(const std::string& host, const std::string& id
 
 // The download fetch: the lyrics text (GBK) behind a download address, ""
 // when the fetch fails or the address is not one of the configured
-// service's download addresses.  An error answer, a redirect to another
-// server, a body that is no lyrics text and a text without any LRC time
-// tag ("[mm:ss.xx]") fail too, so that none of them ever takes the place
-// of lyrics.  *failure and *status (optional) tell why and the answer's
-// status code.
+// service's download addresses.  An answer that did not come whole, an
+// error answer, a redirect to another server, an answer declared a web
+// page, a body that is no lyrics text and a text without any timed line
+// with words ("[mm:ss.xx]words") fail too, so that none of them ever takes
+// the place of lyrics.  *failure and *status (optional) tell why and the
+// answer's status code; *fileBytes (optional) gets the bytes to save
+// (LyricsFileBytesOfBody), "" on a failure.
 std::string FetchLyricsText(player::App& app, const std::string& downloadAddress,
-                            LyricsFetchFailure* failure = nullptr, int* status = nullptr);
+                            LyricsFetchFailure* failure = nullptr, int* status = nullptr,
+                            std::string* fileBytes = nullptr);
+
+// The bytes of the lyrics file for a downloaded body whose text (GBK) is
+// `text`: that GBK text when it holds every character of the body and the
+// lyrics reader (LrcTextOfFile) reads it back as the same text; otherwise
+// the body's characters as UTF-8 after a byte-order mark, which the reader
+// takes as UTF-8 whatever follows, so that no character the service sent
+// is lost in the saving.
+std::string LyricsFileBytesOfBody(const std::string& body, const std::string& text);
 
 // The GBK text of a downloaded body, or nothing when the body is no lyrics
 // text.  Lyrics text may start with anything (a byte-order mark, metadata,

@@ -10,6 +10,7 @@
 #include "player/explorer_command.h"
 #include "player/main_window.h"
 #include "player/main_window_events.h"
+#include "player/names_outside_gbk.h"
 #include "player/playback.h"
 #include "player/settings_window.h"
 #include "player/song_list.h"
@@ -108,11 +109,18 @@ void LyricsWindowLine10RightReleased(App& app) { PopUpOptionsMenu(app); }
 // --- its items ---
 
 void LyricsWindowBrowseMenuSelected(App& app) {
-  std::string file;
+  tk::PickedFile picked;
   if (!app.ui.OpenFileDialog(LyricsControl(lyrics_form::kFileDialog), "打开歌词文件",
-                             "歌词文件（*.lrc）|*.lrc", &file) ||
-      file.empty())
+                             "歌词文件（*.lrc）|*.lrc", &picked) ||
+      picked.path.empty())
     return;
+  // A name GBK cannot write names no file the program can open (or, by
+  // the system's look-alikes, another one): refused and named.
+  if (picked.notGbk) {
+    player::TellNamesOutsideGbk(app, {picked.path}, player::kNotBoundAsLyrics);
+    return;
+  }
+  const std::string& file = picked.path;
   // Read after the dialog: the list may have changed while it was open.
   auto& p = app.player;
   const int32_t cur = p.currentSongIndex;
@@ -144,9 +152,8 @@ void LyricsWindowLocateMenuSelected(App& app) {
   const int state = Media(app).State();
   if (state == tk::PlayerNothing || state == tk::PlayerStopped) {
     // The lyrics folder of this run (beside the program on a PC without D:).
-    std::string folder = app.player.lyricsFolder.empty() ? std::string(player::kLyricsFolder)
-                                                         : app.player.lyricsFolder;
-    if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    std::string folder = player::LyricsFolderOfRun(app);
+    if (folder.size() > 3) folder.pop_back();  // the folder itself, without its final "\"
     app.sys.ShellOpen(folder);
     return;
   }

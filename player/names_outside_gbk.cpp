@@ -6,13 +6,13 @@
 
 namespace player {
 
-std::string NamesOutsideGbkText(const std::vector<std::string>& names) {
+std::string NamesOutsideGbkText(const std::vector<std::string>& names, const char* refused) {
   const bool folders = std::any_of(names.begin(), names.end(), [](const std::string& name) {
     return !name.empty() && tk::gbk::FindLastAscii(name, '\\') == name.size() - 1;
   });
   std::string text = "以下" + std::to_string(names.size()) +
                      (folders ? "个文件或文件夹" : "个文件") +
-                     "的名称中有本播放器无法识别的字符（显示为“?”），没有加入列表：\n";
+                     "的名称中有本播放器无法识别的字符（显示为“?”），" + refused + "：\n";
   for (size_t i = 0; i < names.size() && i < kMaxNamesShown; ++i) text += names[i] + "\n";
   if (names.size() > kMaxNamesShown)
     text += "……另有" + std::to_string(names.size() - kMaxNamesShown) + "个\n";
@@ -20,9 +20,9 @@ std::string NamesOutsideGbkText(const std::vector<std::string>& names) {
   return text;
 }
 
-void TellNamesOutsideGbk(App& app, const std::vector<std::string>& names) {
+void TellNamesOutsideGbk(App& app, const std::vector<std::string>& names, const char* refused) {
   if (names.empty()) return;
-  app.ui.MessageBox(NamesOutsideGbkText(names), tk::MbOk | tk::MbIconWarning, nullptr);
+  app.ui.MessageBox(NamesOutsideGbkText(names, refused), tk::MbOk | tk::MbIconWarning, nullptr);
 }
 
 }  // namespace player

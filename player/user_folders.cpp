@@ -28,10 +28,15 @@ std::string StartingLyricsFolder(App& app) {
   return SpareFolder(app, kSpareLyricsFolder);
 }
 
+std::string LyricsFolderOfRun(App& app) {
+  std::string folder = app.player.lyricsFolder.empty() ? kLyricsFolder : app.player.lyricsFolder;
+  if (folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
 std::string MakeLyricsFolder(App& app) {
   std::string& folder = app.player.lyricsFolder;
-  if (folder.empty()) folder = kLyricsFolder;
-  if (folder.back() != '\\') folder += '\\';
+  folder = LyricsFolderOfRun(app);
   if (!app.sys.CreateDirectories(WithoutFinalBackslash(folder)))
     folder = SpareFolder(app, kSpareLyricsFolder);
   return folder;

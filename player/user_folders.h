@@ -24,6 +24,11 @@ std::string SpareFolder(App& app, const std::string& name);
 // first written into it (MakeLyricsFolder).
 std::string StartingLyricsFolder(App& app);
 
+// The lyrics folder of this run as it stands, with its final "\":
+// `lyricsFolder`, or kLyricsFolder before start-up has set it.  Nothing is
+// made.
+std::string LyricsFolderOfRun(App& app);
+
 // The lyrics folder made for a write, with a final "\": `lyricsFolder` with
 // its parents; when that cannot be made (no such drive, a read-only disc,
 // a file in the way), the spare "lrc" folder beside the program, which then

@@ -84,4 +84,12 @@ std::string SameServerRedirect(const std::string& from, const std::string& locat
   return target;
 }
 
+bool NamesAnotherServer(const std::string& from, const std::string& location) {
+  Origin source, next;
+  if (!ReadOrigin(from, &source) || !IsPlainAscii(location)) return false;
+  if (location.compare(0, 2, "//") == 0) return true;
+  if (!ReadOrigin(location, &next)) return false;
+  return next.scheme != source.scheme || next.host != source.host || next.port != source.port;
+}
+
 }  // namespace tk

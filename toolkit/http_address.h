@@ -21,4 +21,10 @@ namespace tk {
 // ("user@host"), blanks, control characters or bytes beyond ASCII.
 std::string SameServerRedirect(const std::string& from, const std::string& location);
 
+// True when `location` names a server other than that of `from`: an
+// absolute http:// or https:// address of another scheme, host or port, or
+// "//host/...".  (What it is when neither this nor SameServerRedirect holds:
+// no address that can be read.)
+bool NamesAnotherServer(const std::string& from, const std::string& location);
+
 }  // namespace tk

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/http_answer.h"
 #include "toolkit/toolkit.h"
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -171,38 +172,26 @@ class Platform {
   virtual int64_t TickCountMs() = 0;
 
   // --- HTTP ----------------------------------------------------------------------
-  // The body of the answer to a GET of `url` ("http://host[:port]/path?query",
-  // ASCII), whatever its status; *status (optional) is the answer's status
-  // code.  *ok (optional) is false, *status 0 and the result "", when no
-  // whole answer came: a bad address, no network, a body shorter than the
-  // length its answer announced (the connection ended early), a body
-  // beyond kHttpBodyLimit bytes, or no answer within kHttpDeadlineMs of the
-  // call.
-  //
-  // A redirect is followed only while it stays on the scheme, host and port
-  // of `url` (tk::SameServerRedirect, at most five in a row); one that
-  // leaves them is not followed but is the answer itself (its 3xx status
-  // and body), so that no other server's text comes back as the answer.
+  // The answer to a GET of `url` ("http://host[:port]/path?query", ASCII),
+  // run by tk::RunHttpGet (toolkit/http_answer.h), which holds every rule of
+  // what comes back: a body only of a success (2xx) and only when it came
+  // whole (one Content-Length, and that many bytes), redirects followed only
+  // within the server asked, and the reason when nothing usable came.
   //
   // The deadline covers the whole request (name lookup, connection, headers
-  // and body), so a server that accepts and never answers, or trickles its
-  // answer a byte at a time, costs at most that long.  An answer of the
-  // lyrics service is a few kilobytes, which a working server sends in well
-  // under a second; 15 s leaves a slow name lookup and a poor link their
-  // time and still ends a dead wait long before a user gives up on the
-  // program.
+  // and body, every redirect), so a server that accepts and never answers,
+  // or trickles its answer a byte at a time, costs at most that long
+  // (kNoConnection).  An answer of the lyrics service is a few kilobytes,
+  // which a working server sends in well under a second; 15 s leaves a slow
+  // name lookup and a poor link their time and still ends a dead wait long
+  // before a user gives up on the program.
   //
   // The calling thread's window messages are handled while it waits, so the
   // windows repaint and can be closed, and other event handlers may run
   // before this returns (the caller must look again at what they may have
   // changed).  A quit request ends the wait at once, as a failure.
-  static constexpr size_t kHttpBodyLimit = 8u << 20;
   static constexpr int64_t kHttpDeadlineMs = 15000;
-  virtual std::string HttpGet(const std::string& url, bool* ok, int* status) {
-    if (ok) *ok = false;
-    if (status) *status = 0;
-    return {};
-  }
+  virtual HttpAnswer HttpGet(const std::string& /*url*/) { return HttpAnswer(); }
 
   // --- worker threads --------------------------------------------------------------
   // The dispatcher of the calling thread, which must be the GUI thread.  The

@@ -83,7 +83,7 @@ using EventHandler = std::function<int64_t(const Event&)>;
 using NativeHandle = void*;  // HWND on Windows
 
 // Message box flags and answers (the platform's values).
-enum : int { MbOk = 0, MbYesNoCancel = 3, MbYesNo = 4, MbIconWarning = 48 };
+enum : int { MbOk = 0, MbYesNoCancel = 3, MbYesNo = 4, MbIconWarning = 48, MbIconInformation = 64 };
 enum : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 
 // A file chosen in the open dialog, or a folder in the folder dialog.
@@ -161,9 +161,11 @@ class Toolkit {
 
   // --- dialogs ---------------------------------------------------------------
   // The file dialog control's title, filter and file name are its properties
-  // (Caption, Text, and the answer here).  False when cancelled.
+  // (Caption, Text, and the answer here: file->path, which also gives the
+  // name the dialog starts with).  The chosen name is converted exactly;
+  // file->notGbk tells a name GBK cannot write.  False when cancelled.
   virtual bool OpenFileDialog(ControlRef dialog, const std::string& title,
-                              const std::string& filter, std::string* fileName) = 0;
+                              const std::string& filter, PickedFile* file) = 0;
   // Filter: "label|pattern|label|pattern..." (the toolkit's own syntax).
   // The chosen files in the dialog's order; none when cancelled.
   virtual std::vector<PickedFile> OpenFilesDialog(const std::string& title,

@@ -186,8 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckLyricsBody(answer);
 
   // The answer as a download, with a status the input picks: text only
-  // from a success whose lyrics text holds a time tag, and then exactly
-  // the body's lyrics text.
+  // from a success whose lyrics text holds a timed line with words, and
+  // then exactly the body's lyrics text.
   {
     const int statuses[] = {200, 204, 299, 300, 304, 404, 500, 199, 100, 0};
     const int status = statuses[(address.empty() ? 0 : uint8_t(address.back())) % 10];
@@ -200,7 +200,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<std::string> body = lyrics::LyricsTextOfBody(answer);
     lyrics::LrcLines timed;
     if (body) lyrics::ParseLrcText(*body, &timed);
-    if (status >= 200 && status <= 299 && body && !timed.times.empty()) {
+    // Words in time: a timed line that is not blank.
+    bool words = false;
+    for (const std::string& text : timed.texts)
+      words = words || text.find_first_not_of(" \t\r\n\v\f") != std::string::npos;
+    // 204 "no content" carries no body, whatever was sent after its head.
+    if (status >= 200 && status <= 299 && status != 204 && body && words) {
       FUZZ_CHECK(failure == lyrics::LyricsFetchFailure::kNone);
       FUZZ_CHECK(fetched == *body);
     } else {

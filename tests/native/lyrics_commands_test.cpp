@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lyrics/lyrics_window_commands.h"
+#include "player/names_outside_gbk.h"
 #include "lyrics/lyrics_lookup.h"
 #include "lyrics/lyrics_window.h"
 #include "lyrics_fixture.h"
@@ -176,6 +177,30 @@ TEST(LyricsCommands, BrowseBindsTheFileToTheLastSongAndShowsItAtOnce) {
   // The next lookup of the song finds the bound file first.
   t.Play(3);
   EXPECT_EQ(t.app.lyrics.lyricLookupPath, "e:\\歌词 集\\c.lrc");
+}
+
+// A chosen file whose name GBK cannot write (bår.lrc, shown "b?r.lrc")
+// names no file the program can open, or by the system's look-alikes
+// another one ("b?r.lrc" itself, if there is one): it is refused and named,
+// and what the song had stays bound and shown.
+TEST(LyricsCommands, BrowseRefusesANameGbkCannotWrite) {
+  CommandsApp t;
+  t.sys.AddFile("c:\\a.lrc", kTwoLines);
+  t.Play(1);
+  const std::vector<std::string> shown = t.Lines();
+  ASSERT_NE(shown, std::vector<std::string>(11, ""));
+  const std::string playlist = t.Playlist();
+  t.sys.AddFile("e:\\b?r.lrc", "[00:00]another file's line");
+  t.ui.AnswerOpenFile(std::string("e:\\b?r.lrc"), true);
+  t.Choose("浏览歌词");
+  ASSERT_EQ(t.ui.boxes.size(), 1u);
+  EXPECT_EQ(t.ui.boxes[0].text,
+            player::NamesOutsideGbkText({"e:\\b?r.lrc"}, player::kNotBoundAsLyrics));
+  EXPECT_NE(t.ui.boxes[0].text.find("没有作为歌词使用"), std::string::npos);
+  EXPECT_EQ(t.app.player.lyricPaths[0], " ");
+  EXPECT_EQ(t.Playlist(), playlist);
+  EXPECT_EQ(t.Lines(), shown);
+  EXPECT_EQ(t.app.lyrics.lyricLookupPath, "c:\\a.lrc");
 }
 
 TEST(LyricsCommands, BrowseBindsNothingWhenCancelledOrWithoutASong) {

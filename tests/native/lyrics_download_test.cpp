@@ -187,7 +187,9 @@ TEST(LyricsDownloadWindow, BoxesPrefilledFromThePlayingTitle) {
        {" 歌手 ", " 歌名 "}},
       {"c:\\音乐\\Some One.mp3", true, "Some", "One", "Some One", {"Some", "One"}},
       {"c:\\音乐\\a-b-c.mp3", true, "", "", "a-b-c", {"a-b-c"}},
-      {"c:\\音乐\\a b c.mp3", false, "", "", "", {"a", "b", "c"}},
+      // No artist and title to split: the file is named after the playing
+      // song, chosen row or not.
+      {"c:\\音乐\\a b c.mp3", false, "", "", "a b c", {"a", "b", "c"}},
       {"", false, "", "", "", {}},
   };
   for (const Case& c : cases) {
@@ -200,6 +202,27 @@ TEST(LyricsDownloadWindow, BoxesPrefilledFromThePlayingTitle) {
     EXPECT_EQ(t.Box("编辑框2"), c.title) << c.song;
     EXPECT_EQ(t.Box("编辑框4"), c.name) << c.song;
     EXPECT_EQ(t.app.player.titleParts, c.titleParts) << c.song;
+  }
+}
+
+// The lyrics go to the playing song, so the file is named after it, not
+// after the row the list has selected, which after a skip or in random
+// play is another song (whose own lyrics the download would replace).
+TEST(LyricsDownloadWindow, FileNameIsThePlayingSongsNotTheSelectedRows) {
+  struct Case {
+    bool playing;  // 秋天 plays; else nothing does
+    const char* name;
+  } cases[] = {{true, "秋天"}, {false, "好"}};
+  for (const Case& c : cases) {
+    DownloadApp t;
+    t.StartPlayer();
+    t.Play("c:\\音乐\\好.mp3");
+    t.Play("c:\\音乐\\秋天.mp3");
+    if (!c.playing) t.Click("停止按钮");
+    if (!c.playing) t.app.player.currentSongIndex = 0;
+    t.ui.SelectRows(t.C("超级列表框1"), {0});  // 好
+    lyrics::LoadLyricsDownloadWindow(t.app);
+    EXPECT_EQ(t.Box("编辑框4"), c.name);
   }
 }
 
@@ -266,7 +289,7 @@ TEST(LyricsDownloadWindow, FailedSearchesSayWhy) {
       {true, nullptr, 0, "无法连接歌词服务器", 1},
       {true, "Not Found", 404, "搜索失败：歌词服务器答复出错（HTTP 状态 404）", 1},
       {true, kAnswer, 500, "搜索失败：歌词服务器答复出错（HTTP 状态 500）", 1},
-      {true, "", 302, "转到别的服务器（HTTP 状态 302）", 1},
+      {true, "", 302, "答复出错（HTTP 状态 302）", 1},  // a redirect to nowhere
       {true, u8"<html>Not Found</html>", 200, "不是搜索结果（HTTP 状态 200）", 1},
       {true, u8"<?xml version=\"1.0\"?><result></result>", 200, nullptr, 1},
       {true, "", 200, nullptr, 1},
@@ -381,8 +404,8 @@ TEST(LyricsDownloadWindow, FailedDownloadsKeepWhatWasThere) {
       {200, page, false, "歌手-歌名", "不是歌词"},
       {200, binary, false, "歌手-歌名", "不是歌词"},
       {200, "", false, "歌手-歌名", "不是歌词"},
-      {200, u8"一段没有时间标签的文字\r\n又一行", false, "歌手-歌名", "没有时间标签"},
-      {302, "", false, "歌手-歌名", "转到别的服务器（HTTP 状态 302）"},
+      {200, u8"一段没有时间标签的文字\r\n又一行", false, "歌手-歌名", "没有带时间标签的歌词行"},
+      {302, "", false, "歌手-歌名", "答复出错（HTTP 状态 302）"},
       {200, kLyricsUtf8, true, "歌手-歌名", "无法保存歌词文件"},
       {200, kLyricsUtf8, false, " . ", nullptr},  // falls back to artist-title
   };
@@ -419,6 +442,93 @@ TEST(LyricsDownloadWindow, FailedDownloadsKeepWhatWasThere) {
       EXPECT_NE(t.ui.boxes[0].text.find("歌词下载失败"), std::string::npos) << t.ui.boxes[0].text;
       EXPECT_NE(t.ui.boxes[0].text.find("已有的歌词文件没有改动"), std::string::npos)
           << t.ui.boxes[0].text;
+    }
+  }
+}
+
+// A good lyrics file is never replaced by worse, whatever the server sends:
+// answers that cannot be whole, or hold no lyrics, are refused and told
+// (naming the cause truly), and the file stays; lyrics that replace it keep
+// the old file, in the recycle bin or, without one, beside it, and the user
+// is told where.  Text that GBK cannot hold is saved whole.
+TEST(LyricsDownloadWindow, HostileAnswersNeverLoseTheLyricsThere) {
+  std::string good;
+  for (int k = 0; k < 10; ++k)
+    good += "[00:0" + std::to_string(k) + ".00]第" + std::to_string(k) + "行的歌词\r\n";
+  const std::string path = std::string(kFolder) + "歌手-歌名.lrc";
+  const std::string kept = std::string(kFolder) + "歌手-歌名(旧).lrc";
+  const std::string korean = u8"[00:01.00]사랑해 😀\r\n[00:02.00]我爱你\r\n";
+  auto answer = [](const std::string& lines, const std::string& body) {
+    return "HTTP/1.0 200 OK\r\n" + lines + "\r\n" + body;
+  };
+  auto length = [](const std::string& body) {
+    return "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  };
+  enum Outcome { kRefused, kInBin, kBeside };
+  struct Case {
+    const char* what;
+    std::string sent;  // "": a redirect back to itself
+    bool recycleBin;
+    Outcome outcome;
+    const char* told;
+    const char* notTold;
+  } cases[] = {
+      {"cut, no length", answer("", good.substr(0, 66)), true, kRefused, "没有注明长度", nullptr},
+      {"two lengths", answer("Content-Length: 40\r\nContent-Length: 12\r\n", good.substr(0, 40)),
+       true, kRefused, "长度有误", nullptr},
+      {"a length with letters", answer("Content-Length: 40abc\r\n", good.substr(0, 40)), true,
+       kRefused, "长度有误", nullptr},
+      {"declared HTML",
+       answer("Content-Type: text/html\r\n" + length("[00:00.00]Error 404"), "[00:00.00]Error 404"),
+       true, kRefused, "网页", nullptr},
+      {"a bare time tag", answer(length("[00:00.00]"), "[00:00.00]"), true, kRefused,
+       "没有带时间标签的歌词行", nullptr},
+      {"too large", answer("Content-Length: 99999999\r\n", good), true, kRefused, "太大",
+       "无法连接"},
+      {"a redirect loop", "", true, kRefused, "循环转向", "别的服务器"},
+      {"Korean and an emoji", answer(length(korean), korean), true, kInBin, "回收站", nullptr},
+      {"no recycle bin", answer(length(korean), korean), false, kBeside, kept.c_str(), nullptr},
+  };
+  for (const Case& c : cases) {
+    DownloadApp t;
+    t.sys.AddFile(path, good);
+    t.StartPlayer();
+    t.Click("歌词按钮");
+    t.Play("c:\\音乐\\歌手-歌名.mp3");
+    lyrics::FinishLyricLookups(t.app);
+    t.SearchReady();
+    const std::string address = t.DownloadAddress("12", "歌手", "歌名");
+    if (c.sent.empty())
+      t.sys.AddHttpRedirect(address, address);
+    else
+      t.sys.AddRawHttpAnswer(address, c.sent);
+    t.sys.noRecycleBin = !c.recycleBin;
+    t.Press("下载按钮");
+
+    ASSERT_EQ(t.ui.boxes.size(), 1u) << c.what;
+    const std::string& told = t.ui.boxes[0].text;
+    EXPECT_NE(told.find(c.told), std::string::npos) << c.what << ": " << told;
+    if (c.notTold) EXPECT_EQ(told.find(c.notTold), std::string::npos) << c.what << ": " << told;
+    if (c.outcome == kRefused) {
+      EXPECT_EQ(t.File(path), good) << c.what;
+      EXPECT_TRUE(t.Loaded()) << c.what;
+      EXPECT_NE(told.find("已有的歌词文件没有改动"), std::string::npos) << c.what;
+      continue;
+    }
+    // Saved whole (UTF-8 after its mark), bound and shown.
+    EXPECT_EQ(t.File(path), "\xEF\xBB\xBF" + korean) << c.what;
+    EXPECT_FALSE(t.Loaded()) << c.what;
+    EXPECT_NE(told.find(path), std::string::npos) << c.what;
+    lyrics::FinishLyricLookups(t.app);
+    EXPECT_EQ(t.app.lyrics.lyricLookupPath, path) << c.what;
+    ASSERT_EQ(t.app.lyrics.lyricTexts.size(), 2u) << c.what;
+    EXPECT_EQ(t.app.lyrics.lyricTexts[1], "我爱你") << c.what;
+    // The good file is there to get back.
+    if (c.outcome == kInBin) {
+      EXPECT_EQ(t.sys.recycleBin[kept], good) << c.what;
+      EXPECT_FALSE(t.sys.FileBytes(kept)) << c.what;
+    } else {
+      EXPECT_EQ(t.File(kept), good) << c.what;
     }
   }
 }

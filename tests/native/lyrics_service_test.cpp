@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lyrics/lrc.h"
 #include "lyrics/lyrics_service.h"
 #include "toolkit/text_codec.h"
 #include "test_app.h"
@@ -378,8 +379,10 @@ TEST_F(LyricsServiceSearchTest, FetchFailsOnErrorAnswersAndOnWhatIsNoLyrics) {
       {u8"[00:01.00]歌词", 203, "[00:01.00]歌词", LyricsFetchFailure::kNone},
       {page, 500, "", LyricsFetchFailure::kErrorStatus},
       {u8"[00:01.00]歌词", 404, "", LyricsFetchFailure::kErrorStatus},
-      {"", 302, "", LyricsFetchFailure::kRedirected},
-      {"", 307, "", LyricsFetchFailure::kRedirected},
+      // A redirect that names no address leads to no other server: it is
+      // an answer that failed, not "another server".
+      {"", 302, "", LyricsFetchFailure::kErrorStatus},
+      {"", 307, "", LyricsFetchFailure::kErrorStatus},
       {"[00:01]", 199, "", LyricsFetchFailure::kErrorStatus},
       {page, 200, "", LyricsFetchFailure::kNotLyrics},
       {"", 200, "", LyricsFetchFailure::kNotLyrics},
@@ -426,7 +429,7 @@ TEST_F(LyricsServiceSearchTest, SearchTellsFailedAnswersFromNoResults) {
       {"<html>500</html>", 500, 0, LyricsServiceFailure::kErrorStatus},
       {record, 500, 0, LyricsServiceFailure::kErrorStatus},
       {"Not Found", 404, 0, LyricsServiceFailure::kErrorStatus},
-      {"", 302, 0, LyricsServiceFailure::kRedirected},
+      {"", 302, 0, LyricsServiceFailure::kErrorStatus},
       {"<!DOCTYPE html><title>Login</title>", 200, 0, LyricsServiceFailure::kNotAnswer},
       {"<HTML><BODY>Not Found</BODY></HTML>", 200, 0, LyricsServiceFailure::kNotAnswer},
       {nullptr, 0, 0, LyricsServiceFailure::kNoAnswer},
@@ -447,39 +450,156 @@ TEST_F(LyricsServiceSearchTest, SearchTellsFailedAnswersFromNoResults) {
 }
 
 // Redirects are followed within the configured server only: one to another
-// port or host is refused, and nothing of that server is asked for.
+// port or host is refused, and nothing of that server is asked for.  Only a
+// redirect that names another server is told as one; one that loops within
+// the server, or that names nothing to follow, is told as what it is.
 TEST_F(LyricsServiceSearchTest, RedirectsLeaveNotTheConfiguredServer) {
   const std::string address = "http://lrc.test/dll/lyricsvr.dll?dl?Id=12&Code=-5";
   const std::string moved = "http://lrc.test/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1";
   const char lyrics[] = u8"[00:01.00]歌词";
   struct Case {
     const char* location;
+    int redirectStatus;
     const char* text;
     LyricsFetchFailure failure;
     int status;
+    size_t requests;
   } cases[] = {
-      {"/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1", "[00:01.00]歌词", LyricsFetchFailure::kNone,
-       200},
-      {"http://lrc.test/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1", "[00:01.00]歌词",
-       LyricsFetchFailure::kNone, 200},
-      {"http://lrc.test:8080/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1", "",
-       LyricsFetchFailure::kRedirected, 302},
-      {"http://other.test/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1", "",
-       LyricsFetchFailure::kRedirected, 302},
+      {"/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1", 302, "[00:01.00]歌词",
+       LyricsFetchFailure::kNone, 200, 2},
+      {"http://lrc.test/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1", 308, "[00:01.00]歌词",
+       LyricsFetchFailure::kNone, 200, 2},
+      {"http://lrc.test:8080/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1", 302, "",
+       LyricsFetchFailure::kRedirected, 302, 1},
+      {"http://other.test/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1", 301, "",
+       LyricsFetchFailure::kRedirected, 301, 1},
+      {"//other.test/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1", 303, "",
+       LyricsFetchFailure::kRedirected, 303, 1},
+      // Back to itself: followed as often as allowed, then a loop.
+      {"/dll/lyricsvr.dll?dl?Id=12&Code=-5", 302, "", LyricsFetchFailure::kRedirectLoop, 302,
+       size_t(tk::kMaxRedirects) + 1},
+      // Not a redirect that sends anywhere (300 "multiple choices"), or a
+      // Location that names no address: an answer that failed.
+      {"/dll/lyricsvr.dll?dl?Id=12&Code=-5&again=1", 300, "", LyricsFetchFailure::kErrorStatus, 300,
+       1},
+      {"lyricsvr.dll?again=1", 302, "", LyricsFetchFailure::kErrorStatus, 302, 1},
   };
   for (const Case& c : cases) {
     t.sys.httpAnswers.clear();
     t.sys.httpRequests.clear();
-    t.sys.AddHttpRedirect(address, c.location);
     t.sys.AddHttpAnswer(moved, lyrics);
     t.sys.AddHttpAnswer(c.location, lyrics);  // the other server would answer
+    t.sys.AddHttpRedirect(address, c.location, c.redirectStatus);
     LyricsFetchFailure failure = LyricsFetchFailure::kNotSent;
     int status = -1;
     EXPECT_EQ(FetchLyricsText(t.app, address, &failure, &status), c.text) << c.location;
     EXPECT_EQ(failure, c.failure) << c.location;
     EXPECT_EQ(status, c.status) << c.location;
-    const bool followed = c.failure == LyricsFetchFailure::kNone;
-    EXPECT_EQ(t.sys.httpRequests.size(), followed ? 2u : 1u) << c.location;
+    EXPECT_EQ(t.sys.httpRequests.size(), c.requests) << c.location;
+  }
+}
+
+// Whatever a server sends, only a whole answer of the service is taken:
+// each of these answers to a download, true or not, fails and says why.
+// An answer without a length that ends where the server closes looks whole
+// even when cut; two lengths, a length that is no number, a body shorter
+// than its length, one larger than any lyrics, and a page declared HTML
+// (whatever it holds) are no lyrics either.
+TEST_F(LyricsServiceSearchTest, HostileAnswersAreRefusedAndSayWhy) {
+  const std::string address = "http://lrc.test/dll/lyricsvr.dll?dl?Id=12&Code=-5";
+  const std::string lyrics = u8"[00:01.00]第一行\r\n[00:02.00]第二行\r\n[00:03.00]第三行\r\n";
+  const std::string page = u8"[00:00.00]Error: 没有找到该歌词";
+  auto head = [](const std::string& lines) { return "HTTP/1.0 200 OK\r\n" + lines + "\r\n"; };
+  struct Case {
+    const char* what;
+    std::string sent;
+    LyricsFetchFailure failure;
+  } cases[] = {
+      {"no length, ended by the close", head("") + lyrics, LyricsFetchFailure::kNoLength},
+      {"two lengths that disagree",
+       head("Content-Length: 40\r\nContent-Length: 12\r\n") + lyrics.substr(0, 40),
+       LyricsFetchFailure::kBadLength},
+      {"a length that is no number", head("Content-Length: 40abc\r\n") + lyrics.substr(0, 40),
+       LyricsFetchFailure::kBadLength},
+      {"a negative length", head("Content-Length: -1\r\n") + lyrics,
+       LyricsFetchFailure::kBadLength},
+      {"chunked", head("Transfer-Encoding: chunked\r\n") + "10\r\n" + lyrics.substr(0, 16),
+       LyricsFetchFailure::kNoLength},
+      {"shorter than its length",
+       head("Content-Length: " + std::to_string(lyrics.size() + 1) + "\r\n") + lyrics,
+       LyricsFetchFailure::kCut},
+      {"larger than any lyrics",
+       head("Content-Length: " + std::to_string(tk::kHttpBodyLimit + 1) + "\r\n") + lyrics,
+       LyricsFetchFailure::kTooLarge},
+      {"declared a web page",
+       head("Content-Type: Text/HTML; charset=utf-8\r\nContent-Length: " +
+            std::to_string(page.size()) + "\r\n") +
+           page,
+       LyricsFetchFailure::kWebPage},
+      {"a bare time tag", head("Content-Length: 10\r\n") + "[00:00.00]",
+       LyricsFetchFailure::kNoTimeTags},
+      {"no HTTP at all", "\x01\x02 junk \xFF\r\n\r\n" + lyrics, LyricsFetchFailure::kNoAnswer},
+  };
+  for (const Case& c : cases) {
+    t.sys.httpAnswers.clear();
+    t.sys.AddRawHttpAnswer(address, c.sent);
+    LyricsFetchFailure failure = LyricsFetchFailure::kNone;
+    std::string bytes = "unset";
+    EXPECT_EQ(FetchLyricsText(t.app, address, &failure, nullptr, &bytes), "") << c.what;
+    EXPECT_EQ(failure, c.failure) << c.what;
+    EXPECT_EQ(bytes, "") << c.what;
+  }
+  // The same lyrics, whole: their length once, or twice alike.
+  for (const std::string& lengths :
+       {"Content-Length: " + std::to_string(lyrics.size()) + "\r\n",
+        "Content-Length: " + std::to_string(lyrics.size()) +
+            "\r\ncontent-length:" + std::to_string(lyrics.size()) + "\r\n"}) {
+    t.sys.httpAnswers.clear();
+    t.sys.AddRawHttpAnswer(address, head("Content-Type: text/plain\r\n" + lengths) + lyrics);
+    LyricsFetchFailure failure = LyricsFetchFailure::kNotSent;
+    EXPECT_EQ(FetchLyricsText(t.app, address, &failure),
+              "[00:01.00]第一行\r\n[00:02.00]第二行\r\n[00:03.00]第三行\r\n");
+    EXPECT_EQ(failure, LyricsFetchFailure::kNone);
+  }
+}
+
+// What a download saves: GBK, as the program's lyrics files are, when GBK
+// holds the text and reads back as it; otherwise UTF-8 after a byte-order
+// mark, so that nothing the service sent is lost.  The lyrics reader takes
+// the saved bytes back with every line and time.
+TEST(LyricsServiceTest, DownloadedLyricsAreSavedWithoutLoss) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string saved;
+  } cases[] = {
+      {"UTF-8 that GBK holds", u8"\uFEFF[00:01.00]第一行\n[00:02.00]第二行",
+       "[00:01.00]第一行\n[00:02.00]第二行"},
+      {"GBK as it came", "[00:01.00]第一行\n[00:02.00]第二行",
+       "[00:01.00]第一行\n[00:02.00]第二行"},
+      {"Korean and an emoji", u8"[00:01.00]사랑해 😀\n[00:02.00]我爱你",
+       u8"\uFEFF[00:01.00]사랑해 😀\n[00:02.00]我爱你"},
+      {"UTF-16 with a character GBK lacks",
+       std::string("\xFF\xFE[\0"
+                   "0\0"
+                   "]\0"
+                   "\0\xAC",
+                   10),
+       u8"\uFEFF[0]가"},
+      // GBK holds it, but a file that does not start with "[" is read as
+      // lyrics only with its mark.
+      {"text before the first tag", u8"歌词\n[00:01.00]第一行", u8"\uFEFF歌词\n[00:01.00]第一行"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> text = LyricsTextOfBody(c.body);
+    ASSERT_TRUE(text) << c.what;
+    const std::string saved = LyricsFileBytesOfBody(c.body, *text);
+    EXPECT_EQ(saved, c.saved) << c.what;
+    LrcLines fromFile, fromText;
+    ParseLrcFileBytes(saved, &fromFile);
+    ParseLrcText(*text, &fromText);
+    EXPECT_EQ(fromFile.times, fromText.times) << c.what;
+    EXPECT_EQ(fromFile.texts, fromText.texts) << c.what;
   }
 }
 

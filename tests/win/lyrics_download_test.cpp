@@ -39,12 +39,15 @@ const char kHost[] = "lrc.test";
 class TablePlatform : public wintest::RunDirectoryPlatform {
  public:
   using RunDirectoryPlatform::RunDirectoryPlatform;
-  std::string HttpGet(const std::string& url, bool* ok, int* status) override {
+  tk::HttpAnswer HttpGet(const std::string& url) override {
     ++requests;
+    tk::HttpAnswer answer;
     auto it = answers.find(url);
-    if (ok) *ok = it != answers.end();
-    if (status) *status = it != answers.end() ? 200 : 0;
-    return it != answers.end() ? it->second : std::string();
+    if (it == answers.end()) return answer;
+    answer.failure = tk::HttpFailure::kNone;
+    answer.status = 200;
+    answer.body = it->second;
+    return answer;
   }
   std::map<std::string, std::string> answers;
   int requests = 0;
@@ -188,10 +191,10 @@ TEST(LyricsDownloadWin32, EnterSearchesAndDoubleClickDownloads) {
 class HttpPlatform : public wintest::RunDirectoryPlatform {
  public:
   using RunDirectoryPlatform::RunDirectoryPlatform;
-  std::string HttpGet(const std::string& url, bool* ok, int* status) override {
-    std::string body = RunDirectoryPlatform::HttpGet(url, ok, status);
+  tk::HttpAnswer HttpGet(const std::string& url) override {
+    tk::HttpAnswer answer = RunDirectoryPlatform::HttpGet(url);
     if (answered) answered();
-    return body;
+    return answer;
   }
   std::function<void()> answered;
 };

@@ -202,6 +202,14 @@ class TempRunPlatform : public tk::Win32Platform {
 
 class LyricsServiceWinHttp : public ::testing::Test {
  protected:
+  // The body of the GET of `url`; *ok: it came as a whole answer, *status
+  // its status.
+  std::string Get(const std::string& url, bool* ok, int* status) {
+    const tk::HttpAnswer answer = sys.HttpGet(url);
+    *ok = answer.ok();
+    *status = answer.status;
+    return answer.body;
+  }
   void UseHost(const std::string& host) {
     ASSERT_TRUE(
         sys.WriteFile(sys.RunDirectory() + "\\设置.INI", "[歌词设置]\r\n服务器=" + host + "\r\n"));
@@ -250,12 +258,11 @@ TEST_F(LyricsServiceWinHttp, ErrorAnswersAndDeadPorts) {
     UseHost(server.Host());
     bool ok = false;
     int status = 0;
-    // The body of an error answer comes with its status.
-    EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/other", &ok, &status), "not found");
+    // An error answer comes with its status; its body is nobody's use.
+    EXPECT_EQ(Get("http://" + server.Host() + "/other", &ok, &status), "");
     EXPECT_TRUE(ok);
     EXPECT_EQ(status, 404);
-    EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/dll/lyricsvr.dll?sh?A=1", &ok, &status),
-              "");
+    EXPECT_EQ(Get("http://" + server.Host() + "/dll/lyricsvr.dll?sh?A=1", &ok, &status), "");
     EXPECT_TRUE(ok);
     EXPECT_EQ(status, 200);
     // A reached service without records: no results.
@@ -270,10 +277,10 @@ TEST_F(LyricsServiceWinHttp, ErrorAnswersAndDeadPorts) {
   EXPECT_FALSE(reached);
   bool ok = true;
   int status = -1;
-  EXPECT_EQ(sys.HttpGet("http://" + deadHost + "/x", &ok, &status), "");
+  EXPECT_EQ(Get("http://" + deadHost + "/x", &ok, &status), "");
   EXPECT_FALSE(ok);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(sys.HttpGet("http://127.0.0.1:1/a b", &ok, &status), "");  // blanks are refused
+  EXPECT_EQ(Get("http://127.0.0.1:1/a b", &ok, &status), "");  // blanks are refused
   EXPECT_FALSE(ok);
 }
 
@@ -295,9 +302,7 @@ TEST_F(LyricsServiceWinHttp, RequestsEndAtTheirDeadline) {
     wintest::SlowHttpServer server(c.mode, c.ms, body);
     bool ok = true;
     int status = -1;
-    EXPECT_EQ(
-        sys.HttpGet("http://" + server.Host() + "/dll/lyricsvr.dll?dl?Id=1&Code=2", &ok, &status),
-        "")
+    EXPECT_EQ(Get("http://" + server.Host() + "/dll/lyricsvr.dll?dl?Id=1&Code=2", &ok, &status), "")
         << c.what;
     EXPECT_FALSE(ok) << c.what;
     EXPECT_EQ(status, 0) << c.what;
@@ -309,59 +314,96 @@ TEST_F(LyricsServiceWinHttp, RequestsEndAtTheirDeadline) {
   wintest::SlowHttpServer server(wintest::SlowHttpServer::kTrickle, 10, body);
   bool ok = false;
   int status = 0;
-  EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/x", &ok, &status), body);
+  EXPECT_EQ(Get("http://" + server.Host() + "/x", &ok, &status), body);
   EXPECT_TRUE(ok);
   EXPECT_EQ(status, 200);
   EXPECT_TRUE(server.Complete());
 }
 
-// Answers that cannot be trusted never come back as a whole answer: a body
-// shorter than its announced length, a chunked body (which the client's
-// HTTP/1.0 request does not allow, and which could have been cut before its
-// last chunk), junk.  A download of such an answer fails, so it cannot
-// replace lyrics.
+// Answers that cannot be trusted never come back as a whole answer, and say
+// why: a body shorter than its announced length, one without any length
+// that ends where the server closes (a cut one looks just the same), two
+// lengths that disagree, a length that is no number, a chunked body (which
+// the client's HTTP/1.0 request does not allow, and which could have been
+// cut before its last chunk), junk.  A download of such an answer fails, so
+// it cannot replace lyrics; neither can a whole answer declared a web page.
 TEST_F(LyricsServiceWinHttp, CutBodiesAndJunkAreNoAnswer) {
+  using Fetch = lyrics::LyricsFetchFailure;
+  using tk::HttpFailure;
   const std::string lyricsUtf8 = u8"[00:01.00]第一行\r\n[00:02.00]第二行\r\n";
   const std::string cut = lyricsUtf8.substr(0, 14);  // ends inside a character
+  const std::string page = u8"[00:00.00]Error: 没有找到";
   struct Case {
     const char* what;
     std::string bytes;
+    HttpFailure failure;
+    Fetch fetch;
   } cases[] = {
       {"a body shorter than its Content-Length",
        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(lyricsUtf8.size()) +
-           "\r\nConnection: close\r\n\r\n" + cut},
+           "\r\nConnection: close\r\n\r\n" + cut,
+       HttpFailure::kCut, Fetch::kCut},
       {"headers only, then the connection ends",
-       "HTTP/1.1 200 OK\r\nContent-Length: 40\r\nConnection: close\r\n\r\n"},
+       "HTTP/1.1 200 OK\r\nContent-Length: 40\r\nConnection: close\r\n\r\n", HttpFailure::kCut,
+       Fetch::kCut},
+      {"no Content-Length, ended by the close", "HTTP/1.0 200 OK\r\n\r\n" + cut,
+       HttpFailure::kNoLength, Fetch::kNoLength},
+      {"two Content-Length that disagree",
+       "HTTP/1.0 200 OK\r\nContent-Length: 40\r\nContent-Length: 12\r\n\r\n" + lyricsUtf8,
+       HttpFailure::kBadLength, Fetch::kBadLength},
+      {"a Content-Length with letters",
+       "HTTP/1.0 200 OK\r\nContent-Length: 40abc\r\n\r\n" + lyricsUtf8, HttpFailure::kBadLength,
+       Fetch::kBadLength},
       {"a chunked body without its last chunk",
        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
-           wintest::FormatChunk(cut)},
+           wintest::FormatChunk(cut),
+       HttpFailure::kNoLength, Fetch::kNoLength},
       {"a chunked body with its last chunk",
        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
            wintest::FormatChunk(cut) + wintest::FormatChunk(lyricsUtf8.substr(cut.size())) +
-           "0\r\n\r\n"},
-      {"junk instead of an answer", "\x01\x02 this is no HTTP at all \xFF\xFE\r\n\r\n"},
+           "0\r\n\r\n",
+       HttpFailure::kNoLength, Fetch::kNoLength},
+      {"a whole answer declared a web page",
+       wintest::RawHttpServer::Answer("200 OK", page, "Content-Type: text/html; charset=UTF-8\r\n"),
+       HttpFailure::kNone, Fetch::kWebPage},
   };
   for (const Case& c : cases) {
     wintest::RawHttpServer server([&](const std::string&) { return c.bytes; });
     UseHost(server.Host());
     const std::string address = "http://" + server.Host() + "/dll/lyricsvr.dll?dl?Id=1&Code=2";
-    bool ok = true;
-    int status = -1;
-    EXPECT_EQ(sys.HttpGet(address, &ok, &status), "") << c.what;
-    EXPECT_FALSE(ok) << c.what;
-    EXPECT_EQ(status, 0) << c.what;
-    lyrics::LyricsFetchFailure failure = lyrics::LyricsFetchFailure::kNone;
+    const tk::HttpAnswer answer = sys.HttpGet(address);
+    EXPECT_EQ(int(answer.failure), int(c.failure)) << c.what;
+    EXPECT_EQ(answer.status, 200) << c.what;
+    if (c.failure == HttpFailure::kNone) {
+      EXPECT_EQ(answer.contentType, "text/html") << c.what;
+      EXPECT_EQ(answer.body, page) << c.what;
+    } else {
+      EXPECT_EQ(answer.body, "") << c.what;
+    }
+    lyrics::LyricsFetchFailure failure = Fetch::kNone;
     EXPECT_EQ(lyrics::FetchLyricsText(app, address, &failure), "") << c.what;
-    EXPECT_EQ(failure, lyrics::LyricsFetchFailure::kNoAnswer) << c.what;
+    EXPECT_EQ(int(failure), int(c.fetch)) << c.what;
   }
-  // The same body whole, with its length or ended by the server's close,
-  // is an answer; the request is one of HTTP/1.0.
-  for (const std::string& whole : {wintest::RawHttpServer::Answer("200 OK", lyricsUtf8),
-                                   "HTTP/1.0 200 OK\r\n\r\n" + lyricsUtf8}) {
+  {
+    wintest::RawHttpServer server(
+        [&](const std::string&) { return "\x01\x02 this is no HTTP at all \xFF\xFE\r\n\r\n"; });
+    UseHost(server.Host());
+    const std::string address = "http://" + server.Host() + "/dll/lyricsvr.dll?dl?Id=1&Code=2";
+    EXPECT_FALSE(sys.HttpGet(address).ok());
+    lyrics::LyricsFetchFailure failure = Fetch::kNone;
+    EXPECT_EQ(lyrics::FetchLyricsText(app, address, &failure), "");
+    EXPECT_EQ(int(failure), int(Fetch::kNoAnswer));
+  }
+  // The same body whole, with its length (once, or twice alike), is an
+  // answer; the request is one of HTTP/1.0.
+  for (const std::string& whole :
+       {wintest::RawHttpServer::Answer("200 OK", lyricsUtf8),
+        "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(lyricsUtf8.size()) +
+            "\r\nContent-Length: " + std::to_string(lyricsUtf8.size()) + "\r\n\r\n" + lyricsUtf8}) {
     wintest::RawHttpServer server([&](const std::string&) { return whole; });
     bool ok = false;
     int status = 0;
-    EXPECT_EQ(sys.HttpGet("http://" + server.Host() + "/x", &ok, &status), lyricsUtf8);
+    EXPECT_EQ(Get("http://" + server.Host() + "/x", &ok, &status), lyricsUtf8);
     EXPECT_TRUE(ok);
     EXPECT_EQ(status, 200);
     ASSERT_EQ(server.Requests().size(), 1u);
@@ -379,6 +421,8 @@ TEST_F(LyricsServiceWinHttp, RedirectsToAnotherServerAreNotFollowed) {
   const std::string otherAddress = "http://" + other.Host() + "/dll/lyricsvr.dll?dl?Id=1&Code=2";
   wintest::RawHttpServer service([&](const std::string& path) {
     if (path == "/moved") return wintest::RawHttpServer::Answer("200 OK", lyricsUtf8);
+    if (path == "/loop" || path.find("Id=3&") != std::string::npos)
+      return wintest::RawHttpServer::Answer("307 Temporary Redirect", "", "Location: /loop\r\n");
     if (path.find("Id=1&") != std::string::npos)
       return wintest::RawHttpServer::Answer("302 Found", "", "Location: " + otherAddress + "\r\n");
     return wintest::RawHttpServer::Answer("301 Moved Permanently", "", "Location: /moved\r\n");
@@ -386,11 +430,10 @@ TEST_F(LyricsServiceWinHttp, RedirectsToAnotherServerAreNotFollowed) {
   UseHost(service.Host());
   const std::string prefix = "http://" + service.Host() + "/dll/lyricsvr.dll?dl?Id=";
 
-  bool ok = false;
+  const tk::HttpAnswer answer = sys.HttpGet(prefix + "1&Code=2");
+  EXPECT_EQ(int(answer.failure), int(tk::HttpFailure::kRedirectAway));
+  EXPECT_EQ(answer.status, 302);
   int status = 0;
-  EXPECT_EQ(sys.HttpGet(prefix + "1&Code=2", &ok, &status), "");
-  EXPECT_TRUE(ok);
-  EXPECT_EQ(status, 302);
   lyrics::LyricsFetchFailure failure = lyrics::LyricsFetchFailure::kNone;
   EXPECT_EQ(lyrics::FetchLyricsText(app, prefix + "1&Code=2", &failure, &status), "");
   EXPECT_EQ(failure, lyrics::LyricsFetchFailure::kRedirected);
@@ -404,6 +447,14 @@ TEST_F(LyricsServiceWinHttp, RedirectsToAnotherServerAreNotFollowed) {
   EXPECT_EQ(status, 200);
   EXPECT_EQ(service.Paths().back(), "/moved");
   EXPECT_TRUE(other.Paths().empty());
+
+  // A loop within the server ends after the allowed hops and is told as
+  // one, not as another server.
+  const size_t before = service.Paths().size();
+  EXPECT_EQ(lyrics::FetchLyricsText(app, prefix + "3&Code=2", &failure, &status), "");
+  EXPECT_EQ(failure, lyrics::LyricsFetchFailure::kRedirectLoop);
+  EXPECT_EQ(status, 307);
+  EXPECT_EQ(service.Paths().size() - before, size_t(tk::kMaxRedirects) + 1);
 }
 
 }  // namespace

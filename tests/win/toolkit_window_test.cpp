@@ -631,12 +631,29 @@ TEST_F(ToolkitTest, FileDialogsGiveTheChosenFileAsAGbkFullPath) {
 
   bool typed = false;
   std::thread single([&] { typed = ChooseInNextFileDialog(file); });
-  std::string chosen;
+  tk::PickedFile chosen;
   bool ok = ui->OpenFileDialog(tk::ControlRef{}, "打开", "音频文件|*.mp3", &chosen);
   single.join();
   ASSERT_TRUE(typed);
   EXPECT_TRUE(ok);
-  EXPECT_EQ(chosen, expected);
+  EXPECT_EQ(chosen.path, expected);
+  EXPECT_FALSE(chosen.notGbk);
+
+  // A name GBK cannot write comes marked, never as a look-alike of the
+  // system's (which would name another file, or none).
+  const std::wstring outside = std::wstring(temp) + L"b\u00E5r.lrc";  // bår.lrc
+  h = CreateFileW(outside.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  std::thread marked([&] { typed = ChooseInNextFileDialog(outside); });
+  tk::PickedFile lyricsFile;
+  ok = ui->OpenFileDialog(tk::ControlRef{}, "打开歌词文件", "歌词文件（*.lrc）|*.lrc", &lyricsFile);
+  marked.join();
+  DeleteFileW(outside.c_str());
+  ASSERT_TRUE(typed);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(lyricsFile.notGbk);
+  EXPECT_EQ(lyricsFile.path, tk::Narrow(std::wstring(temp)) + "b?r.lrc");
 
   std::thread multi([&] { typed = ChooseInNextFileDialog(file); });
   std::vector<tk::PickedFile> picked =

@@ -132,6 +132,8 @@ class HeadlessPlatform : public Platform {
   std::vector<std::string> foldersCreated;  // CreateDirectories calls
   std::vector<std::string> registryWritten, registryDeleted;
   std::vector<std::string> recycled, programsRun, shellOpened;
+  // The files in the recycle bin: path as recycled -> the bytes it held.
+  std::map<std::string, std::string> recycleBin;
   std::vector<NativeHandle> iconsOpened;
   bool exited = false;
   int exitCode = -1;
@@ -167,20 +169,24 @@ class HeadlessPlatform : public Platform {
   std::function<void()> afterOpenNamedEvent;
 
   // --- HTTP: canned answers by exact address; any other address fails ---
+  // Each answer is the bytes a server sends (status line, headers, an empty
+  // line, the body) before it closes the connection; HttpGet takes them
+  // through tk::RunHttpGet, as the Win32 layer takes a server's.
+  // A whole answer of `status` with `bytes` as its body and its length.
   void AddHttpAnswer(const std::string& url, const std::string& bytes, int status = 200) {
-    httpAnswers[url] = bytes;
-    httpStatuses[url] = status;
+    httpAnswers[url] = "HTTP/1.1 " + std::to_string(status) +
+                       " X\r\nContent-Length: " + std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
   }
-  // A redirect answer (`status`, no body) that names `location`.  It is
-  // followed, as the Win32 layer follows one, only while it stays on the
-  // same server (tk::SameServerRedirect); else it is the answer.
+  // A redirect answer (`status`, no body) that names `location`.
   void AddHttpRedirect(const std::string& url, const std::string& location, int status = 302) {
-    AddHttpAnswer(url, "", status);
-    httpLocations[url] = location;
+    httpAnswers[url] = "HTTP/1.1 " + std::to_string(status) + " X\r\nLocation: " + location +
+                       "\r\nContent-Length: 0\r\n\r\n";
+  }
+  // The answer exactly as given, true or not.
+  void AddRawHttpAnswer(const std::string& url, const std::string& sent) {
+    httpAnswers[url] = sent;
   }
   std::map<std::string, std::string> httpAnswers;
-  std::map<std::string, int> httpStatuses;  // an answer without one: 200
-  std::map<std::string, std::string> httpLocations;
   std::vector<std::string> httpRequests;  // every address asked for, redirects too, in order
   // Runs (once) while the next request waits, as the events a real wait
   // lets through: a click, a close.
@@ -215,7 +221,7 @@ class HeadlessPlatform : public Platform {
   void OpenIcon(NativeHandle window) override;
   [[noreturn]] void ExitProcess(int code) override;
   int64_t TickCountMs() override { return machine_->clockMs; }
-  std::string HttpGet(const std::string& url, bool* ok, int* status) override;
+  tk::HttpAnswer HttpGet(const std::string& url) override;
   // A QueuedGuiDispatcher.
   std::shared_ptr<GuiDispatcher> MakeGuiDispatcher() override;
   // The files are plain memory of the GUI thread, so a lookup takes the
@@ -336,8 +342,14 @@ class HeadlessToolkit : public Toolkit {
   void AnswerBrowseForFolder(std::string path, bool notGbk = false) {
     folderAnswers_.push_back(PickedFile{std::move(path), notGbk});
   }
-  // nullopt: the user cancels.
-  void AnswerOpenFile(std::optional<std::string> path) { fileAnswers_.push_back(std::move(path)); }
+  // nullopt: the user cancels.  notGbk: the chosen file's name has
+  // characters GBK cannot write (`path` shows them as "?").
+  void AnswerOpenFile(std::optional<std::string> path, bool notGbk = false) {
+    if (path)
+      fileAnswers_.push_back(PickedFile{std::move(*path), notGbk});
+    else
+      fileAnswers_.push_back(std::nullopt);
+  }
 
   // --- what was shown ---
   struct ShownBox {
@@ -438,7 +450,7 @@ class HeadlessToolkit : public Toolkit {
   void WriteCanvasText(ControlRef canvas, int x, int y, const std::string& text) override;
   void ChooseComboEntry(ControlRef combo, const std::string& text) override;
   bool OpenFileDialog(ControlRef dialog, const std::string& title, const std::string& filter,
-                      std::string* fileName) override;
+                      PickedFile* file) override;
   std::vector<PickedFile> OpenFilesDialog(const std::string& title,
                                           const std::string& filter) override;
   PickedFile BrowseForFolder(const std::string& title) override;
@@ -482,7 +494,7 @@ class HeadlessToolkit : public Toolkit {
   std::deque<int> boxAnswers_;
   std::deque<std::vector<PickedFile>> filesAnswers_;
   std::deque<PickedFile> folderAnswers_;
-  std::deque<std::optional<std::string>> fileAnswers_;
+  std::deque<std::optional<PickedFile>> fileAnswers_;
 };
 
 // Raw windows: every toolkit window and control, plus windows a test adds

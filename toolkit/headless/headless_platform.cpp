@@ -236,33 +236,45 @@ bool HeadlessPlatform::FileExists(const std::string& path) {
   return node && !node->notGbk;
 }
 
-std::string HeadlessPlatform::HttpGet(const std::string& url, bool* ok, int* status) {
-  if (ok) *ok = false;
-  if (status) *status = 0;
+namespace {
+
+// The canned answers of the table, one request at a time.
+class CannedHttp : public HttpTransport {
+ public:
+  CannedHttp(const std::map<std::string, std::string>& answers, std::vector<std::string>* asked)
+      : answers_(answers), asked_(asked) {}
+  HttpFailure SendRequest(const std::string& url, std::string* head) override {
+    asked_->push_back(url);
+    auto it = answers_.find(url);
+    if (it == answers_.end()) return HttpFailure::kNoConnection;
+    const std::string& sent = it->second;
+    size_t end = sent.find("\r\n\r\n"), skip = 4;
+    if (const size_t bare = sent.find("\n\n"); bare < end) end = bare, skip = 2;
+    *head = sent.substr(0, end);
+    rest_ = end == std::string::npos ? std::string() : sent.substr(end + skip);
+    return HttpFailure::kNone;
+  }
+  bool ReadBody(uint64_t length, std::string* body) override {
+    *body = rest_.substr(0, size_t(std::min<uint64_t>(length, rest_.size())));
+    return true;
+  }
+
+ private:
+  const std::map<std::string, std::string>& answers_;
+  std::vector<std::string>* asked_;
+  std::string rest_;  // what the server sent after the head of its answer
+};
+
+}  // namespace
+
+HttpAnswer HeadlessPlatform::HttpGet(const std::string& url) {
   if (duringHttp) {
     auto run = std::move(duringHttp);
     duringHttp = nullptr;
     run();
   }
-  std::string address = url;
-  for (int hop = 0;; ++hop) {
-    httpRequests.push_back(address);
-    auto it = httpAnswers.find(address);
-    if (it == httpAnswers.end()) return {};
-    auto code = httpStatuses.find(address);
-    const int answerStatus = code != httpStatuses.end() ? code->second : 200;
-    auto location = httpLocations.find(address);
-    if (location != httpLocations.end() && hop < 5) {
-      const std::string next = SameServerRedirect(address, location->second);
-      if (!next.empty()) {
-        address = next;
-        continue;
-      }
-    }
-    if (ok) *ok = true;
-    if (status) *status = answerStatus;
-    return it->second;
-  }
+  CannedHttp transport(httpAnswers, &httpRequests);
+  return RunHttpGet(url, transport);
 }
 
 std::shared_ptr<GuiDispatcher> HeadlessPlatform::MakeGuiDispatcher() {
@@ -456,6 +468,7 @@ bool HeadlessPlatform::MoveToRecycleBin(const std::string& path) {
   std::string key = Key(path);
   auto it = machine_->files.find(key);
   if (it == machine_->files.end() || noRecycleBin) return false;
+  if (!it->second.isDirectory) recycleBin[path] = it->second.bytes;
   std::string prefix = key + "\\";
   for (auto c = machine_->files.lower_bound(prefix);
        c != machine_->files.end() && c->first.compare(0, prefix.size(), prefix) == 0;) {

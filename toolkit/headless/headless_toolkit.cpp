@@ -437,13 +437,13 @@ void HeadlessToolkit::ChooseComboEntry(ControlRef combo, const std::string& text
 // --- dialogs ---------------------------------------------------------------------------
 
 bool HeadlessToolkit::OpenFileDialog(ControlRef dialog, const std::string& title,
-                                     const std::string& filter, std::string* fileName) {
+                                     const std::string& filter, PickedFile* file) {
   dialogs.push_back(ShownDialog{ShownDialog::OpenFile, title, filter});
   if (fileAnswers_.empty()) return false;
-  std::optional<std::string> answer = fileAnswers_.front();
+  std::optional<PickedFile> answer = fileAnswers_.front();
   fileAnswers_.pop_front();
   if (!answer) return false;
-  *fileName = *answer;
+  *file = *answer;
   return true;
 }
 

@@ -8,9 +8,8 @@
 // left, and the waiting thread gives up at the deadline whatever the worker
 // is doing (a name lookup, for one, does not always honour its time-out).
 //
-// What comes back is only ever a whole answer of the server asked: the
-// worker follows redirects itself, within that server alone, and checks
-// the body against its announced length.
+// The worker is only the transport of tk::RunHttpGet, which decides what a
+// whole answer is and which redirects are followed (toolkit/http_answer.h).
 #include "toolkit/win32/win_api.h"
 
 #include <winhttp.h>
@@ -19,7 +18,6 @@
 #include <atomic>
 #include <memory>
 
-#include "toolkit/http_address.h"
 #include "toolkit/win32/win32_platform.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -73,14 +71,6 @@ bool SplitAddress(const std::string& url, Target* target) {
   return true;
 }
 
-// A few hops within the same server are enough for any service; more is a
-// loop.
-constexpr int kMaxRedirects = 5;
-
-bool IsRedirectStatus(DWORD code) {
-  return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
-}
-
 // One request, shared by the waiting thread and the worker.  Whichever lets
 // go last frees it, so a worker that outlives an abandoned wait still
 // writes into memory of its own.
@@ -91,9 +81,7 @@ struct HttpJob {
   HANDLE done = nullptr;               // set by the worker when it has finished
   std::atomic<bool> abandoned{false};  // the waiting thread has given up
   // The answer; read by the waiting thread only once `done` is set.
-  bool answered = false;
-  int status = 0;
-  std::string body;
+  HttpAnswer answer;
 
   ~HttpJob() {
     if (done) CloseHandle(done);
@@ -126,114 +114,98 @@ void RefuseAutomaticRedirects(HINTERNET request) {
   WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &disable, sizeof disable);
 }
 
-// The address a redirect answer names, "" when it names none in ASCII.
-std::string LocationOf(HINTERNET request) {
+// The status line and headers of the answer to `request`, as the server
+// sent them (WinHTTP gives them as UTF-16; bytes beyond ASCII, which no
+// header this client reads may hold, become "?").
+std::string RawHead(HINTERNET request) {
   DWORD size = 0;
-  WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
+  WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
                       WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
-  if (size == 0 || size > 8192) return {};
+  if (size == 0 || size > 1u << 20) return {};
   std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, &value[0],
-                           &size, WINHTTP_NO_HEADER_INDEX))
+  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+                           &value[0], &size, WINHTTP_NO_HEADER_INDEX))
     return {};
   value.resize(size / sizeof(wchar_t));
   std::string narrow;
-  for (wchar_t c : value) {
-    if (c <= 0x20 || c >= 0x7F) return {};
-    narrow.push_back(char(c));
-  }
+  narrow.reserve(value.size());
+  for (wchar_t c : value) narrow.push_back(c < 0x80 ? char(c) : '?');
   return narrow;
 }
 
-// The body of the answer to `request`, read to its end; false when it did
-// not come whole: the connection failed or ended before the length that
-// the answer announced, the deadline passed, or the body is too long.
-bool ReadWholeBody(HttpJob& job, HINTERNET request, std::string* body) {
-  for (;;) {
-    const DWORD left = job.Left();
-    if (left == 0 || job.GivenUp()) return false;
-    LimitTimeouts(request, left, true);
-    DWORD available = 0;
-    if (!WinHttpQueryDataAvailable(request, &available)) return false;
-    if (available == 0) break;
-    if (body->size() + available > Platform::kHttpBodyLimit) return false;
-    const size_t at = body->size();
-    body->resize(at + available);
-    DWORD got = 0;
-    if (!WinHttpReadData(request, &(*body)[at], available, &got)) return false;
-    body->resize(at + got);
-    if (got == 0) break;
-  }
-  // A connection that closes early looks like the end of the body to the
-  // reads above; only the announced length tells the two apart.  A server
-  // may not send a chunked body to an HTTP/1.0 request; one that does
-  // could have been cut anywhere.
-  DWORD encodingSize = 0;
-  WinHttpQueryHeaders(request, WINHTTP_QUERY_TRANSFER_ENCODING, WINHTTP_HEADER_NAME_BY_INDEX,
-                      WINHTTP_NO_OUTPUT_BUFFER, &encodingSize, WINHTTP_NO_HEADER_INDEX);
-  if (encodingSize > 0) return false;
-  DWORD length = 0, size = sizeof length;
-  if (WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
-                          WINHTTP_HEADER_NAME_BY_INDEX, &length, &size, WINHTTP_NO_HEADER_INDEX) &&
-      body->size() != length)
-    return false;
-  return true;
-}
+// One request after the other over WinHTTP, each operation within the
+// time the job has left.
+class WinHttpTransport : public HttpTransport {
+ public:
+  explicit WinHttpTransport(HttpJob& job)
+      : job_(job),
+        session_(WinHttpOpen(L"Orvik", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                             WINHTTP_NO_PROXY_BYPASS, 0)) {}
 
-void RunRequest(HttpJob& job) {
-  HttpHandle session(WinHttpOpen(L"Orvik", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                 WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!session.h || job.Left() == 0) return;
-  LimitTimeouts(session.h, job.Left(), false);
-  std::string url = job.url;
-  for (int hop = 0;; ++hop) {
+  HttpFailure SendRequest(const std::string& url, std::string* head) override {
+    request_.reset();
+    connection_.reset();
     Target target;
-    if (!SplitAddress(url, &target)) return;
-    HttpHandle connection(WinHttpConnect(session.h, target.host.c_str(), target.port, 0));
-    if (!connection.h) return;
-    // HTTP/1.0: the answer's body then ends where its Content-Length says,
-    // or where the server closes the connection; no chunked body, whose cut
-    // short form WinHTTP takes for a whole one.
-    HttpHandle request(WinHttpOpenRequest(
-        connection.h, L"GET", target.object.c_str(), L"HTTP/1.0", WINHTTP_NO_REFERER,
+    if (!SplitAddress(url, &target)) return HttpFailure::kBadAddress;
+    if (!session_.h || job_.Left() == 0) return HttpFailure::kNoConnection;
+    LimitTimeouts(session_.h, job_.Left(), false);
+    connection_ = std::make_unique<HttpHandle>(
+        WinHttpConnect(session_.h, target.host.c_str(), target.port, 0));
+    if (!connection_->h) return HttpFailure::kNoConnection;
+    // HTTP/1.0: no chunked body, whose cut short form WinHTTP takes for a
+    // whole one.
+    request_ = std::make_unique<HttpHandle>(WinHttpOpenRequest(
+        connection_->h, L"GET", target.object.c_str(), L"HTTP/1.0", WINHTTP_NO_REFERER,
         WINHTTP_DEFAULT_ACCEPT_TYPES,
         target.flags | WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY));
-    if (!request.h || job.Left() == 0) return;
-    RefuseAutomaticRedirects(request.h);
-    LimitTimeouts(request.h, job.Left(), true);
-    if (!WinHttpSendRequest(request.h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
+    HINTERNET request = request_->h;
+    if (!request || job_.Left() == 0) return HttpFailure::kNoConnection;
+    RefuseAutomaticRedirects(request);
+    LimitTimeouts(request, job_.Left(), true);
+    if (!WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
                             0, 0))
-      return;
-    if (job.Left() == 0 || job.GivenUp()) return;
-    LimitTimeouts(request.h, job.Left(), true);
-    if (!WinHttpReceiveResponse(request.h, nullptr)) return;
-
-    DWORD code = 0, size = sizeof code;
-    if (!WinHttpQueryHeaders(request.h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                             WINHTTP_HEADER_NAME_BY_INDEX, &code, &size, WINHTTP_NO_HEADER_INDEX))
-      return;
-    // A redirect within the same server is followed; one that leaves it
-    // is the answer itself, for the caller to refuse.
-    if (IsRedirectStatus(code) && hop < kMaxRedirects) {
-      const std::string next = SameServerRedirect(url, LocationOf(request.h));
-      if (!next.empty()) {
-        url = next;
-        continue;
-      }
-    }
-    std::string body;
-    if (!ReadWholeBody(job, request.h, &body)) return;
-    job.status = int(code);
-    job.body = std::move(body);
-    job.answered = true;
-    return;
+      return HttpFailure::kNoConnection;
+    if (job_.Left() == 0 || job_.GivenUp()) return HttpFailure::kNoConnection;
+    LimitTimeouts(request, job_.Left(), true);
+    if (!WinHttpReceiveResponse(request, nullptr)) return HttpFailure::kNoConnection;
+    *head = RawHead(request);
+    return HttpFailure::kNone;
   }
-}
+
+  bool ReadBody(uint64_t length, std::string* body) override {
+    if (!request_ || !request_->h) return false;
+    HINTERNET request = request_->h;
+    while (body->size() < length) {
+      const DWORD left = job_.Left();
+      if (left == 0 || job_.GivenUp()) return false;
+      LimitTimeouts(request, left, true);
+      DWORD available = 0;
+      if (!WinHttpQueryDataAvailable(request, &available)) return false;
+      if (available == 0) break;  // the connection ended
+      const size_t at = body->size();
+      const size_t take = size_t(std::min<uint64_t>(available, length - at));
+      body->resize(at + take);
+      DWORD got = 0;
+      if (!WinHttpReadData(request, &(*body)[at], DWORD(take), &got)) return false;
+      body->resize(at + got);
+      if (got == 0) break;
+    }
+    return true;
+  }
+
+ private:
+  HttpJob& job_;
+  HttpHandle session_;
+  std::unique_ptr<HttpHandle> connection_, request_;
+};
 
 DWORD WINAPI HttpWorker(void* parameter) {
   const std::unique_ptr<std::shared_ptr<HttpJob>> job(
       static_cast<std::shared_ptr<HttpJob>*>(parameter));
-  RunRequest(**job);
+  {
+    WinHttpTransport transport(**job);
+    (*job)->answer = RunHttpGet((*job)->url, transport);
+  }
   SetEvent((*job)->done);
   return 0;
 }
@@ -259,34 +231,33 @@ bool WaitHandlingMessages(const HttpJob& job) {
 
 }  // namespace
 
-std::string Win32Platform::HttpGet(const std::string& url, bool* ok, int* status) {
-  if (ok) *ok = false;
-  if (status) *status = 0;
+HttpAnswer Win32Platform::HttpGet(const std::string& url) {
   const DWORD start = GetTickCount();
+  HttpAnswer failed;
   Target target;
-  if (!SplitAddress(url, &target)) return {};
+  if (!SplitAddress(url, &target)) {
+    failed.failure = HttpFailure::kBadAddress;
+    return failed;
+  }
   auto job = std::make_shared<HttpJob>();
   job->url = url;
   job->startTick = start;
   job->deadlineMs = DWORD(std::clamp<int64_t>(httpDeadlineMs, 1, 0x7FFFFFFF));
   job->done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!job->done) return {};
+  if (!job->done) return failed;
 
   auto* handoff = new std::shared_ptr<HttpJob>(job);
   HANDLE thread = CreateThread(nullptr, 0, HttpWorker, handoff, 0, nullptr);
   if (!thread) {
     delete handoff;
-    return {};
+    return failed;
   }
   CloseHandle(thread);
   if (!WaitHandlingMessages(*job)) {
     job->abandoned = true;  // the worker ends on its own
-    return {};
+    return failed;
   }
-  if (!job->answered) return {};
-  if (ok) *ok = true;
-  if (status) *status = job->status;
-  return std::move(job->body);
+  return std::move(job->answer);
 }
 
 }  // namespace tk

@@ -63,7 +63,7 @@ class Win32Platform : public Platform {
 
   // WinHTTP (win32_http.cpp) on a thread of its own, while this thread
   // handles its window messages; the request ends at httpDeadlineMs.
-  std::string HttpGet(const std::string& url, bool* ok, int* status) override;
+  HttpAnswer HttpGet(const std::string& url) override;
   int64_t httpDeadlineMs = kHttpDeadlineMs;  // tests shorten it
 
   std::shared_ptr<GuiDispatcher> MakeGuiDispatcher() override;

@@ -98,7 +98,7 @@ class Win32Toolkit : public Toolkit {
   void ChooseComboEntry(ControlRef combo, const std::string& text) override;
 
   bool OpenFileDialog(ControlRef dialog, const std::string& title, const std::string& filter,
-                      std::string* fileName) override;
+                      PickedFile* file) override;
   std::vector<PickedFile> OpenFilesDialog(const std::string& title,
                                           const std::string& filter) override;
   PickedFile BrowseForFolder(const std::string& title) override;

@@ -59,17 +59,19 @@ bool ShowOpenDialog(const std::string& title, const std::string& filter, DWORD e
 }  // namespace
 
 bool Win32Toolkit::OpenFileDialog(ControlRef dialog, const std::string& title,
-                                  const std::string& filter, std::string* fileName) {
+                                  const std::string& filter, PickedFile* file) {
   Ctl* c = FindCtl(dialog);
   if (c) {
     c->title = title;
     c->text = filter;
   }
   std::vector<wchar_t> buffer(32768, L'\0');
-  std::wstring initial = Wide(fileName ? *fileName : "");
+  std::wstring initial = Wide(file ? file->path : "");
   if (initial.size() < buffer.size()) std::copy(initial.begin(), initial.end(), buffer.begin());
   if (!ShowOpenDialog(title, filter, 0, &buffer)) return false;
-  if (fileName) *fileName = Narrow(buffer.data(), std::wcslen(buffer.data()));
+  // The exact conversion, as on every other way in: the system's
+  // look-alikes ("b?r" or "bar" for "bår") would name another file, or none.
+  if (file) file->path = NarrowName(buffer.data(), std::wcslen(buffer.data()), &file->notGbk);
   return true;
 }
 
