@@ -508,7 +508,9 @@ TEST(LyricsDownloadWindow, HostileAnswersNeverLoseTheLyricsThere) {
     ASSERT_EQ(t.ui.boxes.size(), 1u) << c.what;
     const std::string& told = t.ui.boxes[0].text;
     EXPECT_NE(told.find(c.told), std::string::npos) << c.what << ": " << told;
-    if (c.notTold) EXPECT_EQ(told.find(c.notTold), std::string::npos) << c.what << ": " << told;
+    if (c.notTold) {
+      EXPECT_EQ(told.find(c.notTold), std::string::npos) << c.what << ": " << told;
+    }
     if (c.outcome == kRefused) {
       EXPECT_EQ(t.File(path), good) << c.what;
       EXPECT_TRUE(t.Loaded()) << c.what;
