@@ -117,7 +117,7 @@ for arch in win64 win32; do
       # and the 32-bit Wine under qemu-user (scripts/qemu-wine32.sh install)
       # did not start either: the run is told as skipped, with the reason.
       skipped=$((skipped + 1)); notes+=("$name: skipped: $why")
-      echo "$name: skipped (no 32-bit program runs here: ${why#*: })"
+      echo "$name: skipped (${why#*: })"
     else
       failed=$((failed + 1)); problems+=("$name: not run: $why")
       echo "$name: not run"
