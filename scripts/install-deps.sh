@@ -33,3 +33,6 @@ if ((${#missing[@]})); then
   $sudo_cmd apt-get update -qq
   $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+# Where the kernel runs no 32-bit program, the 32-bit Wine runs under
+# qemu-user (nothing happens elsewhere).
+"$(dirname "$0")/qemu-wine32.sh" install

@@ -6,19 +6,23 @@
 #   scripts/play.sh [win64|win32]
 # win64 (the default) starts the x86_64 build under wine64; win32 the i686
 # build, the release, under the 32-bit Wine in a 32-bit prefix of its own
-# (build/play-prefix32).
+# (build/play-prefix32); where the kernel runs no 32-bit program, that Wine
+# runs under qemu-user (scripts/qemu-wine32.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 arch="${1:-win64}"
 case "$arch" in
   win64) loader=/usr/lib/wine/wine64 prefix="$root/build/play-prefix" ;;
-  win32) loader=/usr/lib/wine/wine prefix="$root/build/play-prefix32"; export WINEARCH=win32 ;;
+  win32) loader="" prefix="$root/build/play-prefix32"; export WINEARCH=win32 ;;
   *) echo "usage: scripts/play.sh [win64|win32]" >&2; exit 2 ;;
 esac
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$arch"
+# The 32-bit loader: Wine's own, or under qemu-user where the kernel runs no
+# 32-bit program.
+[ -n "$loader" ] || loader=$("$root/scripts/qemu-wine32.sh" loader | sed -n 1p)
 if ! "$loader" --version >/dev/null 2>&1; then
-  echo "$loader does not run on this machine (for win32: one whose kernel runs 32-bit programs)" >&2
+  echo "$loader does not run on this machine" >&2
   exit 1
 fi
 export WINEPREFIX="${WINEPREFIX:-$prefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8

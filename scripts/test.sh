@@ -112,12 +112,12 @@ for arch in win64 win32; do
   run_windows "$arch"
   if [ ! -e "$log_dir/wine-$arch.log" ]; then
     why=$(tail -n1 "$log_dir/env-$arch.log")
-    if [ "$arch" = win32 ] && grep -q 'Exec format error' "$log_dir/env-$arch.log"; then
-      # A kernel with its 32-bit emulation off runs no 32-bit program at all:
-      # the run is told as skipped, not failed, and takes place on any
-      # machine that can run it.
-      skipped=$((skipped + 1)); notes+=("$name: skipped, this machine runs no 32-bit program: $why")
-      echo "$name: skipped (this machine runs no 32-bit program)"
+    if [ "$arch" = win32 ] && grep -q 'this kernel runs no 32-bit program' "$log_dir/env-$arch.log"; then
+      # A kernel with its 32-bit emulation off runs no 32-bit program at all,
+      # and the 32-bit Wine under qemu-user (scripts/qemu-wine32.sh install)
+      # did not start either: the run is told as skipped, with the reason.
+      skipped=$((skipped + 1)); notes+=("$name: skipped: $why")
+      echo "$name: skipped (${why#*: })"
     else
       failed=$((failed + 1)); problems+=("$name: not run: $why")
       echo "$name: not run"

@@ -13,10 +13,12 @@ case "${ORVIK_WINE_ARCH:-win64}" in
     unset WINEARCH
     ;;
   win32)
-    # A 32-bit prefix takes only 32-bit programs; the 32-bit loader starts
-    # the 32-bit server.
-    wine_loader=/usr/lib/wine/wine
-    wine_server=/usr/lib/wine/wineserver32
+    # A 32-bit prefix takes only 32-bit programs: the 32-bit loader with the
+    # 32-bit server, or where the kernel runs no 32-bit program the same
+    # loader under qemu-user with the 64-bit server (scripts/qemu-wine32.sh).
+    wine_paths=$("$(dirname "${BASH_SOURCE[0]}")/qemu-wine32.sh" loader) || return 1
+    wine_loader=${wine_paths%%$'\n'*}
+    wine_server=${wine_paths#*$'\n'}
     export WINEARCH=win32
     ;;
   *)

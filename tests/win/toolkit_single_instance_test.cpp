@@ -48,8 +48,18 @@ std::vector<HWND> ProgramWindows(DWORD pid) {
   return found.windows;
 }
 
+// The import directory of a PE image whose optional header is `Header`
+// (IMAGE_OPTIONAL_HEADER32 or 64), or nullptr when the header says it has none.
+template <typename Header>
+const IMAGE_DATA_DIRECTORY* ImportDirectory(const char* optional) {
+  const auto* header = reinterpret_cast<const Header*>(optional);
+  if (header->NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_IMPORT) return nullptr;
+  return &header->DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+}
+
 // The DLLs a program's file names in its import directory: those the
 // loader maps before the program runs (delay-loaded ones are not there).
+// Reads both kinds of image: PE32 (the i686 build) and PE32+ (x86_64).
 std::vector<std::string> ImportedDlls(const std::wstring& exe) {
   std::vector<std::string> names;
   std::string image;
@@ -59,25 +69,37 @@ std::vector<std::string> ImportedDlls(const std::wstring& exe) {
   };
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(at(0, sizeof(IMAGE_DOS_HEADER)));
   if (!dos || dos->e_magic != IMAGE_DOS_SIGNATURE) return names;
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(
-      at(size_t(dos->e_lfanew), sizeof(IMAGE_NT_HEADERS64)));
-  if (!nt || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC) return names;
+  // The signature and the file header are alike in both kinds; the
+  // optional header that follows differs in size and layout.
+  const size_t nt = size_t(dos->e_lfanew);
+  const auto* signature = reinterpret_cast<const DWORD*>(at(nt, sizeof(DWORD)));
+  if (!signature || *signature != IMAGE_NT_SIGNATURE) return names;
+  const auto* fileHeader =
+      reinterpret_cast<const IMAGE_FILE_HEADER*>(at(nt + sizeof(DWORD), sizeof(IMAGE_FILE_HEADER)));
+  if (!fileHeader) return names;
+  const size_t optional = nt + sizeof(DWORD) + sizeof(IMAGE_FILE_HEADER);
+  const auto* magic = reinterpret_cast<const WORD*>(at(optional, sizeof(WORD)));
+  const IMAGE_DATA_DIRECTORY* importDirectory = nullptr;
+  if (magic && *magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC &&
+      at(optional, sizeof(IMAGE_OPTIONAL_HEADER64)))
+    importDirectory = ImportDirectory<IMAGE_OPTIONAL_HEADER64>(image.data() + optional);
+  else if (magic && *magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC &&
+           at(optional, sizeof(IMAGE_OPTIONAL_HEADER32)))
+    importDirectory = ImportDirectory<IMAGE_OPTIONAL_HEADER32>(image.data() + optional);
+  if (!importDirectory) return names;
   const auto* sections = reinterpret_cast<const IMAGE_SECTION_HEADER*>(
-      at(size_t(dos->e_lfanew) + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
-             nt->FileHeader.SizeOfOptionalHeader,
-         sizeof(IMAGE_SECTION_HEADER) * nt->FileHeader.NumberOfSections));
+      at(optional + fileHeader->SizeOfOptionalHeader,
+         sizeof(IMAGE_SECTION_HEADER) * fileHeader->NumberOfSections));
   if (!sections) return names;
   auto file = [&](DWORD rva) -> size_t {  // a virtual address as a place in the file
-    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
+    for (WORD i = 0; i < fileHeader->NumberOfSections; ++i) {
       const IMAGE_SECTION_HEADER& s = sections[i];
       if (rva >= s.VirtualAddress && rva < s.VirtualAddress + s.SizeOfRawData)
         return rva - s.VirtualAddress + s.PointerToRawData;
     }
     return image.size();
   };
-  const IMAGE_DATA_DIRECTORY& imports =
-      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  for (size_t d = file(imports.VirtualAddress);; d += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+  for (size_t d = file(importDirectory->VirtualAddress);; d += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
     const auto* entry =
         reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(at(d, sizeof(IMAGE_IMPORT_DESCRIPTOR)));
     if (!entry || entry->Name == 0) break;
@@ -233,7 +255,9 @@ TEST(SingleInstance, TheShellIsNotLoadedBeforeTheProgramRuns) {
   ASSERT_NE(GetFileAttributesW(exe.c_str()), INVALID_FILE_ATTRIBUTES)
       << "player.exe not found: " << tk::Narrow(exe);
   const std::vector<std::string> dlls = ImportedDlls(exe);
-  EXPECT_NE(std::find(dlls.begin(), dlls.end(), "user32.dll"), dlls.end());  // read at all
+  // Nothing read proves nothing about the shell.
+  ASSERT_FALSE(dlls.empty()) << "no import table read from " << tk::Narrow(exe);
+  EXPECT_NE(std::find(dlls.begin(), dlls.end(), "user32.dll"), dlls.end());
   EXPECT_NE(std::find(dlls.begin(), dlls.end(), "comctl32.dll"), dlls.end());
   EXPECT_EQ(std::find(dlls.begin(), dlls.end(), "shell32.dll"), dlls.end());
 }
