@@ -196,6 +196,27 @@ void ExpectOldOrNew(const std::string& path, const std::string& now, const Write
   }
 }
 
+// The user file a write is made for: a copy kept before lyrics are
+// replaced ("歌手-歌名(旧).lrc") is told by the lyrics file it keeps.
+std::string FileTheWriteIsFor(const std::string& path) {
+  const std::string kept = "(旧).lrc";
+  if (path.size() > kept.size() && path.compare(path.size() - kept.size(), kept.size(), kept) == 0)
+    return path.substr(0, path.size() - kept.size()) + ".lrc";
+  return path;
+}
+
+// Lyrics that a run replaced can still be had back: their bytes are in the
+// recycle bin or in a file of the machine.
+void ExpectOldLyricsKept(Process& p, const Machine& machine) {
+  const std::string& old = UserFilesBefore().at(kLyricsFile);
+  const std::optional<std::string> now = p.sys.FileBytes(kLyricsFile);
+  if (now == old) return;
+  bool kept = false;
+  for (const auto& [path, bytes] : p.sys.recycleBin) kept = kept || bytes == old;
+  for (const auto& [key, node] : machine.files) kept = kept || node.bytes == old;
+  EXPECT_TRUE(kept) << "the lyrics replaced are nowhere";
+}
+
 // Starts the player again on the machine and checks that every user file
 // is as it may be and is taken whole.
 void ExpectUserFilesWhole(const std::shared_ptr<Machine>& machine, const WriteLog& clean) {
@@ -216,11 +237,18 @@ void ExpectUserFilesWhole(const std::shared_ptr<Machine>& machine, const WriteLo
 
 TEST(UserFilesSweep, EveryWriteFailingOrKilledLeavesEveryFileOldOrNewAndToldOnce) {
   WriteLog clean;
+  // What the clean run tells (where the lyrics it replaced went) is told in
+  // every run; no failure is among it.
+  std::set<std::string> cleanSaid;
   {
     const std::shared_ptr<Machine> machine = Stage();
     Process p(machine, &clean);
     EXPECT_THROW(Session(p), tk::headless::ProcessExit);
-    EXPECT_TRUE(p.ui.boxes.empty()) << p.ui.boxes[0].text;
+    for (const auto& box : p.ui.boxes) {
+      EXPECT_EQ(box.text.find("无法"), std::string::npos) << box.text;
+      cleanSaid.insert(box.text);
+    }
+    ExpectOldLyricsKept(p, *machine);
     // The session touches every user file.
     for (const auto& [path, before] : UserFilesBefore()) {
       ASSERT_TRUE(clean.versions.count(path)) << path << " is never written";
@@ -242,13 +270,14 @@ TEST(UserFilesSweep, EveryWriteFailingOrKilledLeavesEveryFileOldOrNewAndToldOnce
       EXPECT_THROW(Session(p), tk::headless::ProcessExit);
       int told = 0;
       for (const auto& box : p.ui.boxes) {
-        if (box.text.find(path) != std::string::npos &&
+        if (box.text.find(FileTheWriteIsFor(path)) != std::string::npos &&
             box.text.find("磁盘空间已满") != std::string::npos)
           ++told;
-        else
+        else if (!cleanSaid.count(box.text))
           ADD_FAILURE() << "also said: " << box.text;
       }
       EXPECT_EQ(told, 1);
+      ExpectOldLyricsKept(p, *machine);
       ExpectUserFilesWhole(machine, clean);
     }
     {
@@ -258,6 +287,7 @@ TEST(UserFilesSweep, EveryWriteFailingOrKilledLeavesEveryFileOldOrNewAndToldOnce
         Process p(machine);
         p.sys.killAtWrite = int(n);
         EXPECT_THROW(Session(p), tk::headless::ProcessKilled);
+        ExpectOldLyricsKept(p, *machine);
         // What the killed process held goes with it.
         for (auto it = machine->namedEvents.begin(); it != machine->namedEvents.end();)
           it = it->second == p.sys.processId() ? machine->namedEvents.erase(it) : std::next(it);
