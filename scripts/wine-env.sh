@@ -14,8 +14,8 @@
 # and it shows on $DISPLAY when one is set.  Without it (the tests and
 # benchmarks): a fresh prefix in a temporary folder, set up as the tests
 # want it, a null sound output always and a virtual screen always.
-# ORVIK_DISPLAY picks the display of the virtual screen (":N"); without it
-# Xvfb takes a free one.  ORVIK_PRIVATE_LOCALE (non-empty) makes the private
+# ORVIK_DISPLAY picks the display of a virtual screen started here (":N");
+# without it Xvfb takes a free one.  ORVIK_PRIVATE_LOCALE (non-empty) makes the private
 # locale even where the system has one.
 #
 # Defines wine_loader, wine_server, wine_tmp (a temporary folder, removed by
@@ -178,7 +178,7 @@ if [ -n "${ORVIK_WINE_PREFIX:-}" ]; then
   export WINEPREFIX="$ORVIK_WINE_PREFIX"
   wine_locale "${ORVIK_LOCALE_DIR:-$(dirname "$WINEPREFIX")/locale}" &&
     wine_set_sound auto &&
-    if [ -z "${DISPLAY:-}" ] || [ -n "${ORVIK_DISPLAY:-}" ]; then wine_start_screen; fi ||
+    if [ -z "${DISPLAY:-}" ]; then wine_start_screen; fi ||
     { wine_cleanup; return 1; }
 else
   export WINEPREFIX="$wine_tmp/prefix" HOME="$wine_tmp/home"
