@@ -21,12 +21,21 @@
 # runs in mount and process namespaces of its own, which end with it; the
 # copies are removed.  The debootstrap root is kept in WORK_DIR/base for the
 # next check (--new-base makes it anew).
+# --only test or --only play makes one of the two checks.
 # Needs root, the network and about 15 GB; takes about 45 minutes.
-#   scripts/fresh-check.sh [--new-base] [WORK_DIR]   (/var/tmp/orvik-fresh-check)
+#   scripts/fresh-check.sh [--new-base] [--only test|play] [WORK_DIR]
+#   (WORK_DIR: /var/tmp/orvik-fresh-check)
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
-new_base=
-[ "${1:-}" = --new-base ] && { new_base=1; shift; }
+new_base= checks="test play"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --new-base) new_base=1; shift ;;
+    --only) [ "${2:-}" = test ] || [ "${2:-}" = play ] || { echo "fresh-check: --only test or --only play" >&2; exit 2; }
+      checks=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
 work="${1:-/var/tmp/orvik-fresh-check}"
 say() { echo "fresh-check: $*"; }
 fail() { say "FAILED: $*" >&2; exit 1; }
@@ -147,7 +156,8 @@ else
 fi
 
 # A copy for each command, this checkout's last commit in /root/orvik.
-for r in "$test_root" "$play_root"; do
+for c in $checks; do
+  r="$work/$c-root"
   rm -rf "$r"
   cp -a "$base" "$r"
   rm -f "$r/.fresh-check"
@@ -159,8 +169,9 @@ for r in "$test_root" "$play_root"; do
 done
 say "commit $(git -C "$repo" log -1 --format='%h %s' "$commit")"
 
-# The player's check, run inside its copy.
-cat >"$play_root/root/drive-player.sh" <<'DRIVE'
+run_play() {
+  # The player's check, run inside its copy.
+  cat >"$play_root/root/drive-player.sh" <<'DRIVE'
 #!/bin/bash
 # Starts scripts/play.sh as the README writes it and drives the player.
 set -u
@@ -217,8 +228,11 @@ note "the player shows (started.png)"
 # The places on the screen: the main window's first place is 100,50 on the
 # virtual desktop, its 添加 button at 133,156, 播放 at 187,89, its caption
 # at 250,62.
-# 添加, 添加文件(&F), then the song's path in the file dialog's name field,
-# where it has the focus.
+# 添加, 添加文件(&F), then the song's folder typed in the file dialog's name
+# field, where it has the focus, and the song, the folder's only file, at
+# the top of the dialog's list (245,119) opened with a double click.  (Its
+# Chinese name is not typed: xdotool types characters outside the keyboard
+# map by changing the map while Wine reads it, and loses some under load.)
 song='Z:\root\music\测试歌曲.mp3'
 xdotool mousemove 133 156 click 1
 sleep 1
@@ -226,9 +240,11 @@ xdotool key f
 until_true 60 xdotool search --name '^打开MP3文件$' >/dev/null || fail "no file dialog"
 until_true 60 settled || fail "the file dialog never settled"
 shot dialog
-# xdotool reads its text in the locale's encoding: UTF-8 (there is no LANG).
-LC_ALL=C.UTF-8 xdotool type --delay 50 "$song"
+xdotool type --delay 50 "${song%\\*}\\"
 xdotool key Return
+until_true 60 settled || fail "the file dialog never settled in the song's folder"
+shot folder
+xdotool mousemove 245 119 click --repeat 2 --delay 100 1
 listed() { [ -f "$dist/播放器默认列表.ini" ] && iconv -f GBK -t UTF-8 "$dist/播放器默认列表.ini" | grep -qF "$song"; }
 until_true 60 listed || fail "the list file does not name $song"
 note "the list file names the song"
@@ -267,43 +283,55 @@ left && fail "still running: $(cat /proc/[0-9]*/comm 2>/dev/null | grep -E 'Xvfb
 note "no Xvfb or Wine process is left"
 echo "player check passed"
 DRIVE
-chmod +x "$play_root/root/drive-player.sh"
-# The song: a generated MP3 of 30 s, a Chinese name.
-mkdir -p "$play_root/root/music"
-sox -q -n -r 44100 -c 2 -b 16 "$work/song.wav" synth 30 sine 440 vol 0.3
-lame --quiet -b 128 "$work/song.wav" "$play_root/root/music/测试歌曲.mp3"
-rm -f "$work/song.wav"
-rm -rf "$work/shots"
+  chmod +x "$play_root/root/drive-player.sh"
+  # The song: a generated MP3 of 30 s, a Chinese name.
+  mkdir -p "$play_root/root/music"
+  sox -q -n -r 44100 -c 2 -b 16 "$work/song.wav" synth 30 sine 440 vol 0.3
+  lame --quiet -b 128 "$work/song.wav" "$play_root/root/music/测试歌曲.mp3"
+  rm -f "$work/song.wav"
+  rm -rf "$work/shots"
+  say "running scripts/play.sh (log: $work/play.log)"
+  in_root "$play_root" "$work/play.log" /root/drive-player.sh
+  play_pid=$!
+}
 
-say "running scripts/test.sh and scripts/play.sh side by side (logs: $work/test.log, $work/play.log)"
-in_root "$test_root" "$work/test.log" /bin/bash -c 'cd /root/orvik && scripts/test.sh'
-test_pid=$!
-in_root "$play_root" "$work/play.log" /root/drive-player.sh
-play_pid=$!
+run_test() {
+  say "running scripts/test.sh (log: $work/test.log)"
+  in_root "$test_root" "$work/test.log" /bin/bash -c 'cd /root/orvik && scripts/test.sh'
+  test_pid=$!
+}
 
+# Side by side.
+for c in $checks; do "run_$c"; done
 status=0
-wait "$play_pid" || true
-cp "$play_root/root/play.out" "$work/play.out" 2>/dev/null || true
-cp -r "$play_root/root/shots" "$work/shots" 2>/dev/null || true
-if tail -n1 "$work/play.log" | grep -qx 'player check passed'; then
-  say "player: $(grep '^drive: ' "$work/play.log" | tail -n 4 | tr '\n' ' ')"
-else
-  say "player: FAILED: $(tail -n 3 "$work/play.log" | tr '\n' ' ') (its output: $work/play.out)"
-  status=1
-fi
 
-wait "$test_pid"
-test_status=$?
-closing=$(tail -n1 "$work/test.log")
-if [ "$test_status" = 0 ] && [[ "$closing" =~ ^[0-9]+\ passed,\ 0\ failed(,\ [0-9]+\ skipped)?$ ]]; then
-  say "test run: $closing"
-else
-  say "test run: FAILED (exit status $test_status): $closing"
-  grep -E '^(problem|note): ' "$work/test.log" >&2 || true
-  status=1
-fi
-grep -E '^note: ' "$work/test.log" || true
+check_play() {
+  wait "$play_pid" || true
+  cp "$play_root/root/play.out" "$work/play.out" 2>/dev/null || true
+  cp -r "$play_root/root/shots" "$work/shots" 2>/dev/null || true
+  if tail -n1 "$work/play.log" | grep -qx 'player check passed'; then
+    say "player: $(grep '^drive: ' "$work/play.log" | tail -n 4 | tr '\n' ' ')"
+  else
+    say "player: FAILED: $(tail -n 3 "$work/play.log" | tr '\n' ' ') (its output: $work/play.out)"
+    status=1
+  fi
+}
 
+check_test() {
+  test_status=0
+  wait "$test_pid" || test_status=$?
+  closing=$(tail -n1 "$work/test.log")
+  if [ "$test_status" = 0 ] && [[ "$closing" =~ ^[0-9]+\ passed,\ 0\ failed(,\ [0-9]+\ skipped)?$ ]]; then
+    say "test run: $closing"
+  else
+    say "test run: FAILED (exit status $test_status): $closing"
+    grep -E '^(problem|note): ' "$work/test.log" >&2 || true
+    status=1
+  fi
+  grep -E '^note: ' "$work/test.log" || true
+}
+
+for c in $checks; do "check_$c"; done
 say "took $((($(date +%s) - start) / 60)) minutes"
 if [ "$status" = 0 ]; then say "passed"; else say "FAILED"; fi
 exit "$status"
