@@ -234,10 +234,17 @@ note "the player shows (started.png)"
 # Chinese name is not typed: xdotool types characters outside the keyboard
 # map by changing the map while Wine reads it, and loses some under load.)
 song='Z:\root\music\测试歌曲.mp3'
-xdotool mousemove 133 156 click 1
-sleep 1
-xdotool key f
-until_true 60 xdotool search --name '^打开MP3文件$' >/dev/null || fail "no file dialog"
+# A player still busy starting may miss the click or the key: tried again,
+# the menu closed first.
+dialog() { xdotool search --name '^打开MP3文件$' >/dev/null; }
+for _ in 1 2 3 4; do
+  xdotool mousemove 133 156 click 1
+  sleep 2
+  xdotool key f
+  until_true 30 dialog && break
+  xdotool key Escape
+done
+dialog || fail "no file dialog"
 until_true 60 settled || fail "the file dialog never settled"
 shot dialog
 xdotool type --delay 50 "${song%\\*}\\"
