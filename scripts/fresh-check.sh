@@ -22,7 +22,8 @@
 # copies are removed.  The debootstrap root is kept in WORK_DIR/base for the
 # next check (--new-base makes it anew).
 # --only test or --only play makes one of the two checks.
-# Needs root, the network and about 15 GB; takes about 45 minutes.
+# Needs root, the network and about 15 GB; takes about an hour and a
+# quarter on a busy machine (README).
 #   scripts/fresh-check.sh [--new-base] [--only test|play] [WORK_DIR]
 #   (WORK_DIR: /var/tmp/orvik-fresh-check)
 set -euo pipefail
