@@ -2,10 +2,13 @@
 # Builds everything and runs every test: the native tests on the headless
 # layer, then the Windows tests on the real Win32 layer, the x86_64 build
 # under wine64 and the i686 build (the release) under the 32-bit Wine.
-# Ends with one line: "N passed, M failed".
+# Installs what it needs first (scripts/install-deps.sh).
+# Ends with one line: "N passed, M failed" (", K skipped" when some run
+# could not take place on this machine), counting whatever ran.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+scripts/install-deps.sh || { echo "the packages the tests need could not be installed"; echo "0 passed, 1 failed"; exit 1; }
 log_dir="$root/build/test-logs"
 mkdir -p "$log_dir"
 
@@ -34,19 +37,38 @@ show_failures() {  # log: each failure with the lines that say why, then the sum
   tr -d '\r' <"$1" | grep -E '^\[  (FAILED|PASSED) ' | head -n 40
 }
 
+# The closing lines: the notes, the problems, then the counts.
+finish() {
+  for n in "${notes[@]}"; do echo "note: $n"; done
+  for p in "${problems[@]}"; do echo "problem: $p"; done
+  if [ "$skipped" = 0 ]; then
+    echo "$passed passed, $failed failed"
+  else
+    echo "$passed passed, $failed failed, $skipped skipped"
+  fi
+  [ "$failed" = 0 ]
+  exit
+}
+
 echo "== layout"
-if scripts/format.sh --check >"$log_dir/format.log" 2>&1; then
-  passed=$((passed + 1)); echo "layout: every source as .clang-format lays it out"
-else
-  failed=$((failed + 1)); problems+=("layout: scripts/format.sh would change files (see $log_dir/format.log)")
-  grep -m 20 'warning' "$log_dir/format.log"
-fi
+scripts/format.sh --check >"$log_dir/format.log" 2>&1
+case $? in
+  0) passed=$((passed + 1)); echo "layout: every source as .clang-format lays it out" ;;
+  1)
+    failed=$((failed + 1)); problems+=("layout: scripts/format.sh would change files (see $log_dir/format.log)")
+    grep -m 20 'warning' "$log_dir/format.log"
+    ;;
+  *)
+    # It could not look at the files: its own words say why.
+    failed=$((failed + 1)); problems+=("layout: not checked: $(tail -n1 "$log_dir/format.log")")
+    echo "layout: not checked"
+    ;;
+esac
 
 echo "== build"
 if ! scripts/build.sh all; then
-  echo "build failed"
-  echo "0 passed, 1 failed"
-  exit 1
+  failed=$((failed + 1)); problems+=("build: scripts/build.sh all failed (its output above); nothing else ran")
+  finish
 fi
 
 echo "== native tests"
@@ -150,11 +172,4 @@ if [ -x tests/fuzz/run.sh ] && [ "${ORVIK_FUZZ_SECONDS:-18}" != 0 ]; then
   fi
 fi
 
-for n in "${notes[@]}"; do echo "note: $n"; done
-for p in "${problems[@]}"; do echo "problem: $p"; done
-if [ "$skipped" = 0 ]; then
-  echo "$passed passed, $failed failed"
-else
-  echo "$passed passed, $failed failed, $skipped skipped"
-fi
-[ "$failed" = 0 ]
+finish

@@ -5,8 +5,9 @@
 # SECONDS is for each target; TARGET names (lrc, playlist, ...) pick some,
 # all by default (tests/fuzz/CMakeLists.txt lists them).  New inputs go to
 # BUILD_DIR/corpus/TARGET; tests/fuzz/corpus/TARGET seeds the run and is
-# never written.  Exit status 0 only when every target ran without a crash,
-# a failed property, a hang, a leak or a sanitizer report.
+# never written.  Installs what it needs first (scripts/install-deps.sh).
+# Exit status 0 only when every target ran without a crash, a failed
+# property, a hang, a leak or a sanitizer report.
 set -eu
 seconds=${1:?usage: run.sh SECONDS [BUILD_DIR] [TARGET...]}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +17,7 @@ out=${2:-$root/build/fuzz}
 cc=${CC_FUZZ:-clang-14}
 cxx=${CXX_FUZZ:-clang++-14}
 jobs=${FUZZ_BUILD_JOBS:-3}
+"$root/scripts/install-deps.sh"
 targets=${*:-$(sed -n 's/^set(ORVIK_FUZZ_TARGETS \(.*\))$/\1/p' "$here/CMakeLists.txt")}
 
 mkdir -p "$out"

@@ -729,9 +729,17 @@ TEST(ToolkitText, TrayTipIsCutOnACharacterBoundary) {
   }
 }
 
+// The whole literal, its NULs inside included, without the one the compiler
+// adds: a buffer of NUL-separated texts as the system hands it over,
+// counted by the compiler rather than by hand.
+template <size_t N>
+std::wstring NulSeparated(const wchar_t (&text)[N]) {
+  return std::wstring(text, N - 1);
+}
+
 TEST(ToolkitText, DialogFilterBecomesPairsOfNulTerminatedTexts) {
   std::wstring filter = tk::Win32Toolkit::DialogFilter("音频|*.mp3;*.wav|全部|*.*");
-  EXPECT_EQ(filter, std::wstring(L"\u97F3\u9891\0*.mp3;*.wav\0\u5168\u90E8\0*.*\0\0", 23));
+  EXPECT_EQ(filter, NulSeparated(L"\u97F3\u9891\0*.mp3;*.wav\0\u5168\u90E8\0*.*\0\0"));
   EXPECT_EQ(tk::Win32Toolkit::DialogFilter(""), std::wstring(1, L'\0'));
 }
 
@@ -741,18 +749,18 @@ TEST(ToolkitText, MultiSelectAnswerGivesFullGbkPaths) {
     std::vector<std::string> paths;
     std::vector<bool> notGbk;
   } cases[] = {
-      {std::wstring(L"C:\\\u97F3\u4E50\\a.mp3\0\0", 16), {"C:\\音乐\\a.mp3"}, {false}},
-      {std::wstring(L"C:\\\u97F3\u4E50\0a.mp3\0\u6B4C.flac\0\0", 20),
+      {NulSeparated(L"C:\\\u97F3\u4E50\\a.mp3\0\0"), {"C:\\音乐\\a.mp3"}, {false}},
+      {NulSeparated(L"C:\\\u97F3\u4E50\0a.mp3\0\u6B4C.flac\0\0"),
        {"C:\\音乐\\a.mp3", "C:\\音乐\\歌.flac"},
        {false, false}},
-      {std::wstring(L"D:\\\0x.wav\0y.ape\0\0", 16), {"D:\\x.wav", "D:\\y.ape"}, {false, false}},
-      {std::wstring(L"\0\0", 2), {}, {}},
+      {NulSeparated(L"D:\\\0x.wav\0y.ape\0\0"), {"D:\\x.wav", "D:\\y.ape"}, {false, false}},
+      {NulSeparated(L"\0\0"), {}, {}},
       // Names GBK cannot write are marked, with "?" where a best fit would
       // have named another file ("bar.mp3").
-      {std::wstring(L"D:\\m\0b\u00E5r.mp3\0a.mp3\0\uC548.wav\0\0", 26),
+      {NulSeparated(L"D:\\m\0b\u00E5r.mp3\0a.mp3\0\uC548.wav\0\0"),
        {"D:\\m\\b?r.mp3", "D:\\m\\a.mp3", "D:\\m\\?.wav"},
        {true, false, true}},
-      {std::wstring(L"D:\\\u00E5\\x.mp3\0\0", 12), {"D:\\?\\x.mp3"}, {true}},
+      {NulSeparated(L"D:\\\u00E5\\x.mp3\0\0"), {"D:\\?\\x.mp3"}, {true}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> paths;
