@@ -187,13 +187,20 @@ fail() {
   kill "$play" 2>/dev/null
   exit 1
 }
+# play.sh ended while the player was still wanted: said as such, with its
+# exit status and its last words, not as whatever the next step misses.
+ended() {
+  local s=0
+  wait "$play" || s=$?
+  fail "play.sh ended early (exit status $s): $(tail -n 5 /root/play.out | tr '\n' ' ')"
+}
 # Waits, at most $1 seconds, until the command after it succeeds.
 until_true() {
   local limit=$1 i
   shift
   for ((i = 0; i < limit * 2; i++)); do
     "$@" && return 0
-    kill -0 "$play" 2>/dev/null || return 1
+    kill -0 "$play" 2>/dev/null || ended
     sleep 0.5
   done
   return 1
@@ -220,8 +227,11 @@ note "the player's screen is $DISPLAY"
 if ! grep -qs '^ *[0-9]' /proc/asound/cards; then
   seen 'no sound device: ' || fail "play.sh did not say that the machine has no sound device"
 fi
-# The main window drawn (Wine gives it an X window of its name), and still.
-until_true 600 xdotool search --name '^Orvik' >/dev/null || fail "no main window"
+# The main window drawn (Wine gives it an X window of its caption), and
+# still.  Its whole caption: the search ignores case, and "^Orvik" alone
+# also finds the virtual desktop's window ("orvik - Wine desktop"), there
+# before the player shows anything.
+until_true 600 xdotool search --name '^Orvik音乐播放器$' >/dev/null || fail "no main window"
 until_true 300 settled || fail "the screen never settled"
 shot started
 note "the player shows (started.png)"
@@ -239,6 +249,7 @@ song='Z:\root\music\测试歌曲.mp3'
 # the menu closed first.
 dialog() { xdotool search --name '^打开MP3文件$' >/dev/null; }
 for _ in 1 2 3 4; do
+  kill -0 "$play" 2>/dev/null || ended
   xdotool mousemove 133 156 click 1
   sleep 2
   xdotool key f
