@@ -1,6 +1,7 @@
 // Docking on real top-level windows: the procedure chain of the main window,
 // snapping inside the system's move loop and by its messages, the group
 // following the main window, and closed windows leaving the group.
+#include "tests/win/real_input.h"
 #include "toolkit/win32/win_api.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace {
+
+using real_input::MouseAt;
 
 std::wstring Wide(const std::string& gbk) {
   int n = MultiByteToWideChar(936, 0, gbk.data(), int(gbk.size()), nullptr, 0);
@@ -52,17 +55,6 @@ const tk::FormDesc& MainForm() {
   return form;
 }
 
-// Input as the user gives it (screen pixels), through the system's queue.
-// Nothing here waits: each test waits for what the input must bring about.
-void Mouse(int x, int y, DWORD buttons = 0) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  in.mi.dx = LONG((int64_t(x) * 65536 + w - 1) / w);
-  in.mi.dy = LONG((int64_t(y) * 65536 + h - 1) / h);
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-  SendInput(1, &in, sizeof(INPUT));
-}
 void Key(WORD key) {
   INPUT in[2] = {};
   in[0].type = in[1].type = INPUT_KEYBOARD;
@@ -353,8 +345,8 @@ TEST_F(DockWindows, CaptionDragThroughTheSystemLoopEndsFlush) {
   std::string lostAt;
   AsUser(
       [&] {
-        Mouse(660, y);
-        Mouse(660, y, MOUSEEVENTF_LEFTDOWN);
+        MouseAt(660, y);
+        MouseAt(660, y, MOUSEEVENTF_LEFTDOWN);
         if (!WaitUntil([&] { return InMoveLoop(thread); })) {
           lostAt = "press";
         } else {
@@ -364,12 +356,12 @@ TEST_F(DockWindows, CaptionDragThroughTheSystemLoopEndsFlush) {
             // arrive is made again (the same place again changes nothing
             // where it did).  The window must follow the pointer wherever
             // the pointer stands.
-            Mouse(x, y);
+            MouseAt(x, y);
             DWORD sent = GetTickCount();
             if (!WaitUntil([&] {
                   POINT at;
                   if (GetCursorPos(&at) && at.x != x && GetTickCount() - sent > 500) {
-                    Mouse(x, y);
+                    MouseAt(x, y);
                     sent = GetTickCount();
                   }
                   return RectOf(lyrics).left == Snapped(x - 60, 400);
@@ -377,7 +369,7 @@ TEST_F(DockWindows, CaptionDragThroughTheSystemLoopEndsFlush) {
               lostAt = std::to_string(x) + " left at " + std::to_string(RectOf(lyrics).left);
           }
         }
-        Mouse(475, y, MOUSEEVENTF_LEFTUP);
+        MouseAt(475, y, MOUSEEVENTF_LEFTUP);
       },
       [&](const std::atomic<bool>& userDone) {
         WaitUntil([&] {

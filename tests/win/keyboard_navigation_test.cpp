@@ -26,21 +26,17 @@
 #include "player/song_search.h"
 #include "lyrics/lyrics_window_commands.h"
 #include "player/song_list.h"
+#include "tests/win/real_input.h"
 #include "tests/win/player_fixture.h"
 #include "tests/win/slow_http_server.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace {
 
-using tk::EventKind;
+using real_input::Key;
+using real_input::MouseAt;
 
-void Key(WORD key, bool up) {
-  INPUT in = {};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = key;
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof(INPUT));
-}
+using tk::EventKind;
 
 // One press of `key`, with Shift held when `shift`.
 void Press(WORD key, bool shift = false) {
@@ -434,17 +430,6 @@ TEST_F(PlayerKeys, TheKeysWorkFromTheStart) {
   EXPECT_TRUE(PumpUntil([&] { return GetFocus() == first; }, 5000));
   Press(VK_TAB);
   EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Main("上一曲按钮"); }, 5000));
-}
-
-// One mouse input at screen (x, y).
-void MouseAt(int x, int y, DWORD buttons) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  in.mi.dx = LONG((int64_t(x) * 65536 + w - 1) / w);
-  in.mi.dy = LONG((int64_t(y) * 65536 + h - 1) / h);
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-  SendInput(1, &in, sizeof(INPUT));
 }
 
 // A window opened by a key has its first stop focused and shows it at

@@ -1,6 +1,7 @@
 // Starting a song across a long run of missing files on the real main
 // window: the walk lets the window answer while it runs, and its end shows
 // the selection where the walk left it.
+#include "tests/win/real_input.h"
 #include "toolkit/win32/win_api.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@
 
 namespace wintest {
 namespace {
+
+using real_input::Key;
+using real_input::MouseAt;
 
 // The real platform on a clock of its own: each file looked for takes one
 // millisecond, so the walk's slices fall at the same entries on any
@@ -128,24 +132,6 @@ TEST(LongWalk, ASongStartedWhileAWalkRunsEndsThatWalk) {
   for (const char* name : {"\\播放器默认列表.ini", "\\设置.INI"})
     DeleteFileW(tk::Wide(dir + name).c_str());
   RemoveDirectoryW(tk::Wide(dir).c_str());
-}
-
-// Real input through the system's queue at screen (x, y).
-void MouseAt(int x, int y, DWORD buttons) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  in.mi.dx = LONG((int64_t(x) * 65536 + w - 1) / w);
-  in.mi.dy = LONG((int64_t(y) * 65536 + h - 1) / h);
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-  SendInput(1, &in, sizeof(INPUT));
-}
-void Key(WORD key, bool up) {
-  INPUT in = {};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = key;
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof(INPUT));
 }
 
 // The user clicks a row while the walk runs (a real click, taken in one of

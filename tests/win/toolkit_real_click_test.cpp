@@ -16,10 +16,13 @@
 #include "lyrics/lyrics_window.h"
 #include "player/about_window.h"
 #include "player/song_search.h"
+#include "tests/win/real_input.h"
 #include "tests/win/player_fixture.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace {
+
+using real_input::MouseAt;
 
 using tk::EventKind;
 
@@ -36,18 +39,6 @@ struct ClickCase {
 };
 
 void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.form().name << " " << c.control; }
-
-// One mouse input at screen (x, y): the place goes with every input, so a
-// button can never land where the pointer was before.
-void MouseAt(int x, int y, DWORD buttons) {
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  in.mi.dx = LONG((int64_t(x) * 65536 + w - 1) / w);
-  in.mi.dy = LONG((int64_t(y) * 65536 + h - 1) / h);
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-  SendInput(1, &in, sizeof(INPUT));
-}
 
 class RealClicks : public ::testing::TestWithParam<ClickCase> {};
 
